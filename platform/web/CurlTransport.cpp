@@ -1,0 +1,229 @@
+#include "platform/web/CurlTransport.h"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+
+namespace runtime {
+namespace {
+
+void initCurlOnce() {
+    static const bool initialised = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    if (!initialised) throw std::runtime_error("libcurl could not be initialised");
+}
+
+CURLM* asMulti(void* handle) { return static_cast<CURLM*>(handle); }
+
+std::string sizeCapMessage(std::size_t cap) { return fmt::format("Body exceeds size cap of {} bytes", cap); }
+
+}  // namespace
+
+struct CurlTransport::Transfer {
+    std::uint64_t id = 0;
+    Request request;
+    std::function<void(Result)> onDone;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    std::vector<std::uint8_t> body;
+    std::string reason;
+    bool overCap = false;
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        if (headers) curl_slist_free_all(headers);
+    }
+
+    static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self) {
+        auto* t = static_cast<Transfer*>(self);
+        const std::size_t n = size * count;
+        if (n > t->request.maxBytes - t->body.size()) {
+            t->overCap = true;
+            return 0;  // a short count makes curl abort the transfer
+        }
+        t->body.insert(t->body.end(), data, data + n);
+        return n;
+    }
+
+    // Every response's header lines pass here, those of redirects and of "100 Continue" too; each
+    // status line starts a new response, so the last one seen belongs to the final response.
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self) {
+        auto* t = static_cast<Transfer*>(self);
+        const std::size_t n = size * count;
+        std::string_view line(data, n);
+        if (line.starts_with("HTTP/")) {
+            t->reason.clear();
+            t->body.clear();
+            // "HTTP/1.1 404 Not Found\r\n": the phrase is what follows the code and one space.
+            const std::size_t codeStart = line.find(' ');
+            if (codeStart != std::string_view::npos) {
+                std::string_view rest = line.substr(codeStart + 1);
+                const std::size_t phraseStart = rest.find(' ');
+                if (phraseStart != std::string_view::npos) {
+                    std::string_view phrase = rest.substr(phraseStart + 1);
+                    while (!phrase.empty() && (phrase.back() == '\r' || phrase.back() == '\n' ||
+                                               phrase.back() == ' ' || phrase.back() == '\t')) {
+                        phrase.remove_suffix(1);
+                    }
+                    t->reason.assign(phrase);
+                }
+            }
+        }
+        return n;
+    }
+};
+
+CurlTransport::CurlTransport() : CurlTransport(Options{}) {}
+
+CurlTransport::CurlTransport(Options options) : options_(options) {
+    initCurlOnce();
+    multi_ = curl_multi_init();
+    if (!multi_) throw std::runtime_error("libcurl multi handle could not be created");
+    thread_ = std::thread([this] { run(); });
+}
+
+CurlTransport::~CurlTransport() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    curl_multi_wakeup(asMulti(multi_));
+    thread_.join();
+    curl_multi_cleanup(asMulti(multi_));
+}
+
+std::uint64_t CurlTransport::start(Request request, std::function<void(Result)> onDone) {
+    const std::uint64_t id = nextId_.fetch_add(1);
+    {
+        std::lock_guard lock(mutex_);
+        starts_.push_back(Start{id, std::move(request), std::move(onDone)});
+    }
+    curl_multi_wakeup(asMulti(multi_));
+    return id;
+}
+
+void CurlTransport::cancel(std::uint64_t id) {
+    {
+        std::lock_guard lock(mutex_);
+        cancels_.push_back(id);
+    }
+    curl_multi_wakeup(asMulti(multi_));
+}
+
+void CurlTransport::run() {
+    for (;;) {
+        std::vector<Start> starts;
+        std::vector<std::uint64_t> cancels;
+        bool stopping = false;
+        {
+            std::lock_guard lock(mutex_);
+            starts.swap(starts_);
+            cancels.swap(cancels_);
+            stopping = stopping_;
+        }
+        if (stopping) break;
+        // Starts first: a cancel may name a transfer queued in the same batch.
+        for (Start& s : starts) begin(std::move(s));
+        for (std::uint64_t id : cancels) drop(id);
+
+        int running = 0;
+        curl_multi_perform(asMulti(multi_), &running);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(asMulti(multi_), &left)) {
+            if (msg->msg == CURLMSG_DONE) finish(msg->easy_handle, msg->data.result);
+        }
+        curl_multi_poll(asMulti(multi_), nullptr, 0, 1000, nullptr);
+    }
+    // Shutting down: whatever still runs is cancelled and never reported.
+    for (auto& [id, transfer] : transfers_) curl_multi_remove_handle(asMulti(multi_), transfer->easy);
+    transfers_.clear();
+}
+
+void CurlTransport::begin(Start start) {
+    auto t = std::make_unique<Transfer>();
+    t->id = start.id;
+    t->request = std::move(start.request);
+    t->onDone = std::move(start.onDone);
+    t->easy = curl_easy_init();
+    if (!t->easy) {
+        Result failed;
+        failed.error = "libcurl easy handle could not be created";
+        t->onDone(std::move(failed));
+        return;
+    }
+    CURL* e = t->easy;
+    const Request& r = t->request;
+    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    // Only the web: no file://, no other scheme, not even through a redirect.
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, options_.maxRedirects);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, options_.connectTimeoutSeconds);
+    // Refuses up front a reply whose Content-Length is past the cap; the write callback
+    // catches the ones that don't announce their size.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBytes));
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    if (r.method == "POST") {
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.c_str());
+    } else if (r.method != "GET") {
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+    }
+    if (!r.contentType.empty()) {
+        t->headers = curl_slist_append(nullptr, ("Content-Type: " + r.contentType).c_str());
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    }
+    if (curl_multi_add_handle(asMulti(multi_), e) != CURLM_OK) {
+        Result failed;
+        failed.error = "libcurl refused the transfer";
+        t->onDone(std::move(failed));
+        return;
+    }
+    transfers_.emplace(t->id, std::move(t));
+}
+
+void CurlTransport::finish(void* easy, int code) {
+    Transfer* t = nullptr;
+    curl_easy_getinfo(static_cast<CURL*>(easy), CURLINFO_PRIVATE, &t);
+    if (!t) return;
+    Result result;
+    long status = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+    result.status = status;
+    result.reason = std::move(t->reason);
+    const auto curlCode = static_cast<CURLcode>(code);
+    if (curlCode == CURLE_OK) {
+        result.body = std::move(t->body);
+    } else if (t->overCap || curlCode == CURLE_FILESIZE_EXCEEDED) {
+        result.error = sizeCapMessage(t->request.maxBytes);
+    } else {
+        // Whatever arrived is dropped: a cut-off body must never pass for a whole one.
+        result.error = t->errorBuffer[0] != '\0' ? std::string(t->errorBuffer) : curl_easy_strerror(curlCode);
+    }
+    auto onDone = std::move(t->onDone);
+    curl_multi_remove_handle(asMulti(multi_), t->easy);
+    transfers_.erase(t->id);
+    onDone(std::move(result));
+}
+
+void CurlTransport::drop(std::uint64_t id) {
+    auto it = transfers_.find(id);
+    if (it == transfers_.end()) return;
+    curl_multi_remove_handle(asMulti(multi_), it->second->easy);
+    transfers_.erase(it);
+}
+
+}  // namespace runtime

@@ -1,0 +1,261 @@
+#include "platform/web/VersionCache.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+
+#include "platform/web/Fnv1a.h"
+
+namespace runtime {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kMagic = 0x31435654;  // "TVC1" read as little-endian bytes
+constexpr std::uint32_t kFormat = 1;
+constexpr std::string_view kEntrySuffix = ".entry";
+constexpr std::string_view kTempMarker = ".tmp.";
+
+// Fixed part of the header, little-endian on disk whatever the machine:
+// magic u32, format u32, version i32, url length u32, payload size u64, payload checksum u64,
+// header checksum u64 (over the fields before it and the url bytes). The url follows, then the payload.
+constexpr std::size_t kFixedHeaderSize = 4 + 4 + 4 + 4 + 8 + 8 + 8;
+constexpr std::size_t kMaxUrlLength = 64 * 1024;
+
+struct Header {
+    std::uint32_t magic = 0;
+    std::uint32_t format = 0;
+    std::int32_t version = 0;
+    std::uint32_t urlLength = 0;
+    std::uint64_t payloadSize = 0;
+    std::uint64_t payloadChecksum = 0;
+    std::uint64_t headerChecksum = 0;
+};
+
+void put(std::uint8_t* out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+std::uint64_t get(const std::uint8_t* in, int bytes) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i) value |= static_cast<std::uint64_t>(in[i]) << (8 * i);
+    return value;
+}
+
+std::array<std::uint8_t, kFixedHeaderSize> encode(const Header& h) {
+    std::array<std::uint8_t, kFixedHeaderSize> out{};
+    put(&out[0], h.magic, 4);
+    put(&out[4], h.format, 4);
+    put(&out[8], static_cast<std::uint32_t>(h.version), 4);
+    put(&out[12], h.urlLength, 4);
+    put(&out[16], h.payloadSize, 8);
+    put(&out[24], h.payloadChecksum, 8);
+    put(&out[32], h.headerChecksum, 8);
+    return out;
+}
+
+Header decode(const std::array<std::uint8_t, kFixedHeaderSize>& in) {
+    Header h;
+    h.magic = static_cast<std::uint32_t>(get(&in[0], 4));
+    h.format = static_cast<std::uint32_t>(get(&in[4], 4));
+    h.version = static_cast<std::int32_t>(static_cast<std::uint32_t>(get(&in[8], 4)));
+    h.urlLength = static_cast<std::uint32_t>(get(&in[12], 4));
+    h.payloadSize = get(&in[16], 8);
+    h.payloadChecksum = get(&in[24], 8);
+    h.headerChecksum = get(&in[32], 8);
+    return h;
+}
+
+std::uint64_t headerChecksum(const std::array<std::uint8_t, kFixedHeaderSize>& fixed, std::string_view url) {
+    Fnv1a f;
+    f.add(std::span(fixed.data(), kFixedHeaderSize - 8));
+    f.add(url);
+    return f.value();
+}
+
+std::string urlHash(const std::string& url) { return fmt::format("{:016x}", Fnv1a::of(url)); }
+
+// What reading an entry found. Damaged entries are removed; a foreign one (another address
+// with the same hash) is left for its owner.
+enum class Verdict { Missing, Damaged, Foreign, Good };
+
+struct OpenedEntry {
+    Verdict verdict = Verdict::Missing;
+    Header header;
+    std::ifstream in;  // positioned at the payload when Good
+};
+
+OpenedEntry openEntry(const fs::path& path, const std::string& url, std::optional<int> version) {
+    OpenedEntry entry;
+    std::error_code ec;
+    const std::uintmax_t fileSize = fs::file_size(path, ec);
+    if (ec) return entry;
+    entry.in.open(path, std::ios::binary);
+    if (!entry.in) return entry;
+    entry.verdict = Verdict::Damaged;
+
+    std::array<std::uint8_t, kFixedHeaderSize> fixed{};
+    if (fileSize < kFixedHeaderSize) return entry;
+    if (!entry.in.read(reinterpret_cast<char*>(fixed.data()), kFixedHeaderSize)) return entry;
+    const Header h = decode(fixed);
+    if (h.magic != kMagic || h.format != kFormat || h.urlLength > kMaxUrlLength) return entry;
+    if (h.urlLength > fileSize - kFixedHeaderSize) return entry;
+    std::string storedUrl(h.urlLength, '\0');
+    if (!entry.in.read(storedUrl.data(), static_cast<std::streamsize>(storedUrl.size()))) return entry;
+    if (headerChecksum(fixed, storedUrl) != h.headerChecksum) return entry;
+    if (h.payloadSize != fileSize - kFixedHeaderSize - h.urlLength) return entry;
+    if (storedUrl != url) {
+        entry.verdict = Verdict::Foreign;
+        return entry;
+    }
+    if (version && h.version != *version) return entry;  // the file name promised this version
+    entry.header = h;
+    entry.verdict = Verdict::Good;
+    return entry;
+}
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The version named by an entry file "<hash>-<version>.entry" that belongs to the given hash.
+std::optional<int> versionOfEntryFile(std::string_view name, std::string_view hash) {
+    if (name.size() <= hash.size() + 1 + kEntrySuffix.size()) return std::nullopt;
+    if (!name.starts_with(hash) || name[hash.size()] != '-' || !name.ends_with(kEntrySuffix)) {
+        return std::nullopt;
+    }
+    const std::string_view digits =
+        name.substr(hash.size() + 1, name.size() - hash.size() - 1 - kEntrySuffix.size());
+    int version = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), version);
+    if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return version;
+}
+
+}  // namespace
+
+VersionCache::VersionCache(std::filesystem::path folder) : folder_(std::move(folder)) {
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    ready_ = !ec && fs::is_directory(folder_, ec) && !ec;
+    if (ready_) removeLeftoverTemporaries();
+}
+
+std::filesystem::path VersionCache::entryPath(const std::string& url, int version) const {
+    return folder_ / fmt::format("{}-{}{}", urlHash(url), version, kEntrySuffix);
+}
+
+std::optional<std::vector<std::uint8_t>> VersionCache::find(const std::string& url, int version) {
+    if (!ready_) return std::nullopt;
+    std::lock_guard lock(mutex_);
+    const fs::path path = entryPath(url, version);
+    OpenedEntry entry = openEntry(path, url, version);
+    if (entry.verdict == Verdict::Good) {
+        std::vector<std::uint8_t> payload(entry.header.payloadSize);
+        if (entry.in.read(reinterpret_cast<char*>(payload.data()), static_cast<std::streamsize>(payload.size())) &&
+            Fnv1a::of(payload) == entry.header.payloadChecksum) {
+            return payload;
+        }
+        entry.verdict = Verdict::Damaged;
+    }
+    if (entry.verdict == Verdict::Damaged) {
+        entry.in.close();
+        std::error_code ec;
+        fs::remove(path, ec);
+    }
+    return std::nullopt;
+}
+
+bool VersionCache::store(const std::string& url, int version, std::span<const std::uint8_t> bytes) {
+    if (!ready_ || url.size() > kMaxUrlLength) return false;
+    std::lock_guard lock(mutex_);
+    const fs::path path = entryPath(url, version);
+    const fs::path temp =
+        fs::path(path).concat(fmt::format("{}{}.{}", kTempMarker, ::getpid(), ++tempCounter_));
+
+    Header h;
+    h.magic = kMagic;
+    h.format = kFormat;
+    h.version = version;
+    h.urlLength = static_cast<std::uint32_t>(url.size());
+    h.payloadSize = bytes.size();
+    h.payloadChecksum = Fnv1a::of(bytes);
+    auto fixed = encode(h);
+    h.headerChecksum = headerChecksum(fixed, url);
+    fixed = encode(h);
+
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, fixed.data(), fixed.size()) &&
+              writeAll(fd, reinterpret_cast<const std::uint8_t*>(url.data()), url.size()) &&
+              writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    std::error_code ec;
+    if (ok) {
+        fs::rename(temp, path, ec);
+        ok = !ec;
+    }
+    if (!ok) {
+        fs::remove(temp, ec);
+        return false;
+    }
+    // The rename is durable only once the folder itself is on disk.
+    syncFolder(folder_);
+    removeOlderVersions(url, version);
+    return true;
+}
+
+void VersionCache::removeOlderVersions(const std::string& url, int version) {
+    const std::string hash = urlHash(url);
+    std::error_code ec;
+    std::vector<fs::path> doomed;
+    for (const fs::directory_entry& file : fs::directory_iterator(folder_, ec)) {
+        const std::string name = file.path().filename().string();
+        const std::optional<int> older = versionOfEntryFile(name, hash);
+        if (!older || *older >= version) continue;
+        // Same hash is not the same address: only our own or unreadable entries go.
+        const Verdict verdict = openEntry(file.path(), url, *older).verdict;
+        if (verdict == Verdict::Good || verdict == Verdict::Damaged) doomed.push_back(file.path());
+    }
+    for (const fs::path& path : doomed) fs::remove(path, ec);
+}
+
+void VersionCache::removeLeftoverTemporaries() {
+    // A write cut short by a crash leaves its temporary behind; nothing ever reads one. Those of
+    // this process may belong to another cache object on the same folder that is writing now.
+    const std::string ours = fmt::format("{}{}.", kTempMarker, ::getpid());
+    std::error_code ec;
+    std::vector<fs::path> leftovers;
+    for (const fs::directory_entry& file : fs::directory_iterator(folder_, ec)) {
+        const std::string name = file.path().filename().string();
+        if (name.find(kTempMarker) != std::string::npos && name.find(ours) == std::string::npos) {
+            leftovers.push_back(file.path());
+        }
+    }
+    for (const fs::path& path : leftovers) fs::remove(path, ec);
+}
+
+}  // namespace runtime

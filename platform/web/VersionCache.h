@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace runtime {
+
+// Downloaded files kept on disk between runs, keyed by (address, version). Each entry is one
+// file named after a stable hash of its address and its version; it starts with a header (magic,
+// format, address, version, payload size, checksums) so that a torn write, a damaged disk block
+// or a hash collision is noticed on read instead of handing out wrong bytes.
+// Safe to use from several threads.
+class VersionCache {
+public:
+    explicit VersionCache(std::filesystem::path folder);
+
+    bool isReady() const { return ready_; }
+    const std::filesystem::path& folder() const { return folder_; }
+
+    // The verified payload, or nothing. A damaged entry is deleted, so the caller fetches it again.
+    std::optional<std::vector<std::uint8_t>> find(const std::string& url, int version);
+    // Durable once it returns true. Older versions of the same address are removed.
+    bool store(const std::string& url, int version, std::span<const std::uint8_t> bytes);
+
+    // Where the entry for (url, version) lives; for tools and tests that inspect the folder.
+    std::filesystem::path entryPath(const std::string& url, int version) const;
+
+private:
+    void removeOlderVersions(const std::string& url, int version);
+    void removeLeftoverTemporaries();
+
+    std::filesystem::path folder_;
+    bool ready_ = false;
+    std::mutex mutex_;
+    std::uint64_t tempCounter_ = 0;
+};
+
+}  // namespace runtime

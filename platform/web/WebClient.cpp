@@ -1,0 +1,158 @@
+#include "platform/web/WebClient.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <system_error>
+#include <utility>
+
+#include "platform/web/BackgroundWorker.h"
+#include "platform/web/HttpStatusError.h"
+
+namespace runtime {
+
+void WebClient::Inbox::push(Completion completion) {
+    std::lock_guard lock(mutex);
+    items.push_back(std::move(completion));
+}
+
+std::vector<WebClient::Completion> WebClient::Inbox::take() {
+    std::lock_guard lock(mutex);
+    return std::exchange(items, {});
+}
+
+WebClient::WebClient(std::unique_ptr<Transport> transport, std::shared_ptr<VersionCache> cache)
+    : transport_(std::move(transport)),
+      cache_(std::move(cache)),
+      inbox_(std::make_shared<Inbox>()),
+      self_(std::make_shared<WebClient*>(this)) {
+    if (cache_) cacheWriter_ = std::make_unique<BackgroundWorker>();
+}
+
+WebClient::~WebClient() {
+    self_.reset();
+    // The transport goes first: once it is gone no callback can post to the cache writer, which
+    // then finishes the writes already queued.
+    transport_.reset();
+    cacheWriter_.reset();
+}
+
+std::pair<WebRequestPtr, std::uint64_t> WebClient::track(std::string url, bool network) {
+    const std::uint64_t id = nextId_++;
+    auto request = std::make_shared<WebRequest>(std::move(url));
+    request->release_ = [self = std::weak_ptr<WebClient*>(self_), id] {
+        if (auto client = self.lock()) (*client)->release(id);
+    };
+    pending_.emplace(id, Pending{request, 0, network});
+    return {request, id};
+}
+
+WebRequestPtr WebClient::send(Transport::Request request, const CacheKey* storeAs) {
+    request.maxBytes = maxBytes_;
+    auto [webRequest, id] = track(request.url, true);
+    std::function<void(Transport::Result)> onDone;
+    if (storeAs && cacheReady()) {
+        onDone = [inbox = inbox_, id, cache = cache_, writer = cacheWriter_.get(),
+                  key = *storeAs](Transport::Result result) {
+            if (!result.error.empty() || result.status >= 400) {
+                inbox->push(Completion{id, std::move(result), false});
+                return;
+            }
+            // Stored before it is answered, so whoever waits finds it cached from then on.
+            writer->post([inbox, id, cache, key, result = std::move(result)]() mutable {
+                cache->store(key.url, key.version, result.body);
+                inbox->push(Completion{id, std::move(result), false});
+            });
+        };
+    } else {
+        onDone = [inbox = inbox_, id](Transport::Result result) {
+            inbox->push(Completion{id, std::move(result), false});
+        };
+    }
+    const std::uint64_t transportId = transport_->start(std::move(request), std::move(onDone));
+    if (auto it = pending_.find(id); it != pending_.end()) it->second.transportId = transportId;
+    return webRequest;
+}
+
+WebRequestPtr WebClient::get(std::string url) {
+    notify("GET", url, false);
+    return send(Transport::Request{"GET", std::move(url), {}, {}, 0}, nullptr);
+}
+
+WebRequestPtr WebClient::postForm(std::string url, std::vector<FormField> fields) {
+    notify("POST", url, false);
+    return send(Transport::Request{"POST", std::move(url), encodeForm(fields), "application/x-www-form-urlencoded", 0},
+                nullptr);
+}
+
+WebRequestPtr WebClient::getCached(std::string url, int version) {
+    if (cacheReady()) {
+        if (auto hit = cache_->find(url, version)) {
+            notify("GET", url, true);
+            auto [request, id] = track(std::move(url), false);
+            Transport::Result result;
+            result.body = std::move(*hit);
+            inbox_->push(Completion{id, std::move(result), true});
+            return request;
+        }
+    }
+    notify("GET", url, false);
+    const CacheKey key{url, version};
+    return send(Transport::Request{"GET", std::move(url), {}, {}, 0}, &key);
+}
+
+WebRequestPtr WebClient::readFile(std::filesystem::path path) {
+    auto [request, id] = track(path.string(), false);
+    Transport::Result result;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        result.error = fmt::format("Cannot read {}: {}", path.string(), ec.message());
+    } else if (size > maxBytes_) {
+        result.error = fmt::format("Body exceeds size cap of {} bytes", maxBytes_);
+    } else {
+        std::ifstream in(path, std::ios::binary);
+        result.body.resize(static_cast<std::size_t>(size));
+        if (!in.read(reinterpret_cast<char*>(result.body.data()), static_cast<std::streamsize>(size))) {
+            result.body.clear();
+            result.error = fmt::format("Cannot read {}", path.string());
+        }
+    }
+    inbox_->push(Completion{id, std::move(result), false});
+    return request;
+}
+
+void WebClient::poll() {
+    for (Completion& c : inbox_->take()) {
+        auto it = pending_.find(c.id);
+        if (it == pending_.end()) continue;  // released meanwhile: never reported
+        WebRequestPtr request = it->second.request.lock();
+        pending_.erase(it);
+        if (!request || request->isAborted()) continue;
+        Transport::Result& r = c.result;
+        std::string error = r.error;
+        if (error.empty() && r.status >= 400) error = httpStatusError(r.status, r.reason);
+        request->finish(r.status, std::move(error), std::move(r.body), c.fromCache);
+    }
+}
+
+bool WebClient::inFlight() const {
+    for (const auto& [id, pending] : pending_) {
+        if (pending.network) return true;
+    }
+    return false;
+}
+
+void WebClient::release(std::uint64_t id) {
+    auto it = pending_.find(id);
+    if (it == pending_.end()) return;
+    const std::uint64_t transportId = it->second.transportId;
+    pending_.erase(it);
+    if (transportId != 0) transport_->cancel(transportId);
+}
+
+void WebClient::notify(std::string_view method, std::string_view url, bool fromCache) const {
+    if (observer_) observer_(method, url, fromCache);
+}
+
+}  // namespace runtime

@@ -1,0 +1,92 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/web/FormEncoding.h"
+#include "platform/web/Transport.h"
+#include "platform/web/VersionCache.h"
+#include "platform/web/WebRequest.h"
+
+namespace runtime {
+
+class BackgroundWorker;
+
+// The app's way to the web. Called on the main thread only. Transfers run on the transport's
+// thread; their results wait in a locked inbox and are applied to their requests in poll(), so
+// a request's state never changes while a frame's code looks at it. A request that its waiters
+// abort or drop is cancelled and never reported.
+class WebClient {
+public:
+    using Observer = std::function<void(std::string_view method, std::string_view url, bool fromCache)>;
+    static constexpr std::size_t kDefaultMaxBytes = 64u * 1024u * 1024u;
+
+    WebClient(std::unique_ptr<Transport> transport, std::shared_ptr<VersionCache> cache);
+    ~WebClient();
+    WebClient(const WebClient&) = delete;
+    WebClient& operator=(const WebClient&) = delete;
+
+    WebRequestPtr get(std::string url);
+    // application/x-www-form-urlencoded, fields in order.
+    WebRequestPtr postForm(std::string url, std::vector<FormField> fields);
+    // A copy cached at this version answers without the network; otherwise the download is
+    // kept in the cache (when it succeeded) before it answers.
+    WebRequestPtr getCached(std::string url, int version);
+    // A packaged local file; done at the next poll(). Not a network request: not observed.
+    WebRequestPtr readFile(std::filesystem::path path);
+
+    void poll();
+    bool inFlight() const;
+    // Called when a request starts; a cache hit is reported with fromCache true.
+    void setObserver(Observer observer) { observer_ = std::move(observer); }
+    void setMaxBytes(std::size_t maxBytes) { maxBytes_ = maxBytes; }
+    bool cacheReady() const { return cache_ && cache_->isReady(); }
+
+private:
+    struct Completion {
+        std::uint64_t id = 0;
+        Transport::Result result;
+        bool fromCache = false;
+    };
+    // Where results wait for poll(); shared with the callbacks, which may outlive a start() call.
+    struct Inbox {
+        std::mutex mutex;
+        std::vector<Completion> items;
+        void push(Completion completion);
+        std::vector<Completion> take();
+    };
+    struct Pending {
+        std::weak_ptr<WebRequest> request;
+        std::uint64_t transportId = 0;
+        bool network = false;
+    };
+    struct CacheKey {
+        std::string url;
+        int version = 0;
+    };
+
+    std::pair<WebRequestPtr, std::uint64_t> track(std::string url, bool network);
+    WebRequestPtr send(Transport::Request request, const CacheKey* storeAs);
+    void release(std::uint64_t id);
+    void notify(std::string_view method, std::string_view url, bool fromCache) const;
+
+    std::unique_ptr<Transport> transport_;
+    std::shared_ptr<VersionCache> cache_;
+    std::unique_ptr<BackgroundWorker> cacheWriter_;
+    std::shared_ptr<Inbox> inbox_;
+    std::unordered_map<std::uint64_t, Pending> pending_;
+    std::uint64_t nextId_ = 1;
+    std::size_t maxBytes_ = kDefaultMaxBytes;
+    Observer observer_;
+    // Requests may outlive the client; their release hook checks this first.
+    std::shared_ptr<WebClient*> self_;
+};
+
+}  // namespace runtime
