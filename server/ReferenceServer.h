@@ -1,0 +1,57 @@
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "server/ServerOptions.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace tarvena {
+
+class CatalogueDatabase;
+
+// The catalogue search, the contact form, the stamp pictures and the content bundles over HTTP,
+// for local runs and tests. Requests are served on the server's own threads.
+class ReferenceServer {
+public:
+    // Bodies above this are refused with 413 before any handler sees them.
+    static constexpr std::size_t kMaxBodyBytes = 1 << 20;
+
+    explicit ReferenceServer(ServerOptions options);
+    ~ReferenceServer();
+    ReferenceServer(const ReferenceServer&) = delete;
+    ReferenceServer& operator=(const ReferenceServer&) = delete;
+
+    // Binds, opens the catalogue and starts listening; returns once a client can connect.
+    // On failure returns false and says why in `error` (e.g. "port 8731 is already in use").
+    bool start(std::string* error);
+    int port() const { return port_; }
+    std::string baseUrl() const;  // "http://127.0.0.1:PORT/"
+    void stop();
+    std::size_t requestCount() const { return requests_.load(); }
+
+private:
+    void route(httplib::Server& http);
+    void search(const httplib::Request& request, httplib::Response& response);
+    void contact(const httplib::Request& request, httplib::Response& response);
+    void bundle(const httplib::Request& request, httplib::Response& response) const;
+    void picture(const httplib::Request& request, httplib::Response& response);
+    void shutDownListener();
+
+    ServerOptions options_;
+    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<CatalogueDatabase> catalogue_;
+    std::thread listener_;
+    std::atomic<bool> listenerEnded_{false};
+    std::atomic<std::size_t> requests_{0};
+    int port_ = 0;
+};
+
+}  // namespace tarvena

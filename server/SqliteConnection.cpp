@@ -1,0 +1,36 @@
+#include "server/SqliteConnection.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include "server/DatabaseError.h"
+
+namespace tarvena {
+
+SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
+    const int code = sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                     nullptr);
+    if (code != SQLITE_OK) {
+        const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+        sqlite3_close(db_);
+        throw DatabaseError(fmt::format("cannot open {}: {}", file.string(), message));
+    }
+    // Another process (a second server, a test reading rows back) may hold the file for a moment.
+    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_extended_result_codes(db_, 1);
+}
+
+SqliteConnection::~SqliteConnection() { sqlite3_close(db_); }
+
+void SqliteConnection::execute(const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        DatabaseError error(message != nullptr ? message : sqlite3_errmsg(db_));
+        sqlite3_free(message);
+        throw error;
+    }
+}
+
+SqliteStatement SqliteConnection::prepare(std::string_view sql) { return SqliteStatement(db_, sql); }
+
+}  // namespace tarvena
