@@ -1,0 +1,31 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace runtime {
+
+using SettingsValue = std::variant<int, float, std::string>;
+using SettingsValues = std::map<std::string, SettingsValue, std::less<>>;
+
+// The text form of the stored settings. Every value carries its type, so an int stays an int and a float
+// reads back bit for bit:  {"Idioma": {"int": 1}, "Speed": {"float": 12.5}, "Nombre": {"string": "Ana"}}
+// Non-finite floats are written as the strings "nan", "inf" and "-inf", which JSON numbers cannot hold.
+class SettingsCodec {
+public:
+    struct Encoded {
+        std::string text;
+        std::string error;  // set when a key or a text is not valid UTF-8
+    };
+    static Encoded encode(const SettingsValues& values);
+
+    struct Decoded {
+        SettingsValues values;
+        std::string error;  // why the text is not a settings file; empty when it is one
+    };
+    static Decoded decode(std::string_view text);
+};
+
+}  // namespace runtime
