@@ -1,0 +1,46 @@
+#include "platform/core/AudioSource.h"
+
+#include <algorithm>
+
+#include "platform/core/World.h"
+
+namespace runtime {
+
+double AudioSource::now() const { return world().time().realtimeSinceStartup(); }
+
+void AudioSource::play() {
+    auto before = playback_.state(now(), length(), loop);
+    playback_.play(now());
+    world().trace().emit("audio", object().name(),
+                         std::string(before == Playback::State::Paused ? "resume " : "play ") +
+                             (clip ? clip->name : "(none)"));
+}
+
+void AudioSource::pause() {
+    if (playback_.state(now(), length(), loop) != Playback::State::Playing) return;
+    playback_.pause(now());
+    world().trace().emit("audio", object().name(), "pause");
+}
+
+void AudioSource::stop() {
+    bool oneShots = oneShotsEnd_ > now();
+    oneShotsEnd_ = 0;
+    auto before = playback_.state(now(), length(), loop);
+    playback_.stop();
+    if (before == Playback::State::Stopped && !oneShots) return;
+    world().trace().emit("audio", object().name(), "stop");
+}
+
+void AudioSource::playOneShot(std::shared_ptr<const AudioClip> shot) {
+    if (!shot) return;
+    oneShotsEnd_ = std::max(oneShotsEnd_, now() + shot->length);
+    world().trace().emit("audio", object().name(), "oneshot " + shot->name);
+}
+
+bool AudioSource::isPlaying() const {
+    return playback_.state(now(), length(), loop) == Playback::State::Playing || oneShotsEnd_ > now();
+}
+
+double AudioSource::time() const { return playback_.position(now(), length(), loop); }
+
+}  // namespace runtime

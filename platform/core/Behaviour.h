@@ -1,0 +1,45 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Task.h"
+
+namespace runtime {
+
+class Collider;
+struct ControllerHit;
+
+// The base of every app class: lifecycle calls from the frame loop, and the frame tasks it owns.
+class Behaviour : public Component {
+public:
+    Behaviour() = default;
+    Behaviour(const Behaviour& other) : Component(other) {}  // tasks are never copied
+    ~Behaviour() override;
+
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnControllerColliderHit(const ControllerHit&) {}
+    virtual void OnTap() {}
+    virtual void OnPostRender() {}
+
+    // Runs the task at once up to its first wait; the behaviour owns it from then on.
+    void startTask(Task task);
+    // Ends every task of this behaviour without resuming it.
+    void stopAllTasks();
+    std::size_t runningTasks() const;
+
+    template <class V>
+    void describe(V&) {}
+
+private:
+    friend class World;
+    std::vector<Task> tasks_;
+    bool started_ = false;
+};
+
+}  // namespace runtime

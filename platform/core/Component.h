@@ -1,0 +1,47 @@
+#pragma once
+#include <string>
+
+#include "platform/core/ClassInfo.h"
+#include "platform/core/FieldVisitor.h"
+#include "platform/core/Object.h"
+
+namespace runtime {
+
+class SceneObject;
+class World;
+class FieldVisitor;
+
+// Something attached to a scene object. Engine components and the app's behaviours alike.
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+    ~Component() override = default;
+
+    SceneObject& object() const { return *owner_; }
+    World& world() const;
+    const ClassInfo& classInfo() const { return *info_; }
+    const std::string& className() const { return info_->name; }
+    const std::string& name() const;
+
+    bool enabled() const { return enabled_; }
+    virtual void setEnabled(bool e) { enabled_ = e; }
+
+    // Fields and methods, for the loader, cloning and listeners.
+    void visit(FieldVisitor& v) { info_->visit(*this, v); }
+    template <class V>
+    void describe(V&) {}
+
+private:
+    friend class SceneObject;
+    friend class World;
+    SceneObject* owner_ = nullptr;
+    const ClassInfo* info_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool destroyed_ = false;
+
+    void die() { markDead(); }
+};
+
+}  // namespace runtime

@@ -1,0 +1,132 @@
+#pragma once
+#include <cstddef>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/core/Value.h"
+
+namespace runtime {
+
+class SceneObject;
+class Component;
+struct AudioClip;
+struct VideoClip;
+struct Material;
+struct Sprite;
+struct Listener;
+
+// How a Ref field is bound to an object: what the field accepts and how a scene object
+// yields it (the object itself, its transform, or a component of the field's type).
+struct RefKind {
+    const char* typeName;
+    Object* (*fromObject)(SceneObject*);
+    bool (*accepts)(Object*);
+};
+
+// A list of Refs of some element type, seen without knowing the type.
+class RefList {
+public:
+    virtual ~RefList() = default;
+    virtual std::size_t size() const = 0;
+    virtual void resize(std::size_t n) = 0;
+    virtual RefBase& at(std::size_t i) = 0;
+};
+
+// A bound operation of a class, called with scene-file or event arguments.
+struct MethodThunk {
+    const void* member;  // points at the member-function pointer, valid during the visit only
+    bool (*invoke)(const void* member, Component& self, std::span<const Value> args);
+    std::size_t arity;
+};
+
+template <class T>
+RefKind refKindOf();
+
+// Visits the described fields and methods of a class. One description serves the scene
+// loader, cloning, listeners and tests; each of them is a visitor.
+class FieldVisitor {
+public:
+    virtual ~FieldVisitor() = default;
+
+    virtual void field(const char* name, bool& v) = 0;
+    virtual void field(const char* name, int& v) = 0;
+    virtual void field(const char* name, float& v) = 0;
+    virtual void field(const char* name, std::string& v) = 0;
+    virtual void field(const char* name, glm::vec3& v) = 0;
+    virtual void field(const char* name, std::shared_ptr<const AudioClip>& v) = 0;
+    virtual void field(const char* name, std::shared_ptr<const VideoClip>& v) = 0;
+    virtual void field(const char* name, std::shared_ptr<const Material>& v) = 0;
+    virtual void field(const char* name, std::shared_ptr<const Sprite>& v) = 0;
+    virtual void field(const char* name, std::vector<Listener>& v) = 0;
+    virtual void refField(const char* name, RefBase& ref, const RefKind& kind) = 0;
+    virtual void refListField(const char* name, RefList& list, const RefKind& kind) = 0;
+    virtual void methodEntry(const char*, const MethodThunk&) {}
+
+    template <class T>
+    void field(const char* name, Ref<T>& ref) {
+        refField(name, ref, refKindOf<T>());
+    }
+    template <class T>
+    void field(const char* name, std::vector<Ref<T>>& refs) {
+        struct Adapter final : RefList {
+            explicit Adapter(std::vector<Ref<T>>& r) : v(r) {}
+            std::size_t size() const override { return v.size(); }
+            void resize(std::size_t n) override { v.resize(n); }
+            RefBase& at(std::size_t i) override { return v[i]; }
+            std::vector<Ref<T>>& v;
+        } adapter(refs);
+        refListField(name, adapter, refKindOf<T>());
+    }
+
+    template <class C, class... A>
+    void method(const char* name, void (C::*fn)(A...)) {
+        MethodThunk thunk{&fn, &invokeMember<C, A...>, sizeof...(A)};
+        methodEntry(name, thunk);
+    }
+
+private:
+    template <class C, class... A>
+    static bool invokeMember(const void* member, Component& self, std::span<const Value> args);
+};
+
+// Converts a scene or event value to a parameter type; false when it does not fit.
+template <class P>
+bool convertValue(const Value& v, P& out) {
+    using T = std::remove_cvref_t<P>;
+    if constexpr (std::is_same_v<T, bool>) {
+        if (auto b = std::get_if<bool>(&v)) return out = *b, true;
+        if (auto i = std::get_if<int>(&v)) return out = *i != 0, true;
+    } else if constexpr (std::is_same_v<T, int>) {
+        if (auto i = std::get_if<int>(&v)) return out = *i, true;
+    } else if constexpr (std::is_same_v<T, float>) {
+        if (auto f = std::get_if<float>(&v)) return out = *f, true;
+        if (auto i = std::get_if<int>(&v)) return out = static_cast<float>(*i), true;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (auto s = std::get_if<std::string>(&v)) return out = *s, true;
+    }
+    return false;
+}
+
+template <class C, class... A>
+bool FieldVisitor::invokeMember(const void* member, Component& self, std::span<const Value> args) {
+    using Fn = void (C::*)(A...);
+    if (args.size() != sizeof...(A)) return false;
+    auto& target = dynamic_cast<C&>(self);
+    Fn fn = *static_cast<const Fn*>(member);
+    std::tuple<std::remove_cvref_t<A>...> converted;
+    bool ok = true;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((ok = ok && convertValue(args[I], std::get<I>(converted))), ...);
+    }(std::index_sequence_for<A...>{});
+    if (!ok) return false;
+    std::apply([&](auto&... a) { (target.*fn)(a...); }, converted);
+    return true;
+}
+
+}  // namespace runtime

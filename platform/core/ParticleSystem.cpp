@@ -1,0 +1,28 @@
+#include "platform/core/ParticleSystem.h"
+
+#include "platform/core/World.h"
+
+namespace runtime {
+
+void ParticleSystem::set(State s) {
+    if (s == state_) return;
+    if (s == State::Stopped) stoppedAt_ = world().time().realtimeSinceStartup();
+    state_ = s;
+    const char* words[] = {"stop", "play", "pause"};
+    world().trace().emit("particles", object().name(), words[static_cast<int>(s)]);
+}
+
+void ParticleSystem::apply(State s, bool withChildren) {
+    if (!withChildren) return set(s);
+    for (auto* p : object().getComponentsInChildren<ParticleSystem>(true)) p->set(s);
+}
+
+void ParticleSystem::play(bool withChildren) { apply(State::Playing, withChildren); }
+void ParticleSystem::pause(bool withChildren) { apply(State::Paused, withChildren); }
+void ParticleSystem::stop(bool withChildren) { apply(State::Stopped, withChildren); }
+
+bool ParticleSystem::isAlive() const {
+    return state_ != State::Stopped || world().time().realtimeSinceStartup() - stoppedAt_ < lifetime;
+}
+
+}  // namespace runtime

@@ -1,0 +1,50 @@
+#include "platform/core/Playback.h"
+
+#include <cmath>
+
+namespace runtime {
+
+Playback::State Playback::play(double now) {
+    State before = state_;
+    if (state_ == State::Paused)
+        startedAt_ = now - pausedAt_;
+    else
+        startedAt_ = now;  // a stopped or playing source starts over
+    state_ = State::Playing;
+    return before;
+}
+
+Playback::State Playback::pause(double now) {
+    State before = state_;
+    if (state_ == State::Playing) {
+        pausedAt_ = now - startedAt_;
+        state_ = State::Paused;
+    }
+    return before;
+}
+
+Playback::State Playback::stop() {
+    State before = state_;
+    state_ = State::Stopped;
+    pausedAt_ = 0;
+    return before;
+}
+
+Playback::State Playback::state(double now, double length, bool loop) const {
+    if (state_ == State::Playing && !loop && length > 0 && now - startedAt_ >= length) return State::Stopped;
+    return state_;
+}
+
+double Playback::position(double now, double length, bool loop) const {
+    switch (state(now, length, loop)) {
+        case State::Stopped: return 0;
+        case State::Paused: return pausedAt_;
+        case State::Playing: {
+            double p = now - startedAt_;
+            return loop && length > 0 ? std::fmod(p, length) : p;
+        }
+    }
+    return 0;
+}
+
+}  // namespace runtime

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace runtime {
+
+// The play / pause / stop model shared by audio sources and video players. Media runs on
+// real (unscaled) time, as sound and film do; the position is worked out when asked.
+class Playback {
+public:
+    enum class State { Stopped, Playing, Paused };
+
+    // Returns the state before the call, so the caller can trace real changes only.
+    State play(double now);
+    State pause(double now);
+    State stop();
+
+    State state(double now, double length, bool loop) const;
+    double position(double now, double length, bool loop) const;
+
+private:
+    State state_ = State::Stopped;
+    double startedAt_ = 0;  // real time at which position 0 would have been
+    double pausedAt_ = 0;   // position while paused
+};
+
+}  // namespace runtime

@@ -1,0 +1,36 @@
+#pragma once
+#include <memory>
+
+#include "platform/core/Component.h"
+#include "platform/core/Resources.h"
+
+namespace runtime {
+
+// Draws its object (there is no picture here: being enabled is what a viewer would see).
+class Renderer final : public Component {
+public:
+    std::shared_ptr<const Material> material;
+    void setEnabled(bool e) override;
+
+    template <class V>
+    void describe(V& v) {
+        v.field("material", material);
+    }
+};
+
+// A UI root: everything beneath it is drawn while it is enabled.
+class Canvas final : public Component {
+public:
+    void setEnabled(bool e) override;
+    template <class V>
+    void describe(V&) {}
+};
+
+// Renders the scene each frame; behaviours on its object get OnPostRender afterwards.
+class Camera final : public Component {
+public:
+    template <class V>
+    void describe(V&) {}
+};
+
+}  // namespace runtime

@@ -1,0 +1,50 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+
+namespace runtime {
+
+struct Sprite;
+
+struct AudioClip {
+    std::string name;
+    double length = 0;  // seconds; playback ends there
+};
+
+struct VideoClip {
+    std::string name;
+    double length = 0;
+};
+
+struct Material {
+    std::string name;
+};
+
+// Packaged resources by name ("audio/luna_es"), shared by every scene that names them.
+class Resources {
+public:
+    std::shared_ptr<const AudioClip> audio(const std::string& name) const { return find(audio_, name); }
+    std::shared_ptr<const VideoClip> video(const std::string& name) const { return find(video_, name); }
+    std::shared_ptr<const Material> material(const std::string& name) const { return find(materials_, name); }
+    std::shared_ptr<const Sprite> sprite(const std::string& name) const { return find(sprites_, name); }
+
+    void add(std::shared_ptr<const AudioClip> c) { audio_[c->name] = std::move(c); }
+    void add(std::shared_ptr<const VideoClip> c) { video_[c->name] = std::move(c); }
+    void add(std::shared_ptr<const Material> m) { materials_[m->name] = std::move(m); }
+    void add(const std::string& name, std::shared_ptr<const Sprite> s) { sprites_[name] = std::move(s); }
+
+private:
+    template <class T>
+    static std::shared_ptr<const T> find(const std::map<std::string, std::shared_ptr<const T>>& m,
+                                         const std::string& name) {
+        auto it = m.find(name);
+        return it == m.end() ? nullptr : it->second;
+    }
+    std::map<std::string, std::shared_ptr<const AudioClip>> audio_;
+    std::map<std::string, std::shared_ptr<const VideoClip>> video_;
+    std::map<std::string, std::shared_ptr<const Material>> materials_;
+    std::map<std::string, std::shared_ptr<const Sprite>> sprites_;
+};
+
+}  // namespace runtime

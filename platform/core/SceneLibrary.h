@@ -1,0 +1,52 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/World.h"
+
+namespace runtime {
+
+// The build list and the scene files it names, read and checked once, then built on demand.
+// A scene may come in variants (the offline build) that share its name and index.
+class SceneLibrary {
+public:
+    struct Entry {
+        int index;
+        std::string name;
+        std::filesystem::path file;
+        std::map<std::string, std::filesystem::path> variants;
+    };
+
+    // Reads "build.json" in `folder`; throws SceneError naming the file and what is wrong.
+    SceneLibrary(const std::filesystem::path& folder, const ClassRegistry& registry);
+
+    // Chooses the variant used from now on ("" for the default).
+    void setVariant(std::string variant) { variant_ = std::move(variant); }
+    // Parses and checks every scene file of the list (every variant); throws SceneError.
+    void validateAll() const;
+    const Entry* find(const SceneRequest& request) const;
+    const std::vector<Entry>& entries() const { return entries_; }
+    // Builds the requested scene into the world; logs and returns false when it cannot.
+    bool build(World& world, const SceneRequest& request) const;
+    SceneBuilder builder() const {
+        return [this](World& w, const SceneRequest& r) { return build(w, r); };
+    }
+
+private:
+    const ClassRegistry& registry_;
+    std::vector<Entry> entries_;
+    std::string variant_;
+    mutable std::map<std::filesystem::path, nlohmann::json> parsed_;
+    const nlohmann::json& parsed(const std::filesystem::path& file) const;
+    std::filesystem::path fileFor(const Entry& e) const;
+};
+
+// Reads a JSON file, refusing files over `maxBytes`; throws SceneError naming the file.
+nlohmann::json readJsonFile(const std::filesystem::path& file, std::size_t maxBytes = 16u << 20);
+
+}  // namespace runtime

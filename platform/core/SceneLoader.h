@@ -1,0 +1,52 @@
+#pragma once
+#include <map>
+#include <nlohmann/json_fwd.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/ClassRegistry.h"
+
+namespace runtime {
+
+class World;
+class SceneObject;
+
+// Raised for anything wrong in a scene (or bundle) description; the message names the file,
+// the object and the field.
+struct SceneError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Builds objects, templates and resources from the JSON description of a scene. Everything is
+// checked before a single object is created, so a bad file leaves the world untouched.
+class SceneLoader {
+public:
+    SceneLoader(World& world, const ClassRegistry& registry, std::string fileName)
+        : world_(world), registry_(registry), file_(std::move(fileName)) {}
+
+    // Throws SceneError. Adds the scene's objects and templates; Awake runs once all are in place.
+    void load(const nlohmann::json& scene);
+    // Checks a description without keeping anything of it.
+    static void validate(const nlohmann::json& scene, const ClassRegistry& registry, const std::string& fileName);
+
+    // Objects by id, after load (bundles use it to find their named templates).
+    const std::map<std::string, SceneObject*>& objectsById() const { return ids_; }
+    // Named templates ("name" of each entry of "templates").
+    const std::map<std::string, SceneObject*>& templatesByName() const { return templates_; }
+
+private:
+    World& world_;
+    const ClassRegistry& registry_;
+    std::string file_;
+    std::map<std::string, SceneObject*> ids_;
+    std::map<std::string, SceneObject*> templates_;
+    std::vector<SceneObject*> created_;
+    struct Pending;
+    void loadResources(const nlohmann::json& resources);
+    SceneObject* createTree(const nlohmann::json& node, SceneObject* parent, bool isTemplate,
+                            std::vector<Pending>& pending);
+    [[noreturn]] void fail(const std::string& object, const std::string& field, const std::string& what) const;
+};
+
+}  // namespace runtime

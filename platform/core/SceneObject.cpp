@@ -1,0 +1,63 @@
+#include "platform/core/SceneObject.h"
+
+#include "platform/core/World.h"
+
+namespace runtime {
+
+SceneObject::SceneObject(World& world, std::string name, bool isTemplate)
+    : world_(&world), name_(std::move(name)), template_(isTemplate) {
+    auto t = std::make_unique<Transform>();
+    transform_ = t.get();
+    attach(std::move(t), ClassInfo::of<Transform>());
+}
+
+SceneObject::~SceneObject() {
+    markDead();
+    for (auto& c : components_) c->die();
+}
+
+SceneObject* SceneObject::parent() const {
+    return transform_->parent() ? &transform_->parent()->object() : nullptr;
+}
+
+SceneObject* SceneObject::child(std::size_t index) const {
+    auto* t = transform_->child(index);
+    return t ? &t->object() : nullptr;
+}
+
+bool SceneObject::activeInHierarchy() const {
+    for (const SceneObject* o = this; o; o = o->parent())
+        if (!o->active_) return false;
+    return true;
+}
+
+void SceneObject::setActive(bool active) {
+    if (active == active_) return;
+    bool wasActive = activeInHierarchy();
+    active_ = active;
+    if (!template_) world_->trace().emit("active", name_, active ? "true" : "false");
+    bool isActive = activeInHierarchy();
+    if (!wasActive && isActive) world_->awakeSubtree(*this);
+    if (wasActive && !isActive) world_->deactivated(*this);
+}
+
+void SceneObject::attach(std::unique_ptr<Component> c, const ClassInfo& info) {
+    c->owner_ = this;
+    c->info_ = &info;
+    components_.push_back(std::move(c));
+}
+
+Component* SceneObject::addComponent(const ClassInfo& info) {
+    attach(info.create(), info);
+    Component* c = components_.back().get();
+    world_->componentAdded(*c);
+    return c;
+}
+
+Component* SceneObject::getComponent(const std::string& className) const {
+    for (auto& c : components_)
+        if (c->isAlive() && c->className() == className) return c.get();
+    return nullptr;
+}
+
+}  // namespace runtime

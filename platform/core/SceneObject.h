@@ -1,0 +1,113 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/FieldVisitor.h"
+#include "platform/core/Transform.h"
+
+namespace runtime {
+
+class World;
+
+// A named thing in a scene (or, as a template, outside it) with a transform and components.
+class SceneObject final : public Object {
+public:
+    SceneObject(World& world, std::string name, bool isTemplate);
+    ~SceneObject() override;
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    World& world() const { return *world_; }
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    bool isTemplate() const { return template_; }
+    bool isDestroyed() const { return destroyed_; }
+
+    Transform& transform() { return *transform_; }
+    const Transform& transform() const { return *transform_; }
+    SceneObject* parent() const;
+    SceneObject* child(std::size_t index) const;
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    // Activating runs Awake of components that never had it; deactivating ends the tasks
+    // of every behaviour beneath. Traced when the flag changes.
+    void setActive(bool active);
+
+    template <class T>
+    T* addComponent();
+    Component* addComponent(const ClassInfo& info);
+    void attach(std::unique_ptr<Component> c, const ClassInfo& info);
+
+    template <class T>
+    T* getComponent() const;
+    Component* getComponent(const std::string& className) const;
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class World;
+    friend class SceneLoader;
+    World* world_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool active_ = true;
+    bool template_;
+    bool destroyed_ = false;
+    bool destroyQueued_ = false;
+    Transform* transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+
+    template <class T>
+    void collect(std::vector<T*>& out, bool includeInactive) const;
+};
+
+template <class T>
+T* SceneObject::addComponent() {
+    static_assert(std::is_base_of_v<Component, T>);
+    return static_cast<T*>(addComponent(ClassInfo::of<T>()));
+}
+
+template <class T>
+T* SceneObject::getComponent() const {
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && c->isAlive()) return t;
+    return nullptr;
+}
+
+template <class T>
+void SceneObject::collect(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !active_) return;
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && c->isAlive()) out.push_back(t);
+    for (auto* child : transform_->children()) child->object().collect(out, includeInactive);
+}
+
+template <class T>
+std::vector<T*> SceneObject::getComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    collect(out, includeInactive);
+    return out;
+}
+
+template <class T>
+RefKind refKindOf() {
+    if constexpr (std::is_same_v<T, SceneObject>) {
+        return {"SceneObject", [](SceneObject* o) -> Object* { return o; },
+                [](Object* o) { return dynamic_cast<SceneObject*>(o) != nullptr; }};
+    } else if constexpr (std::is_same_v<T, Transform>) {
+        return {"Transform", [](SceneObject* o) -> Object* { return &o->transform(); },
+                [](Object* o) { return dynamic_cast<Transform*>(o) != nullptr; }};
+    } else {
+        return {typeid(T).name(), [](SceneObject* o) -> Object* { return o->getComponent<T>(); },
+                [](Object* o) { return dynamic_cast<T*>(o) != nullptr; }};
+    }
+}
+
+}  // namespace runtime

@@ -1,0 +1,77 @@
+#pragma once
+#include <coroutine>
+#include <functional>
+#include <utility>
+
+namespace runtime {
+
+class TaskScheduler;
+class Behaviour;
+
+// A frame task: a coroutine owned by a behaviour. It is created suspended; Behaviour::startTask
+// runs it at once up to its first wait. Destroying the Task (its owner destroyed or deactivated)
+// ends the coroutine without resuming it.
+class Task {
+public:
+    struct promise_type {
+        TaskScheduler* scheduler = nullptr;
+        Behaviour* owner = nullptr;
+        int slot = -1;
+        bool failed = false;
+
+        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+        ~promise_type();
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Task() = default;
+    explicit Task(Handle h) : handle_(h) {}
+    Task(Task&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+    Task& operator=(Task&& o) noexcept {
+        if (this != &o) {
+            reset();
+            handle_ = std::exchange(o.handle_, {});
+        }
+        return *this;
+    }
+    Task(const Task&) = delete;
+    Task& operator=(const Task&) = delete;
+    ~Task() { reset(); }
+
+    bool valid() const { return static_cast<bool>(handle_); }
+    bool done() const { return !handle_ || handle_.done(); }
+    Handle handle() const { return handle_; }
+    void reset() {
+        if (handle_) handle_.destroy();
+        handle_ = {};
+    }
+
+private:
+    Handle handle_;
+};
+
+enum class WaitKind { NextFrame, Seconds, EndOfFrame, Until };
+
+// What a task waits for. Each is used as `co_await nextFrame();` and so on.
+struct Wait {
+    WaitKind kind;
+    double seconds = 0;
+    std::function<bool()> condition;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Task::Handle h);
+    void await_resume() const noexcept {}
+};
+
+inline Wait nextFrame() { return {WaitKind::NextFrame}; }
+// Scaled seconds: a time scale of 0 holds the wait.
+inline Wait seconds(double s) { return {WaitKind::Seconds, s}; }
+inline Wait endOfFrame() { return {WaitKind::EndOfFrame}; }
+// Checked once a frame, after Update, until it holds.
+inline Wait until(std::function<bool()> condition) { return {WaitKind::Until, 0, std::move(condition)}; }
+
+}  // namespace runtime

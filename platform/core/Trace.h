@@ -1,0 +1,56 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace runtime {
+
+// One thing the app did that a person could see or hear.
+struct TraceEvent {
+    double time;
+    std::string kind;
+    std::string subject;
+    std::string detail;
+};
+
+// The stream of trace events. Sinks format them (text, JSON lines) or keep them (tests).
+class Trace {
+public:
+    using Sink = std::function<void(const TraceEvent&)>;
+    using Clock = std::function<double()>;
+
+    void setClock(Clock clock) { clock_ = std::move(clock); }
+    void addSink(Sink sink) { sinks_.push_back(std::move(sink)); }
+    bool enabled() const { return !sinks_.empty(); }
+    void emit(std::string_view kind, std::string_view subject, std::string detail = {});
+
+    // Formats: "<time> <kind> <subject> <detail>", time with three decimals, subject quoted
+    // when it holds spaces; or one JSON object a line.
+    static std::string formatText(const TraceEvent& e);
+    static std::string formatJson(const TraceEvent& e);
+    // A text in double quotes, with quotes and backslashes escaped.
+    static std::string quote(std::string_view text);
+
+private:
+    Clock clock_;
+    std::vector<Sink> sinks_;
+};
+
+// The app's log, information and error levels; each line is also a trace event.
+class Log {
+public:
+    explicit Log(Trace& trace) : trace_(trace) {}
+    void info(std::string_view message) { write("info", message); }
+    void error(std::string_view message) { write("error", message); }
+    const std::vector<std::string>& lines() const { return lines_; }
+    void setKeepLines(bool keep) { keep_ = keep; }
+
+private:
+    Trace& trace_;
+    std::vector<std::string> lines_;
+    bool keep_ = false;
+    void write(std::string_view level, std::string_view message);
+};
+
+}  // namespace runtime

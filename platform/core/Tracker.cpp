@@ -1,0 +1,90 @@
+#include "platform/core/Tracker.h"
+
+#include <algorithm>
+#include <pugixml.hpp>
+
+#include "platform/core/ImageTarget.h"
+#include "platform/core/Trace.h"
+
+namespace runtime {
+
+bool CameraDevice::setTorch(bool on) {
+    if (!hasTorch) return false;
+    if (on != torch_) {
+        torch_ = on;
+        trace_.emit("torch", "ARCamera", on ? "on" : "off");
+    }
+    return true;
+}
+
+bool CameraDevice::setFocusMode(std::string mode) {
+    focus_ = std::move(mode);
+    trace_.emit("focus", "ARCamera", focus_);
+    return true;
+}
+
+bool Tracker::loadDataset(const std::filesystem::path& persistentFolder, const std::filesystem::path& packagedFolder,
+                          const std::string& datasetName) {
+    auto file = persistentFolder / (datasetName + ".xml");
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) file = packagedFolder / (datasetName + ".xml");
+    pugi::xml_document doc;
+    auto result = doc.load_file(file.c_str());
+    if (!result) {
+        log_.error("Tracker: cannot read dataset " + file.string() + ": " + result.description());
+        return false;
+    }
+    targets_.clear();
+    for (auto node : doc.select_nodes("//ImageTarget")) targets_.emplace_back(node.node().attribute("name").value());
+    return true;
+}
+
+bool Tracker::knows(const std::string& target) const {
+    return targets_.empty() || std::find(targets_.begin(), targets_.end(), target) != targets_.end();
+}
+
+void Tracker::report(const std::string& target, TargetStatus status, StatusInfo info) {
+    seen_[target] = {status, info};
+    std::erase_if(live_, [](const Ref<ImageTarget>& t) { return !t; });
+    auto targets = live_;
+    for (auto& t : targets)
+        if (t && t->targetName == target) t->update(status, info);
+}
+
+TargetStatus Tracker::statusOf(const std::string& target) const {
+    auto it = seen_.find(target);
+    return it == seen_.end() ? TargetStatus::NoPose : it->second.first;
+}
+
+StatusInfo Tracker::infoOf(const std::string& target) const {
+    auto it = seen_.find(target);
+    return it == seen_.end() ? StatusInfo::Normal : it->second.second;
+}
+
+void Tracker::addTarget(ImageTarget& target) {
+    if (!knows(target.targetName))
+        log_.error("Tracker: the dataset has no image target named " + target.targetName);
+    live_.emplace_back(&target);
+    target.update(statusOf(target.targetName), infoOf(target.targetName));
+}
+
+void Tracker::start() {
+    if (isStarted_) return;
+    isStarted_ = true;
+    auto callbacks = started_;
+    for (auto& c : callbacks) c();
+}
+
+void Tracker::pause(bool paused) {
+    auto callbacks = paused_;
+    for (auto& c : callbacks) c(paused);
+}
+
+void Tracker::resetScene() {
+    live_.clear();
+    started_.clear();
+    paused_.clear();
+    isStarted_ = false;
+}
+
+}  // namespace runtime

@@ -1,0 +1,118 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Listener.h"
+
+namespace runtime {
+
+struct Sprite;
+
+// A UI picture: shows a sprite while enabled.
+class Image final : public Component {
+public:
+    std::shared_ptr<const Sprite> sprite() const { return sprite_; }
+    void setSprite(std::shared_ptr<const Sprite> s);
+    void setEnabled(bool e) override;
+
+    template <class V>
+    void describe(V& v) {
+        v.field("sprite", sprite_);
+    }
+
+private:
+    std::shared_ptr<const Sprite> sprite_;
+};
+
+class Text final : public Component {
+public:
+    const std::string& text() const { return text_; }
+    void setText(std::string t);
+
+    template <class V>
+    void describe(V& v) {
+        v.field("text", text_);
+    }
+
+private:
+    std::string text_;
+};
+
+class Button final : public Component {
+public:
+    std::vector<Listener> onClick;
+    bool interactable = true;
+    // A press by the user: runs the click listeners when the button can be pressed.
+    void click();
+
+    template <class V>
+    void describe(V& v) {
+        v.field("onClick", onClick);
+        v.field("interactable", interactable);
+    }
+};
+
+class Scrollbar final : public Component {
+public:
+    std::vector<Listener> onValueChanged;
+    float value() const { return value_; }
+    // Clamped to [0, 1]; listeners run only when the value changes.
+    void setValue(float v);
+
+    template <class V>
+    void describe(V& v) {
+        v.field("value", value_);
+        v.field("onValueChanged", onValueChanged);
+    }
+
+private:
+    float value_ = 0.f;
+};
+
+// A slider: a value within [minValue, maxValue], listeners on change.
+class Slider final : public Component {
+public:
+    std::vector<Listener> onValueChanged;
+    float minValue = 0.f, maxValue = 1.f;
+    float value() const { return value_; }
+    void setValue(float v);
+
+    template <class V>
+    void describe(V& v) {
+        v.field("value", value_);
+        v.field("minValue", minValue);
+        v.field("maxValue", maxValue);
+        v.field("onValueChanged", onValueChanged);
+    }
+
+private:
+    float value_ = 0.f;
+};
+
+class InputField final : public Component {
+public:
+    std::vector<Listener> onValueChanged;
+    std::vector<Listener> onEndEdit;
+    // What the user types here is private (names, addresses, messages): the trace then
+    // shows only that the field was edited.
+    bool privateText = false;
+    const std::string& text() const { return text_; }
+    void setText(std::string t);
+    // The user typed `t` and left the field.
+    void type(std::string t);
+
+    template <class V>
+    void describe(V& v) {
+        v.field("text", text_);
+        v.field("privateText", privateText);
+        v.field("onValueChanged", onValueChanged);
+        v.field("onEndEdit", onEndEdit);
+    }
+
+private:
+    std::string text_;
+};
+
+}  // namespace runtime

@@ -1,0 +1,33 @@
+#include "platform/core/VideoPlayer.h"
+
+#include "platform/core/World.h"
+
+namespace runtime {
+
+double VideoPlayer::now() const { return world().time().realtimeSinceStartup(); }
+
+void VideoPlayer::play() {
+    auto before = playback_.state(now(), length(), loop);
+    playback_.play(now());
+    world().trace().emit("video", object().name(),
+                         std::string(before == Playback::State::Paused ? "resume " : "play ") +
+                             (clip ? clip->name : "(none)"));
+}
+
+void VideoPlayer::pause() {
+    if (playback_.state(now(), length(), loop) != Playback::State::Playing) return;
+    playback_.pause(now());
+    world().trace().emit("video", object().name(), "pause");
+}
+
+void VideoPlayer::stop() {
+    auto before = playback_.state(now(), length(), loop);
+    playback_.stop();
+    if (before == Playback::State::Stopped) return;
+    world().trace().emit("video", object().name(), "stop");
+}
+
+bool VideoPlayer::isPlaying() const { return playback_.state(now(), length(), loop) == Playback::State::Playing; }
+double VideoPlayer::time() const { return playback_.position(now(), length(), loop); }
+
+}  // namespace runtime

@@ -1,0 +1,346 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Renderer.h"
+#include "platform/core/RefRemapper.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/web/WebClient.h"
+
+namespace runtime {
+
+World::World() {
+    trace_.setClock([this] { return time_.realtimeSinceStartup(); });
+}
+
+World::~World() {
+    // Children before parents, scene before templates; nothing is traced any more.
+    pendingDestroy_.clear();
+    delayedDestroy_.clear();
+    frameList_.clear();
+    behaviours_.clear();
+    roots_.clear();
+    while (!objects_.empty()) objects_.pop_back();
+}
+
+SettingsStore& World::settings() {
+    if (!settings_) settings_ = std::make_unique<SettingsStore>(paths_.persistentData / "settings.json");
+    return *settings_;
+}
+void World::setSettings(std::unique_ptr<SettingsStore> s) { settings_ = std::move(s); }
+WebClient& World::web() { return *web_; }
+void World::setWeb(std::unique_ptr<WebClient> w) { web_ = std::move(w); }
+
+SceneObject* World::createObject(std::string name, Transform* parent, bool isTemplate) {
+    objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name), isTemplate));
+    SceneObject* o = objects_.back().get();
+    if (parent)
+        o->transform().setParent(parent, false);
+    else if (!isTemplate)
+        attachRoot(o);
+    return o;
+}
+
+void World::attachRoot(SceneObject* o) { roots_.push_back(o); }
+void World::detachRoot(SceneObject* o) { std::erase(roots_, o); }
+
+namespace {
+template <class Visit>
+bool walk(SceneObject& o, Visit& visit, bool activeOnly) {
+    if (activeOnly && !o.activeSelf()) return false;
+    if (visit(o)) return true;
+    for (auto* c : o.transform().children())
+        if (walk(c->object(), visit, activeOnly)) return true;
+    return false;
+}
+}  // namespace
+
+SceneObject* World::find(std::string_view name) const {
+    SceneObject* found = nullptr;
+    auto visit = [&](SceneObject& o) {
+        if (o.name() != name || o.isDestroyed()) return false;
+        found = &o;
+        return true;
+    };
+    for (auto* r : roots_)
+        if (walk(*r, visit, true)) break;
+    return found;
+}
+
+SceneObject* World::findIncludingInactive(std::string_view name) const {
+    SceneObject* found = nullptr;
+    auto visit = [&](SceneObject& o) {
+        if (o.name() != name || o.isDestroyed()) return false;
+        found = &o;
+        return true;
+    };
+    for (auto* r : roots_)
+        if (walk(*r, visit, false)) break;
+    return found;
+}
+
+std::vector<SceneObject*> World::findWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    auto visit = [&](SceneObject& o) {
+        if (o.tag() == tag && !o.isDestroyed()) out.push_back(&o);
+        return false;
+    };
+    for (auto* r : roots_) walk(*r, visit, true);
+    return out;
+}
+
+void World::componentAdded(Component& c) {
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+    if (building_ == 0 && c.object().activeInHierarchy() && !c.object().isTemplate()) {
+        c.awoken_ = true;
+        if (auto* b = dynamic_cast<Behaviour*>(&c)) b->Awake();
+    }
+}
+
+void World::endBuild(SceneObject& root) {
+    if (--building_ == 0) awakeSubtree(root);
+}
+
+void World::endBuild(const std::vector<SceneObject*>& roots) {
+    if (--building_ != 0) return;
+    for (auto* r : roots)
+        if (r->isAlive()) awakeSubtree(*r);
+}
+
+void World::abandonBuild(const std::vector<SceneObject*>& roots) {
+    --building_;
+    for (auto* r : roots)
+        if (r->isAlive() && !r->isDestroyed()) destroyNow(*r, false);
+}
+
+void World::awakeSubtree(SceneObject& root) {
+    if (root.isTemplate() || !root.activeInHierarchy()) return;
+    std::vector<Component*> todo;
+    auto visit = [&](SceneObject& o) {
+        for (auto& c : o.components())
+            if (!c->awoken_) todo.push_back(c.get());
+        return false;
+    };
+    walk(root, visit, true);
+    for (auto* c : todo) {
+        if (!c->isAlive() || c->awoken_) continue;
+        c->awoken_ = true;
+        if (auto* b = dynamic_cast<Behaviour*>(c)) b->Awake();
+    }
+}
+
+void World::deactivated(SceneObject& object) {
+    for (auto* b : object.getComponentsInChildren<Behaviour>(true)) b->stopAllTasks();
+}
+
+SceneObject* World::cloneTree(SceneObject& original, Transform* parent,
+                              std::vector<std::pair<Object*, Object*>>& map) {
+    SceneObject* copy = createObject(original.name(), parent, false);
+    copy->setTag(original.tag());
+    copy->active_ = original.activeSelf();
+    Transform& t = copy->transform();
+    t.localPosition = original.transform().localPosition;
+    t.localRotation = original.transform().localRotation;
+    t.localScale = original.transform().localScale;
+    map.emplace_back(&original, copy);
+    map.emplace_back(&original.transform(), &t);
+    for (auto& c : original.components()) {
+        if (c.get() == &original.transform() || !c->isAlive()) continue;
+        const ClassInfo& info = c->classInfo();
+        copy->attach(info.copy(*c), info);
+        Component* added = copy->components().back().get();
+        map.emplace_back(c.get(), added);
+        componentAdded(*added);
+    }
+    // Children may change while cloning (a clone of an ancestor); walk a copy.
+    auto children = original.transform().children();
+    for (auto* child : children) cloneTree(child->object(), &t, map);
+    return copy;
+}
+
+SceneObject* World::instantiate(SceneObject& original, Transform* parent) {
+    if (original.isDestroyed()) return nullptr;
+    std::vector<std::pair<Object*, Object*>> map;
+    beginBuild();
+    SceneObject* root = cloneTree(original, parent, map);
+    root->setName(original.name() + "(Clone)");
+    RefRemapper remapper(map);
+    for (auto& [from, to] : map)
+        if (auto* c = dynamic_cast<Component*>(to)) c->visit(remapper);
+    trace_.emit("create", root->name(),
+                parent ? "parent=" + (parent->object().name().find(' ') != std::string::npos
+                                          ? Trace::quote(parent->object().name())
+                                          : parent->object().name())
+                       : std::string());
+    endBuild(*root);
+    return root;
+}
+
+SceneObject* World::instantiate(SceneObject& original, const glm::vec3& position, const glm::quat& rotation) {
+    SceneObject* o = instantiate(original, nullptr);
+    if (o) {
+        o->transform().setPosition(position);
+        o->transform().setRotation(rotation);
+    }
+    return o;
+}
+
+void World::destroy(SceneObject* object, double delay) {
+    if (!object || !object->isAlive() || object->isDestroyed()) return;
+    if (delay > 0) {
+        delayedDestroy_.push_back({Ref<SceneObject>(object), time_.time() + delay});
+        return;
+    }
+    if (object->destroyQueued_) return;
+    object->destroyQueued_ = true;
+    pendingDestroy_.emplace_back(object);
+}
+
+void World::destroy(Component* component) {
+    if (!component || !component->isAlive() || dynamic_cast<Transform*>(component)) return;
+    component->destroyed_ = true;
+    if (auto* b = dynamic_cast<Behaviour*>(component)) {
+        b->stopAllTasks();
+        std::erase(behaviours_, b);
+        b->OnDestroy();
+    }
+    component->die();
+}
+
+void World::destroyImmediate(SceneObject* object) {
+    if (!object || !object->isAlive() || object->isDestroyed()) return;
+    destroyNow(*object);
+}
+
+void World::destroyNow(SceneObject& object, bool traced) {
+    // OnDestroy of the object, then of its children; then the memory, children first.
+    std::vector<SceneObject*> subtree;
+    auto visit = [&](SceneObject& o) {
+        if (!o.destroyed_) subtree.push_back(&o);
+        return false;
+    };
+    walk(object, visit, false);
+    for (auto* o : subtree) o->destroyed_ = true;
+    if (traced && !object.isTemplate()) trace_.emit("destroy", object.name());
+    for (auto* o : subtree)
+        for (auto& c : o->components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                b->stopAllTasks();
+                std::erase(behaviours_, b);
+                if (c->isAlive() && c->awoken_) b->OnDestroy();
+            }
+    object.transform().detach();
+    detachRoot(&object);
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) release(**it);
+}
+
+void World::release(SceneObject& object) {
+    auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == &object; });
+    if (it == objects_.end()) return;
+    detachRoot(&object);
+    // Children were released first, so nothing points at this transform any more.
+    object.transform_->children_.clear();
+    object.transform_->parent_ = nullptr;
+    objects_.erase(it);
+}
+
+void World::runDestroys() {
+    for (std::size_t i = 0; i < delayedDestroy_.size();) {
+        if (!delayedDestroy_[i].object) {
+            delayedDestroy_.erase(delayedDestroy_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (delayedDestroy_[i].due <= time_.time()) {
+            destroy(delayedDestroy_[i].object.get());
+            delayedDestroy_.erase(delayedDestroy_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    // Destroying may queue more (OnDestroy of a behaviour); carry those out too.
+    while (!pendingDestroy_.empty()) {
+        auto batch = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (auto& r : batch)
+            if (SceneObject* o = r.get(); o && !o->isDestroyed()) destroyNow(*o);
+    }
+}
+
+void World::snapshotBehaviours() {
+    frameList_.clear();
+    for (auto* b : behaviours_) frameList_.emplace_back(b);
+}
+
+void World::loadScene(int buildIndex) { pendingScene_ = SceneRequest{buildIndex, {}}; }
+void World::loadScene(std::string name) { pendingScene_ = SceneRequest{std::nullopt, std::move(name)}; }
+
+void World::unloadScene() {
+    pendingDestroy_.clear();
+    delayedDestroy_.clear();
+    // Roots in reverse creation order; templates of the scene too.
+    while (!roots_.empty()) destroyNow(*roots_.back());
+    while (!objects_.empty()) destroyNow(*objects_.back());
+    tracker_.resetScene();
+}
+
+void World::carryOutSceneLoad() {
+    SceneRequest request = std::move(*pendingScene_);
+    pendingScene_.reset();
+    if (!builder_) {
+        log_.error("No scene builder: cannot load a scene");
+        return;
+    }
+    unloadScene();
+    if (!builder_(*this, request)) return;
+    trace_.emit("scene", sceneName_, "index=" + std::to_string(sceneIndex_));
+}
+
+void World::frame(double unscaledDelta) {
+    // 1. Time; a scene load asked for since the last frame.
+    time_.advance(unscaledDelta);
+    scheduler_.setClock(time_.frameCount(), time_.time());
+    if (pendingScene_) carryOutSceneLoad();
+
+    // 2. Start, in creation order, for components whose object is active.
+    snapshotBehaviours();
+    for (auto& r : frameList_) {
+        Behaviour* b = r.get();
+        if (!b || b->started_ || !b->enabled() || !b->object().activeInHierarchy()) continue;
+        b->started_ = true;
+        b->Start();
+    }
+    if (!tracker_.isStarted()) tracker_.start();
+
+    // 3. Inputs.
+    if (input_) input_(*this);
+
+    // 4. Physics.
+    if (physicsStep_) physicsStep_(*this);
+
+    // 5. Update.
+    snapshotBehaviours();
+    for (auto& r : frameList_)
+        if (Behaviour* b = r.get(); b && b->started_ && b->enabled() && b->object().activeInHierarchy()) b->Update();
+
+    // 6. Tasks.
+    if (web_) web_->poll();
+    scheduler_.resumeFrameWaits(time_.frameCount(), time_.time());
+
+    // 7. LateUpdate.
+    snapshotBehaviours();
+    for (auto& r : frameList_)
+        if (Behaviour* b = r.get(); b && b->started_ && b->enabled() && b->object().activeInHierarchy())
+            b->LateUpdate();
+
+    // 8. Cameras render.
+    snapshotBehaviours();
+    for (auto& r : frameList_)
+        if (Behaviour* b = r.get(); b && b->started_ && b->enabled() && b->object().activeInHierarchy() &&
+                                    b->object().getComponent<Camera>())
+            b->OnPostRender();
+
+    // 9. End of frame.
+    scheduler_.resumeEndOfFrame(time_.frameCount());
+    runDestroys();
+}
+
+}  // namespace runtime

@@ -1,0 +1,154 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Device.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Random.h"
+#include "platform/core/Resources.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TaskScheduler.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
+#include "platform/core/Tracker.h"
+
+namespace runtime {
+
+class Behaviour;
+class SettingsStore;
+class WebClient;
+
+// Which scene to build: by build index or by name.
+struct SceneRequest {
+    std::optional<int> index;
+    std::string name;
+};
+
+// Builds a scene's objects into the world; returns false (after logging why) when it cannot.
+using SceneBuilder = std::function<bool(World&, const SceneRequest&)>;
+
+// One running app: its objects, clock, tasks and the services behind them. Tests make as
+// many as they like; nothing here is process-wide.
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Services.
+    Trace& trace() { return trace_; }
+    Log& log() { return log_; }
+    Time& time() { return time_; }
+    TaskScheduler& scheduler() { return scheduler_; }
+    Resources& resources() { return resources_; }
+    Tracker& tracker() { return tracker_; }
+    Device& device() { return device_; }
+    Random& random() { return random_; }
+    Paths& paths() { return paths_; }
+    SettingsStore& settings();
+    void setSettings(std::unique_ptr<SettingsStore> s);
+    WebClient& web();
+    bool hasWeb() const { return web_ != nullptr; }
+    void setWeb(std::unique_ptr<WebClient> w);
+    // Step 4 of each frame: the physics world reports trigger contacts found since the last frame.
+    void setPhysicsStep(std::function<void(World&)> step) { physicsStep_ = std::move(step); }
+
+    // Objects.
+    SceneObject* createObject(std::string name, Transform* parent = nullptr, bool isTemplate = false);
+    // The first active object of that name, in hierarchy order; templates are never found.
+    SceneObject* find(std::string_view name) const;
+    // Any object of that name, active or not (scenario input addresses objects by name).
+    SceneObject* findIncludingInactive(std::string_view name) const;
+    std::vector<SceneObject*> findWithTag(std::string_view tag) const;
+    const std::vector<SceneObject*>& roots() const { return roots_; }
+    // Clones a template (or any object) as a child of `parent`, keeping its local placement.
+    SceneObject* instantiate(SceneObject& original, Transform* parent = nullptr);
+    // Clones at a world position and rotation, at the root.
+    SceneObject* instantiate(SceneObject& original, const glm::vec3& position, const glm::quat& rotation);
+    // Destroyed at the end of the frame, or `delay` scaled seconds later.
+    void destroy(SceneObject* object, double delay = 0);
+    void destroy(Component* component);
+    // Destroyed now, for unloading content and for tests.
+    void destroyImmediate(SceneObject* object);
+
+    // Scenes.
+    void setSceneBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
+    void loadScene(int buildIndex);
+    void loadScene(std::string name);
+    const std::string& sceneName() const { return sceneName_; }
+    int sceneIndex() const { return sceneIndex_; }
+    void setCurrentScene(std::string name, int index) {
+        sceneName_ = std::move(name);
+        sceneIndex_ = index;
+    }
+    bool sceneLoadPending() const { return pendingScene_.has_value(); }
+
+    // The frame: advance the clock by `unscaledDelta` real seconds and run every step.
+    void frame(double unscaledDelta);
+    // Step 3 of each frame: the run's inputs for this frame (taps, clicks, tracker reports...).
+    void setInputHook(std::function<void(World&)> hook) { input_ = std::move(hook); }
+
+    // Used by components and the loader.
+    void componentAdded(Component& c);
+    // While building a scene or a clone, Awake waits until every field is in place.
+    void beginBuild() { ++building_; }
+    void endBuild(SceneObject& root);
+    void endBuild(const std::vector<SceneObject*>& roots);
+    // A build that failed: its objects go without Awake, OnDestroy or a trace line.
+    void abandonBuild(const std::vector<SceneObject*>& roots);
+    void awakeSubtree(SceneObject& root);
+    void deactivated(SceneObject& object);
+    std::size_t objectCount() const { return objects_.size(); }
+    std::size_t behaviourCount() const { return behaviours_.size(); }
+
+private:
+    // Declared first, destroyed last: the objects' tasks release their slots into it.
+    TaskScheduler scheduler_;
+    Trace trace_;
+    Log log_{trace_};
+    Time time_{trace_};
+    Resources resources_;
+    Tracker tracker_{trace_, log_};
+    Device device_{trace_};
+    Random random_;
+    Paths paths_;
+    std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<WebClient> web_;
+    std::function<void(World&)> physicsStep_;
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<SceneObject*> roots_;
+    std::vector<Behaviour*> behaviours_;
+    std::vector<Ref<Behaviour>> frameList_;  // reused every frame: walks a copy, no allocation
+    void snapshotBehaviours();
+    std::vector<Ref<SceneObject>> pendingDestroy_;
+    struct Delayed {
+        Ref<SceneObject> object;
+        double due;
+    };
+    std::vector<Delayed> delayedDestroy_;
+    std::optional<SceneRequest> pendingScene_;
+    SceneBuilder builder_;
+    std::function<void(World&)> input_;
+    std::string sceneName_;
+    int sceneIndex_ = -1;
+    int building_ = 0;
+
+    friend class SceneObject;
+    void attachRoot(SceneObject* o);
+    void detachRoot(SceneObject* o);
+    void carryOutSceneLoad();
+    void unloadScene();
+    void destroyNow(SceneObject& object, bool traced = true);
+    void release(SceneObject& object);
+    void runDestroys();
+    SceneObject* cloneTree(SceneObject& original, Transform* parent, std::vector<std::pair<Object*, Object*>>& map);
+};
+
+}  // namespace runtime
