@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/image/PictureDecoder.h"
+
+namespace runtime {
+
+// TurboJPEG behind PictureDecoder::decodeJpeg.
+class JpegDecoder {
+public:
+    static DecodedPicture decode(std::span<const std::uint8_t> bytes, PictureLimits limits);
+};
+
+}  // namespace runtime

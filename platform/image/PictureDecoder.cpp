@@ -1,0 +1,37 @@
+#include "platform/image/PictureDecoder.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/image/JpegDecoder.h"
+#include "platform/image/PngDecoder.h"
+
+namespace runtime {
+
+namespace {
+
+constexpr std::array<std::uint8_t, 3> kJpegSignature{0xFF, 0xD8, 0xFF};
+constexpr std::array<std::uint8_t, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+template <std::size_t N>
+bool startsWith(std::span<const std::uint8_t> bytes, const std::array<std::uint8_t, N>& signature) {
+    return bytes.size() >= N && std::equal(signature.begin(), signature.end(), bytes.begin());
+}
+
+}  // namespace
+
+DecodedPicture PictureDecoder::decode(std::span<const std::uint8_t> bytes, PictureLimits limits) {
+    if (startsWith(bytes, kJpegSignature)) return decodeJpeg(bytes, limits);
+    if (startsWith(bytes, kPngSignature)) return decodePng(bytes, limits);
+    return {std::nullopt, "not a JPEG or PNG picture"};
+}
+
+DecodedPicture PictureDecoder::decodeJpeg(std::span<const std::uint8_t> bytes, PictureLimits limits) {
+    return JpegDecoder::decode(bytes, limits);
+}
+
+DecodedPicture PictureDecoder::decodePng(std::span<const std::uint8_t> bytes, PictureLimits limits) {
+    return PngDecoder::decode(bytes, limits);
+}
+
+}  // namespace runtime
