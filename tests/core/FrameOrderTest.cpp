@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/World.h"
+
+using namespace runtime;
+
+namespace {
+
+// Logs each lifecycle call and task step into a shared list.
+struct Recorder : Behaviour {
+    static inline std::vector<std::string>* sink = nullptr;
+    std::vector<std::string>* log = sink;
+    std::string id = "a";
+    void Awake() override { log->push_back(id + ".Awake"); }
+    void Start() override { log->push_back(id + ".Start"); }
+    void Update() override { log->push_back(id + ".Update"); }
+    void LateUpdate() override { log->push_back(id + ".LateUpdate"); }
+    void OnDestroy() override { log->push_back(id + ".OnDestroy"); }
+};
+
+struct Tasker : Behaviour {
+    std::vector<std::string>* log = nullptr;
+    Task run() {
+        log->push_back("task.begin");
+        co_await nextFrame();
+        log->push_back("task.nextFrame");
+        co_await endOfFrame();
+        log->push_back("task.endOfFrame");
+        co_await seconds(1.0);
+        log->push_back("task.seconds");
+    }
+    void Update() override { log->push_back("tasker.Update"); }
+    void LateUpdate() override { log->push_back("tasker.LateUpdate"); }
+};
+
+}  // namespace
+
+TEST(FrameOrder, LifecycleRunsInTheDocumentedOrder) {
+    World world;
+    std::vector<std::string> log;
+    Recorder::sink = &log;
+    auto* a = world.createObject("A")->addComponent<Recorder>();
+    world.frame(0.1);
+    world.frame(0.1);
+    world.destroy(&a->object());
+    world.frame(0.1);
+    std::vector<std::string> want{"a.Awake", "a.Start",      "a.Update", "a.LateUpdate", "a.Update",
+                                  "a.LateUpdate", "a.Update", "a.LateUpdate", "a.OnDestroy"};
+    EXPECT_EQ(log, want);
+}
+
+TEST(FrameOrder, TaskRunsAtOnceThenResumesAsItsWaitSays) {
+    World world;
+    std::vector<std::string> log;
+    auto* t = world.createObject("T")->addComponent<Tasker>();
+    t->log = &log;
+    t->startTask(t->run());
+    EXPECT_EQ(log, std::vector<std::string>{"task.begin"});
+    world.frame(0.5);  // Start, Update; the next-frame wait resumes after Update, then end of frame
+    EXPECT_EQ(log, (std::vector<std::string>{"task.begin", "tasker.Update", "task.nextFrame", "tasker.LateUpdate",
+                                             "task.endOfFrame"}));
+    log.clear();
+    world.frame(0.5);  // 0.5 s of the 1-second wait
+    world.frame(0.4);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "task.seconds"), 0);
+    world.frame(0.2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "task.seconds"), 1);
+}
+
+TEST(FrameOrder, TaskEndsWithItsOwnerWithoutResuming) {
+    World world;
+    std::vector<std::string> log;
+    auto* t = world.createObject("T")->addComponent<Tasker>();
+    t->log = &log;
+    t->startTask(t->run());
+    world.destroy(&t->object());
+    world.frame(0.1);  // destroyed at the end of this frame, after the task's next-frame resume
+    log.clear();
+    world.frame(5);
+    world.frame(5);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(world.scheduler().waiting(), 0u);
+}
+
+TEST(FrameOrder, TaskEndsWhenItsObjectIsDeactivated) {
+    World world;
+    std::vector<std::string> log;
+    auto* t = world.createObject("T")->addComponent<Tasker>();
+    t->log = &log;
+    t->startTask(t->run());
+    t->object().setActive(false);
+    world.frame(0.1);
+    EXPECT_EQ(log, std::vector<std::string>{"task.begin"});
+    EXPECT_EQ(t->runningTasks(), 0u);
+}
+
+TEST(FrameOrder, TimeScaleZeroFreezesScaledTimeAndWaitsButNotRealTime) {
+    World world;
+    std::vector<std::string> log;
+    auto* t = world.createObject("T")->addComponent<Tasker>();
+    t->log = &log;
+    t->startTask(t->run());
+    world.frame(0.1);
+    world.time().setTimeScale(0);
+    for (int i = 0; i < 100; ++i) world.frame(0.1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "task.seconds"), 0);
+    EXPECT_DOUBLE_EQ(world.time().deltaTime(), 0.0);
+    EXPECT_NEAR(world.time().realtimeSinceStartup(), 10.1, 1e-9);
+    world.time().setTimeScale(1);
+    world.frame(1.0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "task.seconds"), 1);
+}
