@@ -1,0 +1,14 @@
+#include "app/AppClasses.h"
+
+namespace tarvena {
+
+void registerAppClasses(runtime::ClassRegistry& registry) {
+    runtime::registerEngineClasses(registry);
+    registerFrameClasses(registry);
+    registerTargetClasses(registry);
+    registerExperienceClasses(registry);
+    registerCatalogueClasses(registry);
+    registerContactClasses(registry);
+}
+
+}  // namespace tarvena

@@ -1,0 +1,7 @@
+#include "app/AppClasses.h"
+
+namespace tarvena {
+
+void registerExperienceClasses(runtime::ClassRegistry&) {}
+
+}  // namespace tarvena

@@ -1,0 +1,7 @@
+#include "app/AppClasses.h"
+
+namespace tarvena {
+
+void registerCatalogueClasses(runtime::ClassRegistry&) {}
+
+}  // namespace tarvena

@@ -1,0 +1,7 @@
+#include "app/AppClasses.h"
+
+namespace tarvena {
+
+void registerContactClasses(runtime::ClassRegistry&) {}
+
+}  // namespace tarvena
