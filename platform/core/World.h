@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 namespace runtime {
 
 class Behaviour;
+class ClassRegistry;
 class SettingsStore;
 class WebClient;
 
@@ -58,6 +60,16 @@ public:
     void setWeb(std::unique_ptr<WebClient> w);
     // Step 4 of each frame: the physics world reports trigger contacts found since the last frame.
     void setPhysicsStep(std::function<void(World&)> step) { physicsStep_ = std::move(step); }
+
+    // The classes that scene and bundle files may name.
+    const ClassRegistry* classes() const { return classes_; }
+    void setClasses(const ClassRegistry* registry) { classes_ = registry; }
+    // Settings of this run (server addresses and the like), given by whoever launches the app.
+    std::string runSetting(const std::string& key, const std::string& fallback = {}) const {
+        auto it = runSettings_.find(key);
+        return it == runSettings_.end() ? fallback : it->second;
+    }
+    void setRunSetting(const std::string& key, std::string value) { runSettings_[key] = std::move(value); }
 
     // Objects.
     SceneObject* createObject(std::string name, Transform* parent = nullptr, bool isTemplate = false);
@@ -122,6 +134,8 @@ private:
     std::unique_ptr<WebClient> web_;
     std::function<void(World&)> physicsStep_;
 
+    const ClassRegistry* classes_ = nullptr;
+    std::map<std::string, std::string> runSettings_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
     std::vector<Behaviour*> behaviours_;
