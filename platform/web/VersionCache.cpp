@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <array>
 #include <charconv>
@@ -24,9 +25,10 @@ constexpr std::string_view kEntrySuffix = ".entry";
 constexpr std::string_view kTempMarker = ".tmp.";
 
 // Fixed part of the header, little-endian on disk whatever the machine:
-// magic u32, format u32, version i32, url length u32, payload size u64, payload checksum u64,
-// header checksum u64 (over the fields before it and the url bytes). The url follows, then the payload.
-constexpr std::size_t kFixedHeaderSize = 4 + 4 + 4 + 4 + 8 + 8 + 8;
+// magic u32, format u32, version i32, url length u32, payload size u64, payload CRC-32 u32,
+// header checksum u64 (FNV-1a over the fields before it and the url bytes). The url follows, then
+// the payload.
+constexpr std::size_t kFixedHeaderSize = 4 + 4 + 4 + 4 + 8 + 4 + 8;
 constexpr std::size_t kMaxUrlLength = 64 * 1024;
 
 struct Header {
@@ -35,7 +37,7 @@ struct Header {
     std::int32_t version = 0;
     std::uint32_t urlLength = 0;
     std::uint64_t payloadSize = 0;
-    std::uint64_t payloadChecksum = 0;
+    std::uint32_t payloadChecksum = 0;
     std::uint64_t headerChecksum = 0;
 };
 
@@ -55,8 +57,8 @@ std::array<std::uint8_t, kFixedHeaderSize> encode(const Header& h) {
     put(&out[8], static_cast<std::uint32_t>(h.version), 4);
     put(&out[12], h.urlLength, 4);
     put(&out[16], h.payloadSize, 8);
-    put(&out[24], h.payloadChecksum, 8);
-    put(&out[32], h.headerChecksum, 8);
+    put(&out[24], h.payloadChecksum, 4);
+    put(&out[28], h.headerChecksum, 8);
     return out;
 }
 
@@ -67,8 +69,8 @@ Header decode(const std::array<std::uint8_t, kFixedHeaderSize>& in) {
     h.version = static_cast<std::int32_t>(static_cast<std::uint32_t>(get(&in[8], 4)));
     h.urlLength = static_cast<std::uint32_t>(get(&in[12], 4));
     h.payloadSize = get(&in[16], 8);
-    h.payloadChecksum = get(&in[24], 8);
-    h.headerChecksum = get(&in[32], 8);
+    h.payloadChecksum = static_cast<std::uint32_t>(get(&in[24], 4));
+    h.headerChecksum = get(&in[28], 8);
     return h;
 }
 
@@ -77,6 +79,10 @@ std::uint64_t headerChecksum(const std::array<std::uint8_t, kFixedHeaderSize>& f
     f.add(std::span(fixed.data(), kFixedHeaderSize - 8));
     f.add(url);
     return f.value();
+}
+
+std::uint32_t payloadChecksum(std::span<const std::uint8_t> bytes) {
+    return static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), bytes.data(), bytes.size()));
 }
 
 std::string urlHash(const std::string& url) { return fmt::format("{:016x}", Fnv1a::of(url)); }
@@ -176,7 +182,7 @@ std::optional<std::vector<std::uint8_t>> VersionCache::find(const std::string& u
     if (entry.verdict == Verdict::Good) {
         std::vector<std::uint8_t> payload(entry.header.payloadSize);
         if (entry.in.read(reinterpret_cast<char*>(payload.data()), static_cast<std::streamsize>(payload.size())) &&
-            Fnv1a::of(payload) == entry.header.payloadChecksum) {
+            payloadChecksum(payload) == entry.header.payloadChecksum) {
             return payload;
         }
         entry.verdict = Verdict::Damaged;
@@ -202,7 +208,7 @@ bool VersionCache::store(const std::string& url, int version, std::span<const st
     h.version = version;
     h.urlLength = static_cast<std::uint32_t>(url.size());
     h.payloadSize = bytes.size();
-    h.payloadChecksum = Fnv1a::of(bytes);
+    h.payloadChecksum = payloadChecksum(bytes);
     auto fixed = encode(h);
     h.headerChecksum = headerChecksum(fixed, url);
     fixed = encode(h);
