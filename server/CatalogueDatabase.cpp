@@ -142,7 +142,8 @@ std::string CatalogueDatabase::linkTo(std::string_view picture) const {
     return pictureBaseUrl_ + std::string(picturePath) + std::string(picture);
 }
 
-bool CatalogueDatabase::storeContact(std::string_view nombre, std::string_view mail, std::string_view mensaje) {
+bool CatalogueDatabase::storeContact(std::string_view nombre, std::string_view mail,
+                                     std::string_view mensaje) {
     std::lock_guard lock(mutex_);
     try {
         auto statement =
@@ -159,7 +160,8 @@ bool CatalogueDatabase::addStamp(const CatalogueStamp& stamp, std::string* error
                                                     stamp.picture, stamp.descripcion, stamp.tarifa};
     for (const auto field : fields) {
         if (field.find(';') != std::string_view::npos) {
-            if (error != nullptr) *error = fmt::format("stamp \"{}\": no field may contain ';'", stamp.nombre);
+            if (error != nullptr)
+                *error = fmt::format("stamp \"{}\": no field may contain ';'", stamp.nombre);
             return false;
         }
     }
@@ -213,14 +215,19 @@ std::size_t CatalogueDatabase::stampCount() {
 void CatalogueDatabase::createSampleCatalogue() {
     const auto& stamps = SampleCatalogue::stamps();
     for (std::size_t index = 0; index < stamps.size(); ++index) {
+        const StampPicture picture = SampleCatalogue::picture(index);
+        if (picture.bytes.empty()) {
+            throw DatabaseError(fmt::format("cannot encode the sample picture {}", stamps[index].picture));
+        }
         insertStamp(stamps[index]);
-        insertPicture(stamps[index].picture, SampleCatalogue::picture(index));
+        insertPicture(stamps[index].picture, picture);
     }
 }
 
 void CatalogueDatabase::insertStamp(const CatalogueStamp& stamp) {
     auto statement = connection_->prepare(
-        "INSERT INTO stamps (nombre, tema, year, picture, descripcion, tarifa) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        "INSERT INTO stamps (nombre, tema, year, picture, descripcion, tarifa) VALUES (?1, ?2, ?3, ?4, ?5, "
+        "?6)");
     statement.bind(1, stamp.nombre)
         .bind(2, stamp.tema)
         .bind(3, stamp.year)
@@ -231,8 +238,8 @@ void CatalogueDatabase::insertStamp(const CatalogueStamp& stamp) {
 }
 
 void CatalogueDatabase::insertPicture(std::string_view name, const StampPicture& picture) {
-    auto statement =
-        connection_->prepare("INSERT OR REPLACE INTO pictures (name, content_type, bytes) VALUES (?1, ?2, ?3)");
+    auto statement = connection_->prepare(
+        "INSERT OR REPLACE INTO pictures (name, content_type, bytes) VALUES (?1, ?2, ?3)");
     statement.bind(1, name).bind(2, picture.contentType).bindBlob(3, picture.bytes).run();
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "server/CatalogueDatabase.h"
 #include "server/DatabaseError.h"
@@ -34,11 +35,34 @@ std::string bindError(const std::string& host, int port, int error) {
                        error != 0 ? std::strerror(error) : "");
 }
 
+// The first value of a form field; a missing field counts as empty.
+std::string fieldOf(const FormFields& form, const std::string& name) {
+    const auto found = form.find(name);
+    return found == form.end() ? std::string() : found->second;
+}
+
+// The body's fields, or nothing when the body could not be read (the library has set the status then).
+std::optional<FormFields> readForm(const httplib::Request& request, const httplib::ContentReader& reader) {
+    std::string body;
+    const bool read = reader([&body](const char* data, std::size_t size) {
+        body.append(data, size);
+        return true;
+    });
+    if (!read) return std::nullopt;
+    FormFields form;
+    if (request.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded")) {
+        httplib::detail::parse_query_text(body, form);
+    }
+    return form;
+}
+
 }  // namespace
 
 ReferenceServer::ReferenceServer(ServerOptions options) : options_(std::move(options)) {}
 
-ReferenceServer::~ReferenceServer() { stop(); }
+ReferenceServer::~ReferenceServer() {
+    stop();
+}
 
 std::string ReferenceServer::baseUrl() const {
     const bool ipv6 = options_.host.find(':') != std::string::npos;
@@ -59,8 +83,8 @@ bool ReferenceServer::start(std::string* error) {
     http->set_keep_alive_timeout(1);
     errno = 0;
     int port = options_.port;
-    const bool bound =
-        port == 0 ? (port = http->bind_to_any_port(options_.host)) > 0 : http->bind_to_port(options_.host, port);
+    const bool bound = port == 0 ? (port = http->bind_to_any_port(options_.host)) > 0
+                                 : http->bind_to_port(options_.host, port);
     if (!bound) return fail(bindError(options_.host, options_.port, errno));
 
     http_ = std::move(http);
@@ -118,24 +142,33 @@ void ReferenceServer::route(httplib::Server& http) {
         response.status = 500;
         response.set_content("", kReplyType);
     });
+    // Both forms are read here rather than by the library, which refuses form bodies above 8 KiB: a long
+    // contact message would be lost. The body cap above still applies while reading.
     http.Post("/PHPSellos/BuscarSellos_02.php5",
-              [this](const httplib::Request& request, httplib::Response& response) { search(request, response); });
-    http.Post("/PHPSellos/Contact.php5",
-              [this](const httplib::Request& request, httplib::Response& response) { contact(request, response); });
-    http.Get("/tarvena/Assets/Android/(.*)",
-             [this](const httplib::Request& request, httplib::Response& response) { bundle(request, response); });
-    http.Get("/" + std::string(CatalogueDatabase::picturePath) + "(.*)",
-             [this](const httplib::Request& request, httplib::Response& response) { picture(request, response); });
+              [this](const httplib::Request& request, httplib::Response& response,
+                     const httplib::ContentReader& reader) {
+                  if (const auto form = readForm(request, reader)) search(*form, response);
+              });
+    http.Post("/PHPSellos/Contact.php5", [this](const httplib::Request& request, httplib::Response& response,
+                                                const httplib::ContentReader& reader) {
+        if (const auto form = readForm(request, reader)) contact(*form, response);
+    });
+    http.Get(
+        "/tarvena/Assets/Android/(.*)",
+        [this](const httplib::Request& request, httplib::Response& response) { bundle(request, response); });
+    http.Get(
+        "/" + std::string(CatalogueDatabase::picturePath) + "(.*)",
+        [this](const httplib::Request& request, httplib::Response& response) { picture(request, response); });
 }
 
-void ReferenceServer::search(const httplib::Request& request, httplib::Response& response) {
-    response.set_content(catalogue_->searchReply(request.get_param_value("Nombre")), kReplyType);
+void ReferenceServer::search(const FormFields& form, httplib::Response& response) {
+    response.set_content(catalogue_->searchReply(fieldOf(form, "Nombre")), kReplyType);
 }
 
 // The fields are private to the sender: they go to the database and nowhere else, not even to a log.
-void ReferenceServer::contact(const httplib::Request& request, httplib::Response& response) {
-    const bool stored = catalogue_->storeContact(request.get_param_value("nombre"), request.get_param_value("mail"),
-                                                 request.get_param_value("mensaje"));
+void ReferenceServer::contact(const FormFields& form, httplib::Response& response) {
+    const bool stored =
+        catalogue_->storeContact(fieldOf(form, "nombre"), fieldOf(form, "mail"), fieldOf(form, "mensaje"));
     if (!stored) response.status = 500;
     response.set_content(stored ? "1" : "0", kReplyType);
 }

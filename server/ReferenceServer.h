@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,6 +17,9 @@ struct Response;
 namespace tarvena {
 
 class CatalogueDatabase;
+
+// A posted form's fields by name (the same type as the library's parameters).
+using FormFields = std::multimap<std::string, std::string>;
 
 // The catalogue search, the contact form, the stamp pictures and the content bundles over HTTP,
 // for local runs and tests. Requests are served on the server's own threads.
@@ -39,8 +43,8 @@ public:
 
 private:
     void route(httplib::Server& http);
-    void search(const httplib::Request& request, httplib::Response& response);
-    void contact(const httplib::Request& request, httplib::Response& response);
+    void search(const FormFields& form, httplib::Response& response);
+    void contact(const FormFields& form, httplib::Response& response);
     void bundle(const httplib::Request& request, httplib::Response& response) const;
     void picture(const httplib::Request& request, httplib::Response& response);
     void shutDownListener();

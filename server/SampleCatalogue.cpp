@@ -27,7 +27,8 @@ constexpr std::array kSamples = {
     Sample{"Faro de Punta Brava", "Arquitectura", "2021", "El faro más antiguo de la costa norte."},
     Sample{"Palacio de las Moreras", "Arquitectura", "2018", "Patio de columnas y jardín de moreras."},
     Sample{"Acueducto de Sarmel", "Arquitectura", "2015", "Arcos de granito que cruzan el valle."},
-    Sample{"Torre del Reloj", "Arquitectura", "2022", "La torre que da la hora a la villa desde hace siglos."},
+    Sample{"Torre del Reloj", "Arquitectura", "2022",
+           "La torre que da la hora a la villa desde hace siglos."},
     Sample{"Lince de la sierra", "Fauna", "2019", "Un lince entre jaras y encinas."},
     Sample{"Águila imperial", "Fauna", "2017", "El águila en vuelo sobre la dehesa."},
     Sample{"Nutria del río", "Fauna", "2020", "Una nutria asoma entre las piedras del cauce."},
@@ -53,7 +54,8 @@ constexpr std::array kSamples = {
     Sample{"Vela ligera", "Deportes", "2020", "Pequeños veleros en la bahía."},
     Sample{"Inés Calvar, científica", "Personajes", "2019", "Pionera en el estudio de las algas marinas."},
     Sample{"Julián Orbe, compositor", "Personajes", "2017", "Autor de la zarzuela de la villa."},
-    Sample{"Rosa Ferreño, aviadora", "Personajes", "2020", "La primera mujer que cruzó el estrecho en avioneta."},
+    Sample{"Rosa Ferreño, aviadora", "Personajes", "2020",
+           "La primera mujer que cruzó el estrecho en avioneta."},
     Sample{"Tomás Lidueña, poeta", "Personajes", "2023", "Versos de la tierra y del mar."},
     Sample{"Tranvía de Valdoria", "Transporte", "2018", "El tranvía azul sube la cuesta del mercado."},
     Sample{"Locomotora de vapor", "Transporte", "2016", "La máquina del tren minero."},
@@ -71,7 +73,9 @@ constexpr std::array kSamples = {
 constexpr std::array<std::string_view, 5> kTariffs = {"A", "A2", "B", "C", "Z"};
 
 // Most pictures are JPEG, as photographs of stamps would be; every sixth is PNG so both decoders are used.
-bool isPng(std::size_t index) { return index % 6 == 0; }
+bool isPng(std::size_t index) {
+    return index % 6 == 0;
+}
 
 std::vector<CatalogueStamp> buildStamps() {
     std::vector<CatalogueStamp> stamps;

@@ -8,8 +8,8 @@
 namespace tarvena {
 
 SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
-    const int code = sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                     nullptr);
+    const int code =
+        sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) {
         const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         sqlite3_close(db_);
@@ -20,7 +20,9 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
     sqlite3_extended_result_codes(db_, 1);
 }
 
-SqliteConnection::~SqliteConnection() { sqlite3_close(db_); }
+SqliteConnection::~SqliteConnection() {
+    sqlite3_close(db_);
+}
 
 void SqliteConnection::execute(const char* sql) {
     char* message = nullptr;
@@ -31,6 +33,8 @@ void SqliteConnection::execute(const char* sql) {
     }
 }
 
-SqliteStatement SqliteConnection::prepare(std::string_view sql) { return SqliteStatement(db_, sql); }
+SqliteStatement SqliteConnection::prepare(std::string_view sql) {
+    return SqliteStatement(db_, sql);
+}
 
 }  // namespace tarvena

@@ -21,14 +21,28 @@ Colour fromHue(double hue, double saturation, double value) {
     const double m = value - c;
     std::array<double, 3> rgb{};
     switch (static_cast<int>(h)) {
-        case 0: rgb = {c, x, 0}; break;
-        case 1: rgb = {x, c, 0}; break;
-        case 2: rgb = {0, c, x}; break;
-        case 3: rgb = {0, x, c}; break;
-        case 4: rgb = {x, 0, c}; break;
-        default: rgb = {c, 0, x}; break;
+        case 0:
+            rgb = {c, x, 0};
+            break;
+        case 1:
+            rgb = {x, c, 0};
+            break;
+        case 2:
+            rgb = {0, c, x};
+            break;
+        case 3:
+            rgb = {0, x, c};
+            break;
+        case 4:
+            rgb = {x, 0, c};
+            break;
+        default:
+            rgb = {c, 0, x};
+            break;
     }
-    auto channel = [m](double v) { return static_cast<std::uint8_t>(std::clamp((v + m) * 255.0, 0.0, 255.0)); };
+    auto channel = [m](double v) {
+        return static_cast<std::uint8_t>(std::clamp((v + m) * 255.0, 0.0, 255.0));
+    };
     return {channel(rgb[0]), channel(rgb[1]), channel(rgb[2])};
 }
 
@@ -36,18 +50,23 @@ Colour fromHue(double hue, double saturation, double value) {
 bool insideShape(std::size_t shape, double u, double v) {
     const double r2 = u * u + v * v;
     switch (shape) {
-        case 0: return r2 < 0.45;                                                  // disc
-        case 1: return v >= -0.7 && v <= 0.6 && std::fabs(u) <= (v + 0.7) * 0.6;  // triangle
-        case 2: return std::fabs(u) + std::fabs(v) < 0.75;                          // diamond
-        case 3: return r2 > 0.2 && r2 < 0.5;                                        // ring
-        case 4: {                                                                   // sun with rays
+        case 0:
+            return r2 < 0.45;  // disc
+        case 1:
+            return v >= -0.7 && v <= 0.6 && std::fabs(u) <= (v + 0.7) * 0.6;  // triangle
+        case 2:
+            return std::fabs(u) + std::fabs(v) < 0.75;  // diamond
+        case 3:
+            return r2 > 0.2 && r2 < 0.5;  // ring
+        case 4: {                         // sun with rays
             const double angle = std::atan2(v, u) + std::numbers::pi;
             return r2 < 0.12 || (r2 < 0.6 && std::fmod(angle, std::numbers::pi / 6.0) < 0.12);
         }
         case 5:  // house: body and roof
             return (std::fabs(u) < 0.5 && v > 0.0 && v < 0.65) ||
                    (v <= 0.0 && v > -0.6 && std::fabs(u) < (v + 0.6) * 1.1);
-        default: return static_cast<int>(std::floor((v + 1.0) * 4.0)) % 2 == 0 && std::fabs(u) < 0.7;  // stripes
+        default:
+            return static_cast<int>(std::floor((v + 1.0) * 4.0)) % 2 == 0 && std::fabs(u) < 0.7;  // stripes
     }
 }
 

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fstream>
+#include <thread>
+
+#include "server/CatalogueDatabase.h"
+#include "server/ReferenceServer.h"
+#include "tests/server/ReplyFields.h"
+#include "tests/server/SqliteRows.h"
+#include "tests/server/TemporaryFolder.h"
+
+namespace tarvena {
+namespace {
+
+using testing::replyFields;
+using testing::sqliteRows;
+
+constexpr const char* kSearch = "/PHPSellos/BuscarSellos_02.php5";
+constexpr const char* kContact = "/PHPSellos/Contact.php5";
+constexpr const char* kAssets = "/tarvena/Assets/Android/";
+
+void writeFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+class ReferenceServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(content());
+        writeFile(content() / "luna.bundle", bundleBytes);
+        writeFile(content() / ".hidden", "hidden");
+        writeFile(folder.path() / "secret.txt", "secret");
+        std::string error;
+        ASSERT_TRUE(server.start(&error)) << error;
+    }
+
+    std::filesystem::path content() const { return folder.path() / "content"; }
+    std::filesystem::path catalogue() const { return folder.path() / "catalogue.sqlite"; }
+    ServerOptions options() const { return {.catalogue = catalogue(), .content = content()}; }
+
+    httplib::Client client() const {
+        httplib::Client c("127.0.0.1", server.port());
+        c.set_url_encode(false);  // the paths below are sent exactly as written
+        return c;
+    }
+
+    httplib::Result search(const std::string& text) const {
+        return client().Post(kSearch, httplib::Params{{"Nombre", text}});
+    }
+
+    const std::string bundleBytes = std::string("TVB\0\x01\xff\r\n", 8) + std::string(5000, 'x');
+    testing::TemporaryFolder folder;
+    ReferenceServer server{options()};
+};
+
+TEST_F(ReferenceServerTest, AnswersEachSearchStatusInTheWireFormat) {
+    struct Case {
+        std::string text;
+        std::string status;
+        std::size_t records;
+    };
+    for (const Case& c : std::vector<Case>{{"", "5", 0},
+                                           {"Catedral", "1", 1},
+                                           {"Fauna", "2", 6},
+                                           {"2019", "3", 7},
+                                           {"Nada parecido", "4", 0}}) {
+        SCOPED_TRACE(c.text);
+        const auto reply = search(c.text);
+        ASSERT_TRUE(reply) << httplib::to_string(reply.error());
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_EQ(reply->get_header_value("Content-Type"), "text/plain; charset=utf-8");
+        EXPECT_EQ(reply->body.back(), ';');
+        const auto fields = replyFields(reply->body);
+        EXPECT_EQ(fields[0], c.status);
+        EXPECT_EQ(fields.size(), 1 + 6 * c.records + 1);
+    }
+}
+
+TEST_F(ReferenceServerTest, ASearchWithoutTheFieldCountsAsEmpty) {
+    const auto reply = client().Post(kSearch, "", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->body, "5;");
+}
+
+TEST_F(ReferenceServerTest, UrlEncodedTextReachesTheSearchDecoded) {
+    const auto reply =
+        client().Post(kSearch, "Nombre=%C3%81guila+imperial", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(reply);
+    const auto fields = replyFields(reply->body);
+    ASSERT_EQ(fields.size(), 8u);
+    EXPECT_EQ(fields[1], "Águila imperial");
+}
+
+TEST_F(ReferenceServerTest, RecordLinksDownloadThePicturesFromThisServer) {
+    std::size_t jpegs = 0, pngs = 0;
+    for (int year = 2015; year <= 2024; ++year) {
+        const auto fields = replyFields(search(std::to_string(year))->body);
+        for (std::size_t first = 1; first + 6 < fields.size(); first += 6) {
+            const std::string& link = fields[first + 3];
+            SCOPED_TRACE(link);
+            ASSERT_EQ(link.rfind(server.baseUrl() + "PHPSellos/imagenes/", 0), 0u);
+            const auto picture = client().Get(link.substr(server.baseUrl().size() - 1));
+            ASSERT_TRUE(picture);
+            ASSERT_EQ(picture->status, 200);
+            ASSERT_GE(picture->body.size(), 2u);
+            const std::string type = picture->get_header_value("Content-Type");
+            if (type == "image/png") {
+                EXPECT_EQ(picture->body.substr(1, 3), "PNG");
+                ++pngs;
+            } else {
+                EXPECT_EQ(type, "image/jpeg");
+                EXPECT_EQ(picture->body.substr(0, 2), "\xFF\xD8");
+                ++jpegs;
+            }
+        }
+    }
+    EXPECT_GT(pngs, 0u);
+    EXPECT_GT(jpegs, pngs);
+}
+
+TEST_F(ReferenceServerTest, StoresContactMessagesExactly) {
+    const std::string nombre = "José \"Pepe\" O'Brien";
+    const std::string mail = "pepe@example.es";
+    const std::string mensaje = "¡Hola! 100% de acuerdo; 'comillas' y \"dobles\"\n' OR 1=1 --\t€ 🎉";
+    const auto reply =
+        client().Post(kContact, httplib::Params{{"nombre", nombre}, {"mail", mail}, {"mensaje", mensaje}});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    const auto onlyMessage = client().Post(kContact, httplib::Params{{"mensaje", "Solo texto"}});
+    ASSERT_TRUE(onlyMessage);
+    EXPECT_EQ(onlyMessage->status, 200);
+
+    const auto rows = sqliteRows(
+        catalogue(), "SELECT nombre, mail, mensaje, received_at FROM contact_messages ORDER BY id");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], nombre);
+    EXPECT_EQ(rows[0][1], mail);
+    EXPECT_EQ(rows[0][2], mensaje);
+    EXPECT_FALSE(rows[0][3].empty());
+    EXPECT_EQ(rows[1], (testing::Row{"", "", "Solo texto", rows[1][3]}));
+}
+
+TEST_F(ReferenceServerTest, StoresALongContactMessageWhole) {
+    std::string mensaje;
+    while (mensaje.size() < 200000) mensaje += "Una línea más del mensaje, con acentos: ñ á é.\n";
+    const auto reply =
+        client().Post(kContact, httplib::Params{{"nombre", "Ana"}, {"mail", ""}, {"mensaje", mensaje}});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    const auto rows = sqliteRows(catalogue(), "SELECT mensaje FROM contact_messages");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], mensaje);
+}
+
+TEST_F(ReferenceServerTest, ServesBundlesFromTheContentFolder) {
+    const auto reply = client().Get(std::string(kAssets) + "luna.bundle");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(reply->get_header_value("Content-Type"), "application/octet-stream");
+    EXPECT_EQ(reply->body, bundleBytes);
+}
+
+TEST_F(ReferenceServerTest, RefusesEveryPathOutsideTheContentFolder) {
+    const std::string assets = kAssets;
+    for (const std::string& path : std::vector<std::string>{
+             assets + "../secret.txt", assets + "..%2Fsecret.txt", assets + "%2E%2E%2Fsecret.txt",
+             assets + "..%5Csecret.txt", assets + "%2E%2E/secret.txt", assets + "/etc/passwd",
+             assets + "%2Fetc%2Fpasswd", assets + ".hidden", assets + "..", assets + ".", assets + "",
+             assets + "missing.bundle", assets + "luna.bundle%00.txt",
+             "/PHPSellos/imagenes/..%2F..%2Fsecret.txt", "/PHPSellos/imagenes/sello-99.jpg"}) {
+        const auto reply = client().Get(path);
+        ASSERT_TRUE(reply) << path;
+        EXPECT_EQ(reply->status, 404) << path;
+        EXPECT_EQ(reply->body.find("secret"), std::string::npos) << path;
+    }
+}
+
+TEST_F(ReferenceServerTest, AnswersOtherPathsAndMethodsWith404) {
+    EXPECT_EQ(client().Get("/")->status, 404);
+    EXPECT_EQ(client().Get(kSearch)->status, 404);
+    EXPECT_EQ(
+        client().Post("/PHPSellos/Otro.php5", "Nombre=2019", "application/x-www-form-urlencoded")->status,
+        404);
+    EXPECT_EQ(client().Post(std::string(kAssets) + "luna.bundle", "", "text/plain")->status, 404);
+}
+
+TEST_F(ReferenceServerTest, RefusesAnOversizedBody) {
+    const std::string body = "Nombre=" + std::string(ReferenceServer::kMaxBodyBytes + 1, 'a');
+    const auto reply = client().Post(kSearch, body, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(reply) << httplib::to_string(reply.error());
+    EXPECT_EQ(reply->status, 413);
+    EXPECT_EQ(search("2019")->status, 200);  // and goes on serving
+}
+
+TEST_F(ReferenceServerTest, ALongSearchTextFindsNothing) {
+    const auto reply = search(std::string(200000, 'a'));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(reply->body, "4;");
+}
+
+TEST_F(ReferenceServerTest, CountsRequests) {
+    const std::size_t before = server.requestCount();
+    search("2019");
+    client().Get("/nothing");
+    EXPECT_EQ(server.requestCount(), before + 2);
+}
+
+TEST_F(ReferenceServerTest, ServesSeveralClientsAtOnce) {
+    const std::string expected = search("2019")->body;
+    std::vector<std::thread> clients;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 6; ++t) {
+        clients.emplace_back([&] {
+            for (int i = 0; i < 15; ++i) {
+                const auto reply = search("2019");
+                if (!reply || reply->body != expected) ++wrong;
+            }
+        });
+    }
+    for (auto& c : clients) c.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST_F(ReferenceServerTest, ReportsAPortThatIsTaken) {
+    ServerOptions second = options();
+    second.port = server.port();
+    ReferenceServer other(second);
+    std::string error;
+    EXPECT_FALSE(other.start(&error));
+    EXPECT_EQ(error, "port " + std::to_string(server.port()) + " is already in use");
+    EXPECT_EQ(search("Catedral")->status, 200);  // the first one is untouched
+}
+
+TEST_F(ReferenceServerTest, KeepsTheCatalogueBetweenRuns) {
+    ASSERT_TRUE(
+        client().Post(kContact, httplib::Params{{"nombre", "Ana"}, {"mail", ""}, {"mensaje", "Uno"}}));
+    server.stop();
+    sqliteRows(catalogue(), "DELETE FROM stamps WHERE nombre = 'Catedral de Valdoria'");
+    std::string error;
+    ASSERT_TRUE(server.start(&error)) << error;
+    EXPECT_EQ(search("Catedral")->body, "4;");  // not created again
+    EXPECT_EQ(sqliteRows(catalogue(), "SELECT mensaje FROM contact_messages").size(), 1u);
+}
+
+TEST(ReferenceServerLifecycleTest, StartsAndStopsRepeatedly) {
+    testing::TemporaryFolder folder;
+    ReferenceServer server({.catalogue = folder.path() / "catalogue.sqlite", .content = folder.path()});
+    server.stop();  // before any start: nothing to do
+    int fixedPort = 0;
+    for (int round = 0; round < 20; ++round) {
+        std::string error;
+        ASSERT_TRUE(server.start(&error)) << error;
+        EXPECT_FALSE(server.start(&error));  // once running, a second start is refused
+        if (round % 2 == 0) {
+            httplib::Client client("127.0.0.1", server.port());
+            ASSERT_TRUE(client.Post(kSearch, httplib::Params{{"Nombre", "2019"}})) << round;
+        }
+        fixedPort = server.port();
+        server.stop();
+        server.stop();
+    }
+    // The last port is free again at once.
+    ReferenceServer again({.catalogue = folder.path() / "catalogue.sqlite", .port = fixedPort});
+    std::string error;
+    ASSERT_TRUE(again.start(&error)) << error;
+    EXPECT_EQ(again.port(), fixedPort);
+    EXPECT_EQ(again.baseUrl(), "http://127.0.0.1:" + std::to_string(fixedPort) + "/");
+}
+
+TEST(ReferenceServerLifecycleTest, ReportsABadCatalogueAndFreesThePort) {
+    testing::TemporaryFolder folder;
+    const auto file = folder.path() / "broken.sqlite";
+    writeFile(file, std::string(4096, '\x7f'));
+    ReferenceServer server({.catalogue = file});
+    std::string error;
+    EXPECT_FALSE(server.start(&error));
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+
+    ReferenceServer good({.catalogue = folder.path() / "good.sqlite"});
+    ASSERT_TRUE(good.start(&error)) << error;
+}
+
+}  // namespace
+}  // namespace tarvena
