@@ -1,0 +1,373 @@
+#include "cli/ScenarioParser.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <system_error>
+#include <vector>
+
+namespace tarvena {
+
+namespace {
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+// What a bad line has; the caller adds "FILE:LINE: ".
+struct LineError {
+    std::string message;
+};
+
+[[noreturn]] void expected(std::string_view what, std::string_view found) {
+    throw LineError{fmt::format("expected {} but found {}", what, found)};
+}
+
+// A piece of the line as an error shows it: on one line, short, control bytes escaped.
+std::string shown(std::string_view text, bool quoted) {
+    constexpr std::size_t kLongest = 40;
+    std::string out = quoted ? "\"" : "'";
+    std::size_t end = std::min(text.size(), kLongest);
+    // Never cut a UTF-8 sequence in two.
+    while (end < text.size() && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    for (char c : text.substr(0, end)) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += fmt::format("\\x{:02X}", byte);
+        } else {
+            out += c;
+        }
+    }
+    if (end < text.size()) out += "...";
+    out += quoted ? "\"" : "'";
+    return out;
+}
+
+std::string shown(const Token& token) {
+    return shown(token.text, token.quoted);
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Splits a line into words and "quoted texts"; a # outside quotes ends the line.
+std::vector<Token> tokenize(std::string_view line) {
+    std::vector<Token> tokens;
+    std::size_t i = 0;
+    while (true) {
+        while (i < line.size() && isBlank(line[i])) ++i;
+        if (i == line.size() || line[i] == '#') return tokens;
+        Token token;
+        if (line[i] == '"') {
+            token.quoted = true;
+            ++i;
+            while (true) {
+                if (i == line.size()) expected("a closing \"", "the end of the line");
+                char c = line[i++];
+                if (c == '"') break;
+                if (c == '\\') {
+                    if (i == line.size()) expected("\\\" or \\\\", "the end of the line");
+                    char escaped = line[i++];
+                    if (escaped != '"' && escaped != '\\') {
+                        expected("\\\" or \\\\ in a quoted text", shown(std::string{'\\', escaped}, false));
+                    }
+                    c = escaped;
+                }
+                token.text += c;
+            }
+            if (i < line.size() && !isBlank(line[i]) && line[i] != '#') {
+                expected("a space after the closing quote", shown(line.substr(i, 1), false));
+            }
+        } else {
+            std::size_t start = i;
+            while (i < line.size() && !isBlank(line[i]) && line[i] != '#') {
+                if (line[i] == '"') {
+                    expected("a space before a quoted text", shown(line.substr(start, i + 1 - start), false));
+                }
+                ++i;
+            }
+            token.text = line.substr(start, i - start);
+        }
+        tokens.push_back(std::move(token));
+    }
+}
+
+constexpr std::array kStatuses = {"NO_POSE", "LIMITED", "DETECTED", "TRACKED", "EXTENDED_TRACKED"};
+constexpr std::array kStatusInfos = {
+    "NORMAL", "UNKNOWN", "INITIALIZING", "EXCESSIVE_MOTION", "INSUFFICIENT_FEATURES", "RELOCALIZING"};
+constexpr std::array kPlatforms = {"android", "iphone", "other"};
+constexpr std::array kPermissionAnswers = {"grant", "deny"};
+
+template <std::size_t N>
+bool isOneOf(const Token& token, const std::array<const char*, N>& names) {
+    return !token.quoted && std::find(names.begin(), names.end(), token.text) != names.end();
+}
+
+template <std::size_t N>
+std::string listOf(const std::array<const char*, N>& names) {
+    return fmt::format("{}", fmt::join(names, ", "));
+}
+
+// Reads the words of one line in order, failing with what the next word should have been.
+class LineReader {
+public:
+    explicit LineReader(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
+
+    const Token& next(std::string_view what) {
+        if (at_ == tokens_.size()) expected(what, "the end of the line");
+        return tokens_[at_++];
+    }
+
+    bool atEnd() const { return at_ == tokens_.size(); }
+
+    void end() {
+        if (!atEnd()) expected("the end of the line", shown(tokens_[at_]));
+    }
+
+    std::string name(std::string_view what) {
+        const Token& token = next(what);
+        if (token.text.empty()) expected(what, shown(token));
+        return token.text;
+    }
+
+    double number(std::string_view what) {
+        const Token& token = next(what);
+        double value = 0;
+        if (token.quoted || !parseWhole(token.text, value) || !std::isfinite(value))
+            expected(what, shown(token));
+        return value;
+    }
+
+    double time(std::string_view what) {
+        const Token& token = next(what);
+        double value = 0;
+        if (token.quoted || !parseWhole(token.text, value) || !std::isfinite(value) || value < 0) {
+            expected(what, shown(token));
+        }
+        return value;
+    }
+
+    template <std::size_t N>
+    std::string oneOf(std::string_view what, const std::array<const char*, N>& names) {
+        const Token& token = next(what);
+        if (!isOneOf(token, names)) expected(fmt::format("{} ({})", what, listOf(names)), shown(token));
+        return token.text;
+    }
+
+    template <typename T>
+    static bool parseWhole(const std::string& text, T& value) {
+        auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+        return result.ec == std::errc() && result.ptr == text.data() + text.size();
+    }
+
+private:
+    std::vector<Token> tokens_;
+    std::size_t at_ = 0;
+};
+
+bool looksLikeInteger(const std::string& text) {
+    std::size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
+    return digits < text.size() && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digits), text.end(),
+                                               [](char c) { return c >= '0' && c <= '9'; });
+}
+
+SettingValue settingValue(LineReader& reader) {
+    constexpr std::string_view kWhat = "an integer, a number or a \"text\" as the setting's value";
+    const Token& token = reader.next(kWhat);
+    if (token.quoted) return {token.text};
+    if (looksLikeInteger(token.text)) {
+        int value = 0;
+        if (!LineReader::parseWhole(token.text, value)) {
+            expected("an integer from -2147483648 to 2147483647", shown(token));
+        }
+        return {value};
+    }
+    float value = 0;
+    if (!LineReader::parseWhole(token.text, value) || !std::isfinite(value)) expected(kWhat, shown(token));
+    return {value};
+}
+
+ScenarioCommand timedCommand(LineReader& reader) {
+    using Kind = ScenarioCommand::Kind;
+    ScenarioCommand command;
+    command.time = reader.time("a time in seconds (a number, 0 or more) after 'at'");
+    constexpr std::string_view kCommands =
+        "a command after the time (target, tap, click, type, scroll, slider, gyro, permission, pause, "
+        "resume, "
+        "step)";
+    const Token& word = reader.next(kCommands);
+    const std::string& name = word.quoted ? std::string() : word.text;
+    if (name == "target") {
+        command.kind = Kind::Target;
+        command.subject = reader.name("a target name");
+        command.text = reader.oneOf("a status name", kStatuses);
+        command.info = reader.atEnd() ? "NORMAL" : reader.oneOf("a status information", kStatusInfos);
+    } else if (name == "tap" || name == "click") {
+        command.kind = name == "tap" ? Kind::Tap : Kind::Click;
+        command.subject = reader.name("an object name");
+    } else if (name == "type") {
+        command.kind = Kind::Type;
+        command.subject = reader.name("an input field's name");
+        command.text = reader.next("the text to type").text;
+    } else if (name == "scroll" || name == "slider") {
+        command.kind = name == "scroll" ? Kind::Scroll : Kind::Slider;
+        command.subject = reader.name("an object name");
+        command.numbers.push_back(reader.number("a number as the value"));
+    } else if (name == "gyro") {
+        command.kind = Kind::Gyro;
+        for (const char* axis : {"x", "y", "z"}) {
+            command.numbers.push_back(reader.number(fmt::format("a number as the rotation rate {}", axis)));
+        }
+    } else if (name == "permission") {
+        command.kind = Kind::Permission;
+        command.subject = reader.name("a permission name");
+        command.text = reader.oneOf("an answer", kPermissionAnswers);
+    } else if (name == "pause" || name == "resume") {
+        command.kind = name == "pause" ? Kind::Pause : Kind::Resume;
+    } else if (name == "step") {
+        command.kind = Kind::Step;
+        constexpr std::string_view kStep = "a frame length in seconds (more than 0, at most 3600)";
+        const double length = reader.number(kStep);
+        if (!(length > 0 && length <= 3600)) expected(kStep, fmt::format("'{}'", length));
+        command.numbers.push_back(length);
+    } else {
+        expected(kCommands, shown(word));
+    }
+    reader.end();
+    return command;
+}
+
+// Parses the lines of one file, remembering where each once-only line was first given.
+class ScenarioBuilder {
+public:
+    void line(std::string_view text, int number) {
+        LineReader reader(tokenize(text));
+        if (reader.atEnd()) return;
+        constexpr std::string_view kCommands =
+            "a command (fps, seed, setting, platform, offline, scene, at, until)";
+        const Token& word = reader.next(kCommands);
+        const std::string& name = word.quoted ? std::string() : word.text;
+        if (name == "at") {
+            auto command = timedCommand(reader);
+            command.line = number;
+            scenario_.commands.push_back(std::move(command));
+            return;
+        }
+        if (name == "setting") {
+            auto key = reader.name("a setting's name");
+            auto value = settingValue(reader);
+            reader.end();
+            scenario_.settings.emplace_back(std::move(key), std::move(value));
+            return;
+        }
+        if (name != "fps" && name != "seed" && name != "platform" && name != "offline" && name != "scene" &&
+            name != "until") {
+            expected(kCommands, shown(word));
+        }
+        if (auto first = once_.find(name); first != once_.end()) {
+            expected(fmt::format("one '{}' line", name),
+                     fmt::format("another (the first is on line {})", first->second));
+        }
+        once_.emplace(name, number);
+        if (name == "fps") {
+            constexpr std::string_view kFps = "a whole number of frames per second from 1 to 1000";
+            const Token& token = reader.next(kFps);
+            int fps = 0;
+            if (token.quoted || !LineReader::parseWhole(token.text, fps) || fps < 1 || fps > 1000) {
+                expected(kFps, shown(token));
+            }
+            scenario_.fps = fps;
+        } else if (name == "seed") {
+            constexpr std::string_view kSeed = "a whole number from 0 to 18446744073709551615 as the seed";
+            const Token& token = reader.next(kSeed);
+            std::uint64_t seed = 0;
+            if (token.quoted || !LineReader::parseWhole(token.text, seed)) expected(kSeed, shown(token));
+            scenario_.seed = seed;
+        } else if (name == "platform") {
+            scenario_.platform = reader.oneOf("a platform", kPlatforms);
+        } else if (name == "offline") {
+            scenario_.offline = true;
+        } else if (name == "scene") {
+            scenario_.scene = reader.name("a scene name");
+        } else {
+            scenario_.until = reader.time("a time in seconds (a number, 0 or more) after 'until'");
+        }
+        reader.end();
+    }
+
+    Scenario finish() {
+        std::stable_sort(scenario_.commands.begin(), scenario_.commands.end(),
+                         [](const ScenarioCommand& a, const ScenarioCommand& b) { return a.time < b.time; });
+        return std::move(scenario_);
+    }
+
+private:
+    Scenario scenario_;
+    std::map<std::string, int, std::less<>> once_;
+};
+
+}  // namespace
+
+ScenarioParse parseScenario(std::string_view text, std::string_view fileName) {
+    if (text.size() > kLargestScenarioFile) {
+        return {std::nullopt, fmt::format("{}: expected a file of at most {} bytes but found {} bytes",
+                                          fileName, kLargestScenarioFile, text.size())};
+    }
+    ScenarioBuilder builder;
+    int number = 0;
+    while (!text.empty() || number == 0) {
+        ++number;
+        const auto newline = text.find('\n');
+        std::string_view line = text.substr(0, newline);
+        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() > kLongestScenarioLine) {
+            return {std::nullopt, fmt::format("{}:{}: expected a line of at most {} bytes but found {} bytes",
+                                              fileName, number, kLongestScenarioLine, line.size())};
+        }
+        try {
+            builder.line(line, number);
+        } catch (const LineError& error) {
+            return {std::nullopt, fmt::format("{}:{}: {}", fileName, number, error.message)};
+        }
+    }
+    return {builder.finish(), {}};
+}
+
+ScenarioParse loadScenario(const std::filesystem::path& file) {
+    auto failed = [&](int error) {
+        return ScenarioParse{std::nullopt, fmt::format("cannot read {}: {}", file.string(),
+                                                       std::generic_category().message(error))};
+    };
+    // Plain read() rather than a stream: it names the reason, and a pipe works as well as a file.
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return failed(errno);
+    std::string text;
+    char buffer[65536];
+    while (true) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int error = errno;
+            ::close(fd);
+            return failed(error);
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        // One byte past the limit is enough for the parser to refuse the file.
+        if (text.size() > kLargestScenarioFile) break;
+    }
+    ::close(fd);
+    return parseScenario(text, file.string());
+}
+
+}  // namespace tarvena

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/Scenario.h"
+
+namespace tarvena {
+
+// Either a scenario or one line saying what is wrong: "FILE:LINE: expected ... but found ...".
+struct ScenarioParse {
+    std::optional<Scenario> scenario;
+    std::string error;
+};
+
+inline constexpr std::size_t kLongestScenarioLine = 64 * 1024;
+inline constexpr std::size_t kLargestScenarioFile = 16 * 1024 * 1024;
+
+// Parses scenario text; fileName only names the file in errors. A single bad line rejects the whole file.
+ScenarioParse parseScenario(std::string_view text, std::string_view fileName);
+
+// Reads and parses a file; an unreadable file gives "cannot read FILE: reason".
+ScenarioParse loadScenario(const std::filesystem::path& file);
+
+}  // namespace tarvena
