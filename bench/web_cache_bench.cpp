@@ -24,7 +24,8 @@ constexpr std::size_t kBundleBytes = 2u * 1024u * 1024u;
 class BundleServer {
 public:
     BundleServer() : payload_(kBundleBytes, '\0') {
-        for (std::size_t i = 0; i < payload_.size(); ++i) payload_[i] = static_cast<char>(i * 2654435761u >> 13);
+        for (std::size_t i = 0; i < payload_.size(); ++i)
+            payload_[i] = static_cast<char>(i * 2654435761u >> 13);
         server_.Get("/tarvena/Assets/Android/luna", [this](const httplib::Request&, httplib::Response& res) {
             ++hits;
             res.set_content(payload_, "application/octet-stream");
@@ -37,7 +38,9 @@ public:
         server_.stop();
         thread_.join();
     }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/tarvena/Assets/Android/luna"; }
+    std::string url() const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/tarvena/Assets/Android/luna";
+    }
 
     std::atomic<long> hits{0};
 

@@ -15,9 +15,13 @@ void initCurlOnce() {
     if (!initialised) throw std::runtime_error("libcurl could not be initialised");
 }
 
-CURLM* asMulti(void* handle) { return static_cast<CURLM*>(handle); }
+CURLM* asMulti(void* handle) {
+    return static_cast<CURLM*>(handle);
+}
 
-std::string sizeCapMessage(std::size_t cap) { return fmt::format("Body exceeds size cap of {} bytes", cap); }
+std::string sizeCapMessage(std::size_t cap) {
+    return fmt::format("Body exceeds size cap of {} bytes", cap);
+}
 
 }  // namespace
 
@@ -158,6 +162,8 @@ void CurlTransport::begin(Start start) {
     const Request& r = t->request;
     curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    // No signals from a background thread; name lookups go through the threaded resolver that
+    // Debian's libcurl is built with, so a slow DNS server stalls only its own transfer.
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
     // Only the web: no file://, no other scheme, not even through a redirect.

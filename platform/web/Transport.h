@@ -14,11 +14,11 @@ namespace runtime {
 class Transport {
 public:
     struct Request {
-        std::string method;       // "GET" or "POST"
+        std::string method;  // "GET" or "POST"
         std::string url;
-        std::string body;         // request body, POST only
-        std::string contentType;  // of the body; empty for none
-        std::size_t maxBytes = 0; // largest body accepted in the reply
+        std::string body;          // request body, POST only
+        std::string contentType;   // of the body; empty for none
+        std::size_t maxBytes = 0;  // largest body accepted in the reply
     };
     struct Result {
         long status = 0;     // HTTP status of the final response, 0 if none arrived

@@ -85,7 +85,9 @@ std::uint32_t payloadChecksum(std::span<const std::uint8_t> bytes) {
     return static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), bytes.data(), bytes.size()));
 }
 
-std::string urlHash(const std::string& url) { return fmt::format("{:016x}", Fnv1a::of(url)); }
+std::string urlHash(const std::string& url) {
+    return fmt::format("{:016x}", Fnv1a::of(url));
+}
 
 // What reading an entry found. Damaged entries are removed; a foreign one (another address
 // with the same hash) is left for its owner.
@@ -181,7 +183,8 @@ std::optional<std::vector<std::uint8_t>> VersionCache::find(const std::string& u
     OpenedEntry entry = openEntry(path, url, version);
     if (entry.verdict == Verdict::Good) {
         std::vector<std::uint8_t> payload(entry.header.payloadSize);
-        if (entry.in.read(reinterpret_cast<char*>(payload.data()), static_cast<std::streamsize>(payload.size())) &&
+        if (entry.in.read(reinterpret_cast<char*>(payload.data()),
+                          static_cast<std::streamsize>(payload.size())) &&
             payloadChecksum(payload) == entry.header.payloadChecksum) {
             return payload;
         }
@@ -197,7 +200,6 @@ std::optional<std::vector<std::uint8_t>> VersionCache::find(const std::string& u
 
 bool VersionCache::store(const std::string& url, int version, std::span<const std::uint8_t> bytes) {
     if (!ready_ || url.size() > kMaxUrlLength) return false;
-    std::lock_guard lock(mutex_);
     const fs::path path = entryPath(url, version);
     const fs::path temp =
         fs::path(path).concat(fmt::format("{}{}.{}", kTempMarker, ::getpid(), ++tempCounter_));
@@ -220,17 +222,22 @@ bool VersionCache::store(const std::string& url, int version, std::span<const st
               writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     std::error_code ec;
-    if (ok) {
-        fs::rename(temp, path, ec);
-        ok = !ec;
-    }
     if (!ok) {
         fs::remove(temp, ec);
         return false;
     }
+    {
+        // Only the swap is locked: a reader on the main thread must not wait for the fsync above.
+        std::lock_guard lock(mutex_);
+        fs::rename(temp, path, ec);
+        if (ec) {
+            fs::remove(temp, ec);
+            return false;
+        }
+        removeOlderVersions(url, version);
+    }
     // The rename is durable only once the folder itself is on disk.
     syncFolder(folder_);
-    removeOlderVersions(url, version);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -35,8 +36,8 @@ private:
 
     std::filesystem::path folder_;
     bool ready_ = false;
-    std::mutex mutex_;
-    std::uint64_t tempCounter_ = 0;
+    std::mutex mutex_;                           // orders renames, removals and reads of entry files
+    std::atomic<std::uint64_t> tempCounter_{0};  // unique temporary names without the lock
 };
 
 }  // namespace runtime

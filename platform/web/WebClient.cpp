@@ -81,7 +81,8 @@ WebRequestPtr WebClient::get(std::string url) {
 
 WebRequestPtr WebClient::postForm(std::string url, std::vector<FormField> fields) {
     notify("POST", url, false);
-    return send(Transport::Request{"POST", std::move(url), encodeForm(fields), "application/x-www-form-urlencoded", 0},
+    return send(Transport::Request{"POST", std::move(url), encodeForm(fields),
+                                   "application/x-www-form-urlencoded", 0},
                 nullptr);
 }
 

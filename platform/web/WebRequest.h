@@ -25,9 +25,7 @@ public:
     // for a transfer failure the transport's message.
     const std::string& error() const { return error_; }
     long status() const { return status_; }
-    std::string_view text() const {
-        return {reinterpret_cast<const char*>(bytes_.data()), bytes_.size()};
-    }
+    std::string_view text() const { return {reinterpret_cast<const char*>(bytes_.data()), bytes_.size()}; }
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
     bool fromCache() const { return fromCache_; }
     // The waiter gives up: a running transfer is cancelled and the request never becomes done.

@@ -1,9 +1,8 @@
-#include "platform/web/CurlTransport.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 
+#include "platform/web/CurlTransport.h"
 #include "platform/web/WebClient.h"
 #include "tests/web/LoopbackServer.h"
 #include "tests/web/PollUntilDone.h"
@@ -38,12 +37,14 @@ protected:
         });
         // No Content-Length: only the write callback can see it grow past the cap.
         s.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/octet-stream", [](std::size_t, httplib::DataSink& sink) {
-                const std::string block(1000, 'y');
-                for (int i = 0; i < 5; ++i) sink.write(block.data(), block.size());
-                sink.done();
-                return true;
-            });
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [](std::size_t, httplib::DataSink& sink) {
+                                                 const std::string block(1000, 'y');
+                                                 for (int i = 0; i < 5; ++i)
+                                                     sink.write(block.data(), block.size());
+                                                 sink.done();
+                                                 return true;
+                                             });
         });
         // Announces 10000 bytes, sends 3000, then gives up and the connection closes.
         s.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
@@ -84,13 +85,14 @@ TEST_F(CurlTransportTest, GetReturnsBodyAndStatus) {
 }
 
 TEST_F(CurlTransportTest, FormPostArrivesExactlyAsEncodedAndInOrder) {
-    auto r = fetch(client.postForm(loopback.url("/form"), {{"Nombre", "\"Sello\" 100% -- a;b"},
-                                                           {"mail", "ñandú@tarvena.example"},
-                                                           {"mensaje", "uno dos"}}));
+    auto r = fetch(client.postForm(
+        loopback.url("/form"),
+        {{"Nombre", "\"Sello\" 100% -- a;b"}, {"mail", "ñandú@tarvena.example"}, {"mensaje", "uno dos"}}));
     EXPECT_EQ(r->error(), "");
     EXPECT_EQ(r->text(), "0;");
-    EXPECT_EQ(receivedBody,
-              "Nombre=%22Sello%22%20100%25%20--%20a%3Bb&mail=%C3%B1and%C3%BA%40tarvena.example&mensaje=uno%20dos");
+    EXPECT_EQ(
+        receivedBody,
+        "Nombre=%22Sello%22%20100%25%20--%20a%3Bb&mail=%C3%B1and%C3%BA%40tarvena.example&mensaje=uno%20dos");
     EXPECT_EQ(receivedType, "application/x-www-form-urlencoded");
 }
 
@@ -142,7 +144,8 @@ TEST_F(CurlTransportTest, RedirectWithinTheWebIsFollowed) {
 TEST_F(CurlTransportTest, RedirectToAnotherSchemeIsRefused) {
     for (const char* path : {"/to-file", "/to-ftp"}) {
         auto r = fetch(client.get(loopback.url(path)));
-        EXPECT_NE(r->error().find("not supported or disabled"), std::string::npos) << path << ": " << r->error();
+        EXPECT_NE(r->error().find("not supported or disabled"), std::string::npos)
+            << path << ": " << r->error();
         EXPECT_TRUE(r->bytes().empty()) << path;
     }
     EXPECT_EQ(hits, 0);

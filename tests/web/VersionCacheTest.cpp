@@ -1,9 +1,8 @@
-#include "platform/web/VersionCache.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "platform/web/VersionCache.h"
 #include "tests/web/TempFolder.h"
 
 namespace runtime {
@@ -20,7 +19,8 @@ std::vector<std::uint8_t> pattern(std::size_t size) {
 
 std::vector<std::string> filesIn(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -113,8 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"TruncatedPayload", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) - 1); }},
         Damage{"TruncatedToHalfHeader", [](const fs::path& p) { fs::resize_file(p, 20); }},
         Damage{"Empty", [](const fs::path& p) { fs::resize_file(p, 0); }},
-        Damage{"Extended", [](const fs::path& p) { std::ofstream(p, std::ios::app | std::ios::binary) << "tail"; }},
-        Damage{"PayloadBitFlip", [](const fs::path& p) { flipByte(p, static_cast<std::streamoff>(fs::file_size(p)) - 100); }},
+        Damage{"Extended",
+               [](const fs::path& p) { std::ofstream(p, std::ios::app | std::ios::binary) << "tail"; }},
+        Damage{"PayloadBitFlip",
+               [](const fs::path& p) { flipByte(p, static_cast<std::streamoff>(fs::file_size(p)) - 100); }},
         Damage{"MagicBitFlip", [](const fs::path& p) { flipByte(p, 0); }},
         Damage{"VersionBitFlip", [](const fs::path& p) { flipByte(p, 8); }},
         Damage{"SizeBitFlip", [](const fs::path& p) { flipByte(p, 16); }},

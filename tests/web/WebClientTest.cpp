@@ -1,10 +1,9 @@
-#include "platform/web/WebClient.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "platform/web/MemoryTransport.h"
+#include "platform/web/WebClient.h"
 #include "tests/web/PollUntilDone.h"
 #include "tests/web/TempFolder.h"
 
@@ -13,7 +12,9 @@ namespace {
 
 using testing::TempFolder;
 
-std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytesOf(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 class WebClientTest : public ::testing::Test {
 protected:
@@ -60,17 +61,19 @@ TEST_P(WebClientErrorTest, ErrorTextNamesStatusAndReasonOrTheTransferFailure) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WebClientErrorTest,
-    ::testing::Values(ErrorCase{MemoryTransport::ok("x", 404, "Not Found"), "404 Not Found"},
-                      ErrorCase{MemoryTransport::ok("", 500, "Internal Server Error"), "500 Internal Server Error"},
-                      ErrorCase{MemoryTransport::ok("", 503, "Down For Lunch"), "503 Down For Lunch"},
-                      // HTTP/2 carries no phrase: the standard one stands in.
-                      ErrorCase{MemoryTransport::ok("", 404, ""), "404 Not Found"},
-                      ErrorCase{MemoryTransport::ok("", 599, ""), "599"},
-                      ErrorCase{MemoryTransport::ok("", 399, "Odd"), ""},
-                      ErrorCase{MemoryTransport::failure("Couldn't connect to server"), "Couldn't connect to server"}));
+    ::testing::Values(
+        ErrorCase{MemoryTransport::ok("x", 404, "Not Found"), "404 Not Found"},
+        ErrorCase{MemoryTransport::ok("", 500, "Internal Server Error"), "500 Internal Server Error"},
+        ErrorCase{MemoryTransport::ok("", 503, "Down For Lunch"), "503 Down For Lunch"},
+        // HTTP/2 carries no phrase: the standard one stands in.
+        ErrorCase{MemoryTransport::ok("", 404, ""), "404 Not Found"},
+        ErrorCase{MemoryTransport::ok("", 599, ""), "599"},
+        ErrorCase{MemoryTransport::ok("", 399, "Odd"), ""},
+        ErrorCase{MemoryTransport::failure("Couldn't connect to server"), "Couldn't connect to server"}));
 
 TEST_F(WebClientTest, PostFormSendsEncodedFieldsInOrder) {
-    WebRequestPtr r = client->postForm("http://a/Contact", {{"nombre", "Ana María"}, {"mail", "a@b.c"}, {"mensaje", "1;2"}});
+    WebRequestPtr r = client->postForm("http://a/Contact",
+                                       {{"nombre", "Ana María"}, {"mail", "a@b.c"}, {"mensaje", "1;2"}});
     client->poll();
     ASSERT_TRUE(r->isDone());
     const auto received = memory->received();
@@ -188,7 +191,8 @@ TEST_F(CachedWebClientTest, HitAnswersWithoutTheTransport) {
         return MemoryTransport::failure("no network");
     });
     bool observedFromCache = false;
-    client->setObserver([&](std::string_view, std::string_view, bool fromCache) { observedFromCache = fromCache; });
+    client->setObserver(
+        [&](std::string_view, std::string_view, bool fromCache) { observedFromCache = fromCache; });
     WebRequestPtr r = client->getCached("http://a/luna", 3);
     EXPECT_FALSE(client->inFlight());
     client->poll();
@@ -217,7 +221,8 @@ TEST_F(CachedWebClientTest, MissDownloadsStoresThenTheNextCallHits) {
 
 TEST_F(CachedWebClientTest, FailedDownloadIsNotStored) {
     memory->answer("http://a/err", MemoryTransport::ok("<html>oops</html>", 500, "Internal Server Error"));
-    memory->answer("http://a/cut", MemoryTransport::failure("transfer closed with 10 bytes remaining to read"));
+    memory->answer("http://a/cut",
+                   MemoryTransport::failure("transfer closed with 10 bytes remaining to read"));
     for (const char* url : {"http://a/err", "http://a/cut"}) {
         WebRequestPtr r = client->getCached(url, 1);
         ASSERT_TRUE(testing::pollUntilDone(*client, *r));
