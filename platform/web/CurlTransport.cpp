@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
-#include <cstring>
 #include <stdexcept>
 #include <string_view>
 
@@ -202,8 +201,9 @@ void CurlTransport::begin(Start start) {
 }
 
 void CurlTransport::finish(void* easy, int code) {
-    Transfer* t = nullptr;
-    curl_easy_getinfo(static_cast<CURL*>(easy), CURLINFO_PRIVATE, &t);
+    char* priv = nullptr;  // CURLINFO_PRIVATE hands back the pointer given to CURLOPT_PRIVATE as char*
+    curl_easy_getinfo(static_cast<CURL*>(easy), CURLINFO_PRIVATE, &priv);
+    auto* t = reinterpret_cast<Transfer*>(priv);
     if (!t) return;
     Result result;
     long status = 0;
