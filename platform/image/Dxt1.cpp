@@ -42,7 +42,8 @@ Texture Dxt1::compress(const Picture& picture) {
                 const auto row = static_cast<std::size_t>(std::min(by + y, picture.height - 1));
                 std::uint8_t* dest = block.data() + y * kBlockSide * 4;
                 if (whole) {
-                    std::memcpy(dest, pixels + row * stride + static_cast<std::size_t>(bx) * 4, kBlockSide * 4);
+                    std::memcpy(dest, pixels + row * stride + static_cast<std::size_t>(bx) * 4,
+                                kBlockSide * 4);
                     continue;
                 }
                 for (int x = 0; x < kBlockSide; ++x) {

@@ -42,14 +42,16 @@ DecodedPicture JpegDecoder::decode(std::span<const std::uint8_t> bytes, PictureL
                             &height, &subsampling, &colourspace) != 0) {
         return failure(tjGetErrorStr2(handle.get()));
     }
+    // A stream cut before its frame header reads as tables only, with no sides at all.
+    if (width <= 0 || height <= 0) return failure("no frame header, the file is truncated or damaged");
     if (auto error = checkPictureSides("JPEG", width, height, limits)) return {std::nullopt, *error};
 
     Picture picture;
     picture.width = width;
     picture.height = height;
     picture.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), picture.rgba.data(),
-                      width, 0, height, TJPF_RGBA, kDecodeFlags) != 0) {
+    if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
+                      picture.rgba.data(), width, 0, height, TJPF_RGBA, kDecodeFlags) != 0) {
         return failure(tjGetErrorStr2(handle.get()));
     }
     return {std::move(picture), {}};

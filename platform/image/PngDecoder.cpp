@@ -21,7 +21,10 @@ struct ContextDeleter {
 constexpr std::size_t kMaxChunkBytes = 1 << 20;
 constexpr std::size_t kMaxChunkCacheBytes = 4 << 20;
 
-DecodedPicture failure(int code) { return {std::nullopt, std::string("PNG: ") + spng_strerror(code)}; }
+DecodedPicture failure(int code) {
+    if (code == SPNG_IO_EOF) return {std::nullopt, "PNG: truncated, the file ends early"};
+    return {std::nullopt, std::string("PNG: ") + spng_strerror(code)};
+}
 
 // Width and height as the header states them; only called once the decoder has accepted the
 // signature and the IHDR chunk's place, so the fixed offsets hold.
@@ -46,7 +49,8 @@ DecodedPicture PngDecoder::decode(std::span<const std::uint8_t> bytes, PictureLi
     spng_ihdr ihdr{};
     if (int rc = spng_get_ihdr(ctx.get(), &ihdr); rc != 0) {
         if ((rc == SPNG_EUSER_WIDTH || rc == SPNG_EUSER_HEIGHT) && bytes.size() >= 24) {
-            if (auto error = checkPictureSides("PNG", headerValue(bytes, 16), headerValue(bytes, 20), limits)) {
+            if (auto error =
+                    checkPictureSides("PNG", headerValue(bytes, 16), headerValue(bytes, 20), limits)) {
                 return {std::nullopt, *error};
             }
         }
@@ -67,6 +71,9 @@ DecodedPicture PngDecoder::decode(std::span<const std::uint8_t> bytes, PictureLi
         rc != 0) {
         return failure(rc);
     }
+    // The decoder stops once the compressed stream ends, before the checksum of the last image chunk;
+    // reading on to the end is what proves the file whole and undamaged.
+    if (int rc = spng_decode_chunks(ctx.get()); rc != 0) return failure(rc);
     return {std::move(picture), {}};
 }
 

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/image/PictureDecoder.h"
+#include "platform/image/PngFileWriter.h"
+#include "tests/image/TestPictures.h"
+
+namespace runtime {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PngFileWriterTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        folder_ =
+            fs::temp_directory_path() / ("tarvena-png-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    static std::vector<std::uint8_t> read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::vector<fs::path> files() const {
+        std::vector<fs::path> names;
+        for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename());
+        return names;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(PngFileWriterTest, WritesADecodablePngAndNoTemporaryFile) {
+    const fs::path path = folder_ / "CameraScreenshot.png";
+    const Picture picture = test::noisePicture(9, 5);
+    std::string error;
+    ASSERT_TRUE(writePngFile(path, picture, &error)) << error;
+
+    EXPECT_EQ(files(), std::vector<fs::path>{"CameraScreenshot.png"});
+    const DecodedPicture decoded = PictureDecoder::decode(read(path));
+    ASSERT_TRUE(decoded.picture) << decoded.error;
+    EXPECT_EQ(decoded.picture->rgba, picture.rgba);
+}
+
+TEST_F(PngFileWriterTest, ReplacesAnExistingFile) {
+    const fs::path path = folder_ / "shot.png";
+    ASSERT_TRUE(writePngFile(path, test::noisePicture(40, 40, 1)));
+    const Picture second = test::noisePicture(3, 2, 2);
+    ASSERT_TRUE(writePngFile(path, second));
+
+    EXPECT_EQ(files(), std::vector<fs::path>{"shot.png"});
+    const DecodedPicture decoded = PictureDecoder::decode(read(path));
+    ASSERT_TRUE(decoded.picture) << decoded.error;
+    EXPECT_EQ(decoded.picture->width, 3);
+    EXPECT_EQ(decoded.picture->rgba, second.rgba);
+}
+
+TEST_F(PngFileWriterTest, FailedEncodeKeepsTheOldFileAndSaysWhy) {
+    const fs::path path = folder_ / "shot.png";
+    ASSERT_TRUE(writePngFile(path, test::noisePicture(4, 4)));
+    const auto before = read(path);
+
+    std::string error;
+    EXPECT_FALSE(writePngFile(path, Picture{4, 4, {}}, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(read(path), before);
+    EXPECT_EQ(files(), std::vector<fs::path>{"shot.png"});
+}
+
+TEST_F(PngFileWriterTest, MissingFolderIsAnErrorNotACrash) {
+    std::string error;
+    EXPECT_FALSE(writePngFile(folder_ / "absent" / "shot.png", test::noisePicture(2, 2), &error));
+    EXPECT_NE(error.find("absent"), std::string::npos) << error;
+}
+
+// A path that is a folder cannot be replaced; the temporary must not be left behind.
+TEST_F(PngFileWriterTest, FailedRenameRemovesTheTemporary) {
+    fs::create_directories(folder_ / "occupied" / "inside");
+    std::string error;
+    EXPECT_FALSE(writePngFile(folder_ / "occupied", test::noisePicture(2, 2), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(files(), std::vector<fs::path>{"occupied"});
+}
+
+}  // namespace
+}  // namespace runtime
