@@ -1,0 +1,20 @@
+#pragma once
+#include "platform/core/Behaviour.h"
+
+namespace tarvena {
+
+// The start scene: asks for the camera, then goes on to the main AR scene 0.2 s later either way.
+class PasaraMainScene : public runtime::Behaviour {
+public:
+    float contador = 0.f;
+
+    void Start() override;
+    void Update() override;
+
+    template <class V>
+    void describe(V& v) {
+        v.field("contador", contador);
+    }
+};
+
+}  // namespace tarvena
