@@ -79,6 +79,8 @@ bool ReferenceServer::start(std::string* error) {
     auto http = std::make_unique<httplib::Server>();
     http->set_socket_options(reuseAddress);
     http->set_payload_max_length(kMaxBodyBytes);
+    // Headers and body go out in separate writes; without this each reply waits for the client's delayed ACK.
+    http->set_tcp_nodelay(true);
     // An idle kept-alive connection holds a worker until this runs out, and stop() waits for the workers.
     http->set_keep_alive_timeout(1);
     errno = 0;
