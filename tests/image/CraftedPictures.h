@@ -1,8 +1,11 @@
 #pragma once
 
+#include <spng.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -52,6 +55,42 @@ inline std::size_t firstIdatData(const std::vector<std::uint8_t>& png) {
     const auto it = std::search(png.begin(), png.end(), idat.begin(), idat.end());
     if (it == png.end()) throw std::runtime_error("no IDAT");
     return static_cast<std::size_t>(it - png.begin()) + 4;
+}
+
+// A 2x1 palette PNG whose transparency chunk makes entry 0 clear and entry 1 half opaque: the kind of
+// picture where alpha exists only if the decoder applies that chunk.
+inline std::vector<std::uint8_t> paletteWithTransparency() {
+    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+    spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+    spng_ihdr ihdr{};
+    ihdr.width = 3;
+    ihdr.height = 1;
+    ihdr.bit_depth = 8;
+    ihdr.color_type = SPNG_COLOR_TYPE_INDEXED;
+    spng_set_ihdr(ctx, &ihdr);
+    spng_plte plte{};
+    plte.n_entries = 3;
+    plte.entries[0] = {10, 20, 30, 0};
+    plte.entries[1] = {200, 100, 50, 0};
+    plte.entries[2] = {1, 2, 3, 0};
+    spng_set_plte(ctx, &plte);
+    spng_trns trns{};
+    trns.n_type3_entries = 2;
+    trns.type3_alpha[0] = 0;
+    trns.type3_alpha[1] = 128;
+    spng_set_trns(ctx, &trns);
+    std::uint8_t indices[3] = {0, 1, 2};
+    std::vector<std::uint8_t> bytes;
+    if (spng_encode_image(ctx, indices, sizeof indices, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) == 0) {
+        std::size_t size = 0;
+        int error = 0;
+        auto* buffer = static_cast<std::uint8_t*>(spng_get_png_buffer(ctx, &size, &error));
+        if (buffer) bytes.assign(buffer, buffer + size);
+        std::free(buffer);
+    }
+    spng_ctx_free(ctx);
+    if (bytes.empty()) throw std::runtime_error("cannot encode the palette picture");
+    return bytes;
 }
 
 }  // namespace runtime::test

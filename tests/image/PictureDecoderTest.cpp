@@ -221,6 +221,12 @@ TEST(JpegRoundTrip, StaysCloseToTheOriginalAndIsOpaque) {
     EXPECT_LE(worst, 16);
 }
 
+TEST(PngDecoding, PaletteTransparencyBecomesAlpha) {
+    const DecodedPicture decoded = PictureDecoder::decode(test::paletteWithTransparency());
+    ASSERT_TRUE(decoded.picture) << decoded.error;
+    EXPECT_EQ(decoded.picture->rgba, (Bytes{10, 20, 30, 0, 200, 100, 50, 128, 1, 2, 3, 255}));
+}
+
 // ---- Limits and entry points ----
 
 TEST(PictureDecoder, AppliesTheCallersLimitToBothFormats) {
