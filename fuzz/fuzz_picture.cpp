@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (decoded.picture) {
         if (!decoded.picture->wellFormed() || !decoded.error.empty()) __builtin_trap();
         const runtime::Texture texture = runtime::Dxt1::compress(*decoded.picture);
-        if (texture.data.size() != runtime::Dxt1::compressedSize(texture.width, texture.height)) __builtin_trap();
+        if (texture.data.size() != runtime::Dxt1::compressedSize(texture.width, texture.height))
+            __builtin_trap();
     } else if (decoded.error.empty()) {
         __builtin_trap();
     }
