@@ -26,7 +26,7 @@ runtime::Task ObbExtractor::ExtractObbDatasets() {
         std::error_code ec;
         if (!std::filesystem::exists(directory, ec)) std::filesystem::create_directories(directory, ec);
         runtime::WebRequestPtr w = world().web().readFile(source);
-        co_await runtime::until([w] { return w->isDone(); });
+        co_await runtime::untilDone(*w);
         Save(*w, outputPath);
         co_await runtime::endOfFrame();
     }

@@ -50,7 +50,7 @@ Task::promise_type::~promise_type() {
 
 void Wait::await_suspend(Task::Handle h) {
     auto& p = h.promise();
-    p.scheduler->suspend(p.slot, h, kind, seconds, std::move(condition));
+    p.scheduler->suspend(p.slot, h, *this);
 }
 
 }  // namespace runtime

@@ -27,6 +27,10 @@ public:
     bool enabled() const { return enabled_; }
     virtual void setEnabled(bool e) { enabled_ = e; }
 
+    // The runtime's own components hook in here when their object first becomes active
+    // (behaviours get Awake instead).
+    virtual void awoken() {}
+
     // Fields and methods, for the loader, cloning and listeners.
     void visit(FieldVisitor& v) { info_->visit(*this, v); }
     template <class V>

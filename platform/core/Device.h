@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <glm/vec3.hpp>
 #include <set>
 #include <string>
 
@@ -16,6 +17,9 @@ public:
     Platform platform = Platform::Android;
     int screenWidth = 1080;
     int screenHeight = 1920;
+    // The gyroscope's unbiased rotation rate, rad/s per device axis.
+    glm::vec3 gyroRate{0.f};
+    bool gyroEnabled = false;
 
     bool hasPermission(const std::string& name) const { return granted_.count(name) > 0; }
     // Asks the user; the answer (from the scenario) arrives later through answerPermission.

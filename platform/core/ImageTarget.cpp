@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/World.h"
+
 namespace runtime {
 
 void ImageTarget::registerHandler(TargetStatusHandler& handler, const Component& owner) {
@@ -12,6 +14,8 @@ void ImageTarget::registerHandler(TargetStatusHandler& handler, const Component&
 void ImageTarget::unregisterHandler(TargetStatusHandler& handler) {
     std::erase_if(handlers_, [&](const Entry& e) { return e.handler == &handler; });
 }
+
+void ImageTarget::awoken() { world().tracker().addTarget(*this); }
 
 void ImageTarget::update(TargetStatus status, StatusInfo info) {
     info_ = info;

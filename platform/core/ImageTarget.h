@@ -18,6 +18,8 @@ public:
     // Reports (NoPose, current status) to the handler at once, then every change.
     void registerHandler(TargetStatusHandler& handler, const Component& owner);
     void unregisterHandler(TargetStatusHandler& handler);
+    // Joins the tracker, which gives it the target's current status.
+    void awoken() override;
     // The tracker's new reading of this target; reported to the handlers when it changes.
     void update(TargetStatus status, StatusInfo info);
 

@@ -196,7 +196,8 @@ void SceneLoader::loadResources(const json& r) {
     for (auto& e : list("sprites")) {
         auto s = std::make_shared<Sprite>();
         s->name = named(e, "sprites");
-        world_.resources().add(s->name, std::move(s));
+        std::string name = s->name;
+        world_.resources().add(name, std::move(s));
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include <coroutine>
-#include <functional>
 #include <utility>
 
 namespace runtime {
@@ -56,11 +55,17 @@ private:
 
 enum class WaitKind { NextFrame, Seconds, EndOfFrame, Until };
 
-// What a task waits for. Each is used as `co_await nextFrame();` and so on.
+// What a task waits for, used as `co_await nextFrame();` and so on.
+//
+// Waits are trivially destructible on purpose: GCC 12 destroys temporaries of a co_await
+// expression twice, so nothing with a destructor (a lambda with captures, a shared_ptr, a
+// std::function, a string) may be created inside one. Pass named variables instead:
+// `auto w = web.get(url); co_await untilDone(*w);`.
 struct Wait {
     WaitKind kind;
     double seconds = 0;
-    std::function<bool()> condition;
+    const void* subject = nullptr;
+    bool (*holds)(const void*) = nullptr;
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(Task::Handle h);
@@ -71,7 +76,13 @@ inline Wait nextFrame() { return {WaitKind::NextFrame}; }
 // Scaled seconds: a time scale of 0 holds the wait.
 inline Wait seconds(double s) { return {WaitKind::Seconds, s}; }
 inline Wait endOfFrame() { return {WaitKind::EndOfFrame}; }
-// Checked once a frame, after Update, until it holds.
-inline Wait until(std::function<bool()> condition) { return {WaitKind::Until, 0, std::move(condition)}; }
+// Checked once a frame, after Update, until `subject.isDone()` holds (a web request, say).
+// `subject` must outlive the wait: a named variable of the task.
+template <class T>
+Wait untilDone(const T& subject) {
+    return {WaitKind::Until, 0, &subject, [](const void* s) { return static_cast<const T*>(s)->isDone(); }};
+}
+// Checked once a frame, after Update, until `holds(subject)` is true.
+inline Wait until(bool (*holds)(const void*), const void* subject) { return {WaitKind::Until, 0, subject, holds}; }
 
 }  // namespace runtime

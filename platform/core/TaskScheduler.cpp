@@ -22,16 +22,16 @@ void TaskScheduler::release(int slot) {
     free_.push_back(slot);
 }
 
-void TaskScheduler::suspend(int slot, Task::Handle h, WaitKind kind, double seconds,
-                            std::function<bool()> condition) {
+void TaskScheduler::suspend(int slot, Task::Handle h, const Wait& wait) {
     auto& s = slots_[slot];
     s.handle = h;
     s.waiting = true;
-    s.kind = kind;
+    s.kind = wait.kind;
     s.frame = frame_;
     s.sequence = ++sequence_;
-    s.until = scaledTime_ + seconds;
-    s.condition = std::move(condition);
+    s.until = scaledTime_ + wait.seconds;
+    s.subject = wait.subject;
+    s.holds = wait.holds;
 }
 
 std::size_t TaskScheduler::waiting() const {
@@ -54,7 +54,6 @@ void TaskScheduler::resumeDue(Due due) {
         auto& s = slots_[r.slot];
         if (!s.inUse || s.generation != r.generation || !s.waiting || s.sequence != r.sequence) continue;
         s.waiting = false;
-        s.condition = nullptr;
         s.handle.resume();
     }
 }
@@ -66,7 +65,7 @@ void TaskScheduler::resumeFrameWaits(std::uint64_t frame, double scaledTime) {
         switch (s.kind) {
             case WaitKind::NextFrame: return frame > s.frame;
             case WaitKind::Seconds: return frame > s.frame && scaledTime >= s.until;
-            case WaitKind::Until: return s.condition ? s.condition() : true;
+            case WaitKind::Until: return s.holds ? s.holds(s.subject) : true;
             case WaitKind::EndOfFrame: return false;
         }
         return false;

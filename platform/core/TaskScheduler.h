@@ -1,7 +1,6 @@
 #pragma once
 #include <coroutine>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "platform/core/Task.h"
@@ -14,7 +13,7 @@ class TaskScheduler {
 public:
     int acquire();
     void release(int slot);
-    void suspend(int slot, Task::Handle h, WaitKind kind, double seconds, std::function<bool()> condition);
+    void suspend(int slot, Task::Handle h, const Wait& wait);
 
     // Step 6 of the frame: next-frame, seconds and condition waits that are due.
     void resumeFrameWaits(std::uint64_t frame, double scaledTime);
@@ -37,7 +36,8 @@ private:
         std::uint64_t frame = 0;
         std::uint64_t sequence = 0;
         double until = 0;
-        std::function<bool()> condition;
+        const void* subject = nullptr;
+        bool (*holds)(const void*) = nullptr;
     };
     struct Ready {
         std::uint64_t sequence;

@@ -94,6 +94,7 @@ void World::componentAdded(Component& c) {
     if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
     if (building_ == 0 && c.object().activeInHierarchy() && !c.object().isTemplate()) {
         c.awoken_ = true;
+        c.awoken();
         if (auto* b = dynamic_cast<Behaviour*>(&c)) b->Awake();
     }
 }
@@ -126,6 +127,7 @@ void World::awakeSubtree(SceneObject& root) {
     for (auto* c : todo) {
         if (!c->isAlive() || c->awoken_) continue;
         c->awoken_ = true;
+        c->awoken();
         if (auto* b = dynamic_cast<Behaviour*>(c)) b->Awake();
     }
 }
@@ -277,8 +279,9 @@ void World::unloadScene() {
     pendingDestroy_.clear();
     delayedDestroy_.clear();
     // Roots in reverse creation order; templates of the scene too.
-    while (!roots_.empty()) destroyNow(*roots_.back());
-    while (!objects_.empty()) destroyNow(*objects_.back());
+    // Not traced: leaving a scene is the scene line, not one destroy per object.
+    while (!roots_.empty()) destroyNow(*roots_.back(), false);
+    while (!objects_.empty()) destroyNow(*objects_.back(), false);
     tracker_.resetScene();
 }
 
