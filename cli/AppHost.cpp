@@ -1,0 +1,106 @@
+#include "cli/AppHost.h"
+
+#include <fstream>
+
+#include "app/AppClasses.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/web/CurlTransport.h"
+#include "platform/web/VersionCache.h"
+#include "platform/web/WebClient.h"
+#include "server/ReferenceServer.h"
+
+namespace tarvena {
+
+namespace {
+void ensureWritableFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) throw LaunchError("cannot create data folder " + folder.string() + ": " + ec.message());
+    auto probe = folder / ".write-test";
+    {
+        std::ofstream out(probe);
+        if (!out || !(out << "ok") || !out.flush())
+            throw LaunchError("data folder " + folder.string() + " is not writable");
+    }
+    std::filesystem::remove(probe, ec);
+}
+}  // namespace
+
+AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
+    registerAppClasses(registry_);
+    try {
+        library_ = std::make_unique<runtime::SceneLibrary>(options_.scenes, registry_);
+        library_->validateAll();
+    } catch (const runtime::SceneError& e) {
+        throw LaunchError(e.what());
+    }
+    if (options_.offline) library_->setVariant("offline");
+
+    auto persistent = options_.data / "persistent";
+    auto appData = options_.data / "app";
+    ensureWritableFolder(options_.data);
+    ensureWritableFolder(persistent);
+    ensureWritableFolder(appData);
+
+    if (options_.server) {
+        serverUrl_ = *options_.server;
+        if (serverUrl_.empty() || serverUrl_.back() != '/') serverUrl_ += '/';
+    } else if (options_.startServer) {
+        ServerOptions so;
+        so.catalogue = options_.data / "server" / "catalogue.sqlite";
+        so.content = options_.content;
+        std::error_code ec;
+        std::filesystem::create_directories(so.catalogue.parent_path(), ec);
+        server_ = std::make_unique<ReferenceServer>(so);
+        std::string error;
+        if (!server_->start(&error)) throw LaunchError("cannot start the local server: " + error);
+        serverUrl_ = server_->baseUrl();
+    }
+
+    world_ = std::make_unique<runtime::World>();
+    auto& w = *world_;
+    w.setClasses(&registry_);
+    w.paths() = {options_.streamingAssets, persistent, appData};
+    w.random().seed(options_.seed);
+    w.tracker().camera().hasTorch = options_.hasTorch;
+    w.device().platform = options_.platform == "iphone"  ? runtime::Device::Platform::IPhone
+                          : options_.platform == "other" ? runtime::Device::Platform::Other
+                                                         : runtime::Device::Platform::Android;
+    auto* log = &w.log();
+    w.setSettings(std::make_unique<runtime::SettingsStore>(options_.data / "settings.json",
+                                                           [log](const std::string& line) { log->error(line); }));
+    auto cache = std::make_shared<runtime::VersionCache>(persistent / "cache");
+    w.setWeb(std::make_unique<runtime::WebClient>(std::make_unique<runtime::CurlTransport>(), cache));
+    auto* trace = &w.trace();
+    w.web().setObserver([trace](std::string_view method, std::string_view url, bool fromCache) {
+        trace->emit("web", method, std::string(url) + (fromCache ? " cached" : ""));
+    });
+    if (!serverUrl_.empty()) {
+        w.setRunSetting("catalogueBaseUrl", serverUrl_ + "PHPSellos/");
+        w.setRunSetting("contentBaseUrl", serverUrl_);
+    }
+    // The tracker reads its dataset afresh for each scene: the extracted copy once there is one.
+    auto* library = library_.get();
+    auto packaged = options_.streamingAssets / "ImageTargets";
+    w.setSceneBuilder([library, persistent, packaged](runtime::World& world, const runtime::SceneRequest& request) {
+        world.tracker().loadDataset(persistent / "ImageTargets", packaged, "La_Cama_Sol");
+        return library->build(world, request);
+    });
+}
+
+AppHost::~AppHost() {
+    world_.reset();
+    if (server_) server_->stop();
+}
+
+void AppHost::launch(const std::optional<std::string>& scene) {
+    if (scene) {
+        if (!library_->find({std::nullopt, *scene})) throw LaunchError("no scene named " + *scene);
+        world_->loadScene(*scene);
+    } else {
+        world_->loadScene(0);
+    }
+}
+
+}  // namespace tarvena

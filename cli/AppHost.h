@@ -1,0 +1,58 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/SceneLibrary.h"
+#include "platform/core/World.h"
+
+namespace tarvena {
+
+class ReferenceServer;
+
+// Raised when the app cannot be launched (unwritable data folder, bad scene file, port taken).
+struct LaunchError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct AppOptions {
+    std::filesystem::path data;            // persistent data, application data, settings, caches
+    std::filesystem::path scenes;          // the build list and scene files
+    std::filesystem::path streamingAssets; // packaged assets
+    std::filesystem::path content;         // packed bundles served by the in-process server
+    bool offline = false;
+    std::uint64_t seed = 1;
+    std::string platform = "android";
+    // With a server URL (ending in "/") nothing is started here; otherwise the reference
+    // server runs in-process on a free loopback port.
+    std::optional<std::string> server;
+    bool startServer = true;
+    bool hasTorch = true;
+};
+
+// The app as launched on a phone: a world with its services, the scenes, the web and the
+// local server behind it.
+class AppHost {
+public:
+    explicit AppHost(AppOptions options);  // throws LaunchError
+    ~AppHost();
+
+    runtime::World& world() { return *world_; }
+    const runtime::ClassRegistry& classes() const { return registry_; }
+    // Asks for the first scene: by name, or build index 0.
+    void launch(const std::optional<std::string>& scene);
+    std::string serverUrl() const { return serverUrl_; }
+
+private:
+    AppOptions options_;
+    runtime::ClassRegistry registry_;
+    std::unique_ptr<runtime::SceneLibrary> library_;
+    std::unique_ptr<ReferenceServer> server_;
+    std::unique_ptr<runtime::World> world_;
+    std::string serverUrl_;
+};
+
+}  // namespace tarvena

@@ -1,0 +1,157 @@
+#include "cli/Play.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fmt/format.h>
+#include <fstream>
+#include <iostream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+#include "cli/AppHost.h"
+#include "cli/ScenarioDriver.h"
+#include "cli/ScenarioParser.h"
+#include "cli/TimelineWriter.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/web/WebClient.h"
+
+extern char** environ;
+
+namespace tarvena {
+
+#ifndef TARVENA_SOURCE_DIR
+#define TARVENA_SOURCE_DIR "."
+#endif
+#ifndef TARVENA_CONTENT_DIR
+#define TARVENA_CONTENT_DIR "content"
+#endif
+
+InstallPaths InstallPaths::detect() {
+    std::filesystem::path root = TARVENA_SOURCE_DIR;
+    if (const char* env = std::getenv("TARVENA_HOME")) root = env;
+    std::filesystem::path content = TARVENA_CONTENT_DIR;
+    if (const char* env = std::getenv("TARVENA_CONTENT")) content = env;
+    return {root / "scenes", root / "assets" / "StreamingAssets", root / "scenarios", content};
+}
+
+namespace {
+
+// Opens a link in the user's browser, without a shell in between.
+void openInBrowser(const std::string& url) {
+    pid_t pid;
+    std::vector<char*> argv{const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) == 0) waitpid(pid, nullptr, 0);
+}
+
+void applySettings(runtime::World& world, const Scenario& scenario) {
+    for (auto& [key, setting] : scenario.settings) {
+        auto& store = world.settings();
+        std::visit(
+            [&](auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, int>) store.setInt(key, v);
+                if constexpr (std::is_same_v<T, float>) store.setFloat(key, v);
+                if constexpr (std::is_same_v<T, std::string>) store.setString(key, v);
+            },
+            setting.value);
+    }
+}
+
+}  // namespace
+
+int play(const PlayOptions& options) {
+    InstallPaths install = InstallPaths::detect();
+    auto scenarioFile = options.scenario.value_or(install.scenarios / "tour.scn");
+    ScenarioParse parsed = loadScenario(scenarioFile);
+    if (!parsed.scenario) {
+        std::cerr << "tarvena: " << parsed.error << "\n";
+        return 2;
+    }
+    const Scenario& scenario = *parsed.scenario;
+
+    AppOptions app;
+    app.data = options.data;
+    app.scenes = install.scenes;
+    app.streamingAssets = install.streamingAssets;
+    app.content = install.content;
+    app.offline = options.offline || scenario.offline;
+    app.seed = options.seed.value_or(scenario.seed.value_or(1));
+    app.platform = scenario.platform.value_or("android");
+    app.server = options.server;
+
+    std::unique_ptr<AppHost> host;
+    try {
+        host = std::make_unique<AppHost>(app);
+    } catch (const LaunchError& e) {
+        std::cerr << "tarvena: " << e.what() << "\n";
+        return 1;
+    }
+    runtime::World& world = host->world();
+
+    std::vector<runtime::TraceEvent> timeline;
+    world.trace().addSink([&](const runtime::TraceEvent& e) {
+        std::string line = options.json ? runtime::Trace::formatJson(e) : runtime::Trace::formatText(e);
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        if (options.timeline) timeline.push_back(e);
+    });
+    if (options.openLinks) world.device().launcher = openInBrowser;
+    applySettings(world, scenario);
+
+    ScenarioDriver driver(scenario);
+    driver.attach(world);
+    try {
+        host->launch(scenario.scene);
+    } catch (const LaunchError& e) {
+        std::cerr << "tarvena: " << e.what() << "\n";
+        return 1;
+    }
+
+    int fps = options.fps.value_or(scenario.fps.value_or(60));
+    double frameLength = 1.0 / fps;
+    double until = options.until.value_or(scenario.until.value_or(60.0));
+
+    using Clock = std::chrono::steady_clock;
+    auto wallStart = Clock::now();
+    auto lastWall = wallStart;
+    // While a real request is in flight the simulated clock may not outrun the wall clock, so
+    // that a give-up after seconds of real time measures real seconds.
+    std::optional<std::pair<Clock::time_point, double>> pacing;
+    while (world.time().realtimeSinceStartup() < until) {
+        double dt;
+        if (options.realtime) {
+            auto now = Clock::now();
+            dt = std::chrono::duration<double>(now - lastWall).count();
+            lastWall = now;
+            if (dt < frameLength) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(frameLength - dt));
+                auto later = Clock::now();
+                dt += std::chrono::duration<double>(later - lastWall).count();
+                lastWall = later;
+            }
+        } else {
+            double step = driver.takeStep();
+            dt = step > 0 ? step : frameLength;
+            bool inFlight = world.hasWeb() && world.web().inFlight();
+            if (inFlight) {
+                if (!pacing) pacing = std::make_pair(Clock::now(), world.time().realtimeSinceStartup());
+                auto due = pacing->first + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                               world.time().realtimeSinceStartup() + dt - pacing->second));
+                std::this_thread::sleep_until(due);
+            } else {
+                pacing.reset();
+            }
+        }
+        world.frame(dt);
+    }
+    std::fflush(stdout);
+    if (options.timeline && !writeTimeline(*options.timeline, timeline)) {
+        std::cerr << "tarvena: cannot write " << options.timeline->string() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace tarvena

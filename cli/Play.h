@@ -1,0 +1,31 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tarvena {
+
+struct PlayOptions {
+    std::optional<std::filesystem::path> scenario;  // the bundled tour when empty
+    std::filesystem::path data;
+    std::optional<int> fps;
+    std::optional<std::uint64_t> seed;
+    std::optional<double> until;
+    bool realtime = false;
+    bool offline = false;
+    std::optional<std::string> server;
+    bool openLinks = false;
+    bool json = false;
+    std::optional<std::filesystem::path> timeline;
+};
+
+// Plays the app from a scenario and prints its trace; returns the process exit status.
+int play(const PlayOptions& options);
+
+// Where the program finds its packaged files (scenes, assets, scenarios, packed bundles).
+struct InstallPaths {
+    std::filesystem::path scenes, streamingAssets, scenarios, content;
+    static InstallPaths detect();
+};
+
+}  // namespace tarvena

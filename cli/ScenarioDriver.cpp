@@ -1,0 +1,84 @@
+#include "cli/ScenarioDriver.h"
+
+#include <fmt/format.h>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Collider.h"
+#include "platform/core/Ui.h"
+
+namespace tarvena {
+
+using Kind = ScenarioCommand::Kind;
+
+void ScenarioDriver::attach(runtime::World& world) {
+    world.setInputHook([this](runtime::World& w) {
+        double now = w.time().realtimeSinceStartup() + 1e-9;
+        while (next_ < scenario_.commands.size() && scenario_.commands[next_].time <= now)
+            apply(w, scenario_.commands[next_++]);
+    });
+}
+
+double ScenarioDriver::takeStep() {
+    double s = step_;
+    step_ = 0;
+    return s;
+}
+
+namespace {
+template <class T>
+T* componentOn(runtime::World& world, const std::string& name, const char* what, int line) {
+    runtime::SceneObject* o = world.find(name);
+    T* c = o ? o->getComponent<T>() : nullptr;
+    if (!c) world.log().error(fmt::format("scenario line {}: no active {} named {}", line, what, name));
+    return c;
+}
+}  // namespace
+
+void ScenarioDriver::apply(runtime::World& world, const ScenarioCommand& c) {
+    switch (c.kind) {
+        case Kind::Target: {
+            auto status = runtime::parseStatus(c.text).value_or(runtime::TargetStatus::NoPose);
+            auto info = runtime::parseStatusInfo(c.info.empty() ? "NORMAL" : c.info).value_or(runtime::StatusInfo::Normal);
+            world.tracker().report(c.subject, status, info);
+            break;
+        }
+        case Kind::Tap: {
+            runtime::SceneObject* o = world.find(c.subject);
+            if (!o) {
+                world.log().error(fmt::format("scenario line {}: no active object named {}", c.line, c.subject));
+                break;
+            }
+            // A tap reaches an object through its collider.
+            auto* collider = o->getComponent<runtime::Collider>();
+            if (!collider || !collider->enabled()) break;
+            for (auto& comp : o->components())
+                if (auto* b = dynamic_cast<runtime::Behaviour*>(comp.get()); b && b->isAlive() && b->enabled())
+                    b->OnTap();
+            break;
+        }
+        case Kind::Click:
+            if (auto* b = componentOn<runtime::Button>(world, c.subject, "button", c.line)) b->click();
+            break;
+        case Kind::Type:
+            if (auto* f = componentOn<runtime::InputField>(world, c.subject, "input field", c.line)) f->type(c.text);
+            break;
+        case Kind::Scroll:
+            if (auto* s = componentOn<runtime::Scrollbar>(world, c.subject, "scrollbar", c.line))
+                s->setValue(static_cast<float>(c.numbers.at(0)));
+            break;
+        case Kind::Slider:
+            if (auto* s = componentOn<runtime::Slider>(world, c.subject, "slider", c.line))
+                s->setValue(static_cast<float>(c.numbers.at(0)));
+            break;
+        case Kind::Gyro:
+            world.device().gyroRate = {static_cast<float>(c.numbers.at(0)), static_cast<float>(c.numbers.at(1)),
+                                       static_cast<float>(c.numbers.at(2))};
+            break;
+        case Kind::Permission: world.device().answerPermission(c.subject, c.text == "grant"); break;
+        case Kind::Pause: world.tracker().pause(true); break;
+        case Kind::Resume: world.tracker().pause(false); break;
+        case Kind::Step: step_ = c.numbers.at(0); break;
+    }
+}
+
+}  // namespace tarvena

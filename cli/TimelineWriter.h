@@ -1,0 +1,12 @@
+#pragma once
+#include <filesystem>
+#include <vector>
+
+#include "platform/core/Trace.h"
+
+namespace tarvena {
+
+// A self-contained HTML page of the run's trace: one row per event, by time.
+bool writeTimeline(const std::filesystem::path& file, const std::vector<runtime::TraceEvent>& events);
+
+}  // namespace tarvena

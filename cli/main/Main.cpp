@@ -1,0 +1,86 @@
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include "cli/Play.h"
+#include "server/ReferenceServer.h"
+
+namespace {
+
+std::filesystem::path defaultDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "tarvena";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "tarvena";
+    return std::filesystem::current_path() / "tarvena-data";
+}
+
+std::atomic<bool> stopRequested{false};
+
+int serve(int port, const std::filesystem::path& catalogue, const std::filesystem::path& content) {
+    tarvena::ServerOptions options;
+    options.port = port;
+    options.catalogue = catalogue;
+    options.content = content;
+    std::error_code ec;
+    if (catalogue.has_parent_path()) std::filesystem::create_directories(catalogue.parent_path(), ec);
+    tarvena::ReferenceServer server(options);
+    std::string error;
+    if (!server.start(&error)) {
+        std::cerr << "tarvena: " << error << "\n";
+        return 1;
+    }
+    std::cout << "Serving the catalogue and content at " << server.baseUrl() << std::endl;
+    std::signal(SIGINT, [](int) { stopRequested = true; });
+    std::signal(SIGTERM, [](int) { stopRequested = true; });
+    while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    server.stop();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Tarvena: plays the AR stamps app headless from a scenario and prints what a user would see and hear"};
+    app.require_subcommand(1);
+
+    tarvena::PlayOptions play;
+    std::string scenario, data, server, timeline;
+    auto* playCmd = app.add_subcommand("play", "Play a scenario (the bundled tour by default)");
+    playCmd->add_option("scenario", scenario, "Scenario file (.scn)");
+    playCmd->add_option("--data", data, "Data folder (settings, caches, downloads)");
+    playCmd->add_option("--fps", play.fps, "Frames per second of the simulated clock")->check(CLI::Range(1, 1000));
+    playCmd->add_option("--seed", play.seed, "Random seed");
+    playCmd->add_option("--until", play.until, "Stop at this time (seconds)")->check(CLI::NonNegativeNumber);
+    playCmd->add_flag("--realtime", play.realtime, "Run on the wall clock");
+    playCmd->add_flag("--offline", play.offline, "The build that carries all content in the app");
+    playCmd->add_option("--server", server, "Catalogue and content server URL, ending in /");
+    playCmd->add_flag("--open-links", play.openLinks, "Really open links in the browser");
+    playCmd->add_flag("--json", play.json, "Print the trace as JSON lines");
+    playCmd->add_option("--timeline", timeline, "Also write the trace as an HTML page");
+
+    int port = 8731;
+    std::string catalogue, content;
+    auto* serveCmd = app.add_subcommand("serve", "Serve the reference catalogue and the content bundles");
+    serveCmd->add_option("--port", port, "Port on 127.0.0.1")->check(CLI::Range(0, 65535));
+    serveCmd->add_option("--catalogue", catalogue, "SQLite catalogue (created on first use)");
+    serveCmd->add_option("--content", content, "Folder of packed bundles");
+
+    CLI11_PARSE(app, argc, argv);
+
+    if (*playCmd) {
+        if (!scenario.empty()) play.scenario = scenario;
+        play.data = data.empty() ? defaultDataFolder() : std::filesystem::path(data);
+        if (!server.empty()) play.server = server;
+        if (!timeline.empty()) play.timeline = timeline;
+        return tarvena::play(play);
+    }
+    if (*serveCmd) {
+        auto install = tarvena::InstallPaths::detect();
+        return serve(port, catalogue.empty() ? defaultDataFolder() / "server" / "catalogue.sqlite" : std::filesystem::path(catalogue),
+                     content.empty() ? install.content : std::filesystem::path(content));
+    }
+    return 0;
+}
