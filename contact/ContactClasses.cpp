@@ -1,7 +1,8 @@
 #include "app/AppClasses.h"
+#include "contact/Contacto.h"
 
 namespace tarvena {
 
-void registerContactClasses(runtime::ClassRegistry&) {}
+void registerContactClasses(runtime::ClassRegistry& registry) { registry.add<Contacto>("Contacto"); }
 
 }  // namespace tarvena
