@@ -57,7 +57,32 @@ inline std::size_t firstIdatData(const std::vector<std::uint8_t>& png) {
     return static_cast<std::size_t>(it - png.begin()) + 4;
 }
 
-// A 2x1 palette PNG whose transparency chunk makes entry 0 clear and entry 1 half opaque: the kind of
+// The same PNG with all image data in one chunk, as some encoders write it. Chunks are walked from the
+// signature; the data of every IDAT is joined and the checksum recomputed.
+inline std::vector<std::uint8_t> withOneImageDataChunk(const std::vector<std::uint8_t>& png) {
+    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> out(png.begin(), png.begin() + 33);  // signature and IHDR
+    for (std::size_t at = 33; at + 12 <= png.size();) {
+        const std::size_t length = std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 |
+                                   std::size_t{png[at + 2]} << 8 | png[at + 3];
+        if (std::equal(png.begin() + at + 4, png.begin() + at + 8, "IDAT")) {
+            data.insert(data.end(), png.begin() + at + 8, png.begin() + at + 8 + length);
+        }
+        at += 12 + length;
+    }
+    const std::size_t chunk = out.size();
+    out.resize(chunk + 8);
+    putBigEndian32(out, chunk, static_cast<std::uint32_t>(data.size()));
+    std::copy_n("IDAT", 4, out.begin() + chunk + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    const std::size_t crc = out.size();
+    out.resize(crc + 4);
+    putBigEndian32(out, crc, crc32(out.data() + chunk + 4, data.size() + 4));
+    out.insert(out.end(), png.end() - 12, png.end());  // IEND
+    return out;
+}
+
+// A 3x1 palette PNG whose transparency chunk makes entry 0 clear and entry 1 half opaque: the kind of
 // picture where alpha exists only if the decoder applies that chunk.
 inline std::vector<std::uint8_t> paletteWithTransparency() {
     spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);

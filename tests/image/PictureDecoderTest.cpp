@@ -41,6 +41,8 @@ struct GoodCase {
     int height;
 };
 
+void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.name; }
+
 class DecodesGoodPicture : public testing::TestWithParam<GoodCase> {};
 
 TEST_P(DecodesGoodPicture, GivesRgbaOfTheStatedSize) {
@@ -69,6 +71,8 @@ struct BadCase {
     const char* error;  // expected exactly when not null; otherwise only the format prefix is checked
     const char* prefix;
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusesBadPicture : public testing::TestWithParam<BadCase> {};
 
@@ -225,6 +229,15 @@ TEST(PngDecoding, PaletteTransparencyBecomesAlpha) {
     const DecodedPicture decoded = PictureDecoder::decode(test::paletteWithTransparency());
     ASSERT_TRUE(decoded.picture) << decoded.error;
     EXPECT_EQ(decoded.picture->rgba, (Bytes{10, 20, 30, 0, 200, 100, 50, 128, 1, 2, 3, 255}));
+}
+
+// The chunk limits guard what the decoder keeps in memory; they must not cap the image data itself.
+TEST(PngDecoding, ImageDataInOneChunkLargerThanTheChunkLimit) {
+    const Picture original = test::noisePicture(600, 600);
+    const Bytes single = test::withOneImageDataChunk(PngEncoder::encode(original));
+    const DecodedPicture decoded = PictureDecoder::decode(single);
+    ASSERT_TRUE(decoded.picture) << decoded.error;
+    EXPECT_EQ(decoded.picture->rgba, original.rgba);
 }
 
 // ---- Limits and entry points ----
