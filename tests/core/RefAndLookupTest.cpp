@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Animator.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/World.h"
+
+using namespace runtime;
+
+namespace {
+struct Holder : Behaviour {
+    static inline Ref<Holder> instance;
+    Ref<SceneObject> other;
+    Ref<Animator> anim;
+    template <class V>
+    void describe(V& v) {
+        v.field("other", other);
+        v.field("anim", anim);
+    }
+};
+
+// A scene builder from code: one object per scene name.
+bool buildByName(World& w, const SceneRequest& r) {
+    std::string name = r.index ? "Scene" + std::to_string(*r.index) : r.name;
+    w.setCurrentScene(name, r.index.value_or(-1));
+    w.createObject(name + "Root");
+    return true;
+}
+}  // namespace
+
+TEST(Ref, ResolvesToNullOnceItsObjectIsDestroyed) {
+    World world;
+    SceneObject* o = world.createObject("A");
+    Ref<SceneObject> ref(o);
+    Ref<Transform> t(&o->transform());
+    world.destroy(o);
+    EXPECT_TRUE(ref) << "destruction is carried out at the end of the frame";
+    world.frame(0.1);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(t);
+    EXPECT_EQ(ref.get(), nullptr);
+}
+
+TEST(Ref, StaticInstanceResolvesToNullAfterASceneChangeAndAfterItsWorldIsGone) {
+    {
+        World world;
+        world.setSceneBuilder(buildByName);
+        Holder::instance = world.createObject("H")->addComponent<Holder>();
+        ASSERT_TRUE(Holder::instance);
+        world.loadScene(3);
+        EXPECT_TRUE(Holder::instance) << "the load waits for the next frame";
+        world.frame(0.1);
+        EXPECT_FALSE(Holder::instance);
+        EXPECT_EQ(world.sceneName(), "Scene3");
+        Holder::instance = world.createObject("H2")->addComponent<Holder>();
+    }
+    EXPECT_FALSE(Holder::instance);
+}
+
+TEST(Lookup, FindsActiveObjectsOnlyInHierarchyOrder) {
+    World world;
+    SceneObject* root = world.createObject("Root");
+    SceneObject* hidden = world.createObject("Target", &root->transform());
+    hidden->setActive(false);
+    SceneObject* second = world.createObject("Target");
+    SceneObject* underHidden = world.createObject("Deep", &hidden->transform());
+    world.createObject("Template", nullptr, true);
+    second->setTag("stamp");
+    root->setTag("stamp");
+
+    EXPECT_EQ(world.find("Target"), second);
+    EXPECT_EQ(world.find("Deep"), nullptr) << "active itself but under an inactive parent";
+    EXPECT_EQ(world.find("Template"), nullptr) << "templates are never found";
+    EXPECT_EQ(world.findIncludingInactive("Deep"), underHidden);
+    EXPECT_EQ(world.findWithTag("stamp"), (std::vector<SceneObject*>{root, second}));
+    hidden->setActive(true);
+    EXPECT_EQ(world.find("Target"), hidden) << "first in hierarchy order";
+}
+
+TEST(Clone, RemapsInnerReferencesKeepsOuterOnesAndNamesTheClone) {
+    World world;
+    SceneObject* outside = world.createObject("Outside");
+    SceneObject* parent = world.createObject("Parent");
+    parent->transform().localPosition = {10, 0, 0};
+    SceneObject* tmpl = world.createObject("Astronauta", nullptr, true);
+    tmpl->transform().localPosition = {1, 2, 3};
+    SceneObject* child = world.createObject("Brazo", &tmpl->transform(), true);
+    auto* anim = child->addComponent<Animator>();
+    auto* h = tmpl->addComponent<Holder>();
+    h->other = outside;
+    h->anim = anim;
+
+    SceneObject* clone = world.instantiate(*tmpl, &parent->transform());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->name(), "Astronauta(Clone)");
+    EXPECT_EQ(clone->transform().localPosition, glm::vec3(1, 2, 3));
+    EXPECT_EQ(clone->transform().position(), glm::vec3(11, 2, 3));
+    auto* ch = clone->getComponent<Holder>();
+    ASSERT_NE(ch, nullptr);
+    EXPECT_EQ(ch->other.get(), outside);
+    ASSERT_NE(ch->anim.get(), nullptr);
+    EXPECT_NE(ch->anim.get(), anim);
+    EXPECT_EQ(&ch->anim->object(), clone->child(0));
+    EXPECT_EQ(world.find("Astronauta(Clone)"), clone);
+}
+
+TEST(SceneLoad, HappensAtTheStartOfTheNextFrame) {
+    World world;
+    world.setSceneBuilder(buildByName);
+    world.loadScene(std::string("Ski"));
+    EXPECT_EQ(world.find("SkiRoot"), nullptr);
+    world.frame(0.1);
+    EXPECT_NE(world.find("SkiRoot"), nullptr);
+    world.loadScene(1);
+    world.frame(0.1);
+    EXPECT_EQ(world.find("SkiRoot"), nullptr);
+    EXPECT_NE(world.find("Scene1Root"), nullptr);
+}
