@@ -73,7 +73,9 @@ EntryResult decodeFloat(const json& stored) {
 
 EntryResult decodeEntry(const json& entry) {
     if (!entry.is_object() || entry.size() != 1) return {0, "is not an object with one typed value"};
-    const auto& [type, stored] = *entry.items().begin();
+    const auto only = entry.begin();
+    const std::string& type = only.key();
+    const json& stored = only.value();
     if (type == "int") {
         if (!stored.is_number_integer()) return {0, "is an int that is not an integer"};
         if (stored.is_number_unsigned()) {

@@ -1,0 +1,86 @@
+// A settings file of any content: opening it must never crash, and whatever the store accepts must survive
+// being written out and read back bit for bit.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "platform/settings/SettingsCodec.h"
+#include "platform/settings/SettingsStore.h"
+
+namespace {
+
+const std::filesystem::path& folder() {
+    // Never destroyed, so the exit handler can still name it after static destructors have run.
+    static const auto* path = [] {
+        // tmpfs where there is one: the store flushes every write and the fuzzer runs a million of them.
+        std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        auto* made =
+            new std::filesystem::path(base / ("tarvena-fuzz-settings-" + std::to_string(::getpid())));
+        std::filesystem::create_directories(*made);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder(), ignored);
+        });
+        return made;
+    }();
+    return *path;
+}
+
+bool sameValue(const runtime::SettingsValue& a, const runtime::SettingsValue& b) {
+    if (a.index() != b.index()) return false;
+    if (auto f = std::get_if<float>(&a)) {
+        float g = std::get<float>(b);
+        if (std::isnan(*f)) return std::isnan(g);
+        return std::memcmp(f, &g, sizeof g) == 0;
+    }
+    return a == b;
+}
+
+void checkRoundTrip(std::string_view bytes) {
+    auto decoded = runtime::SettingsCodec::decode(bytes);
+    if (!decoded.error.empty()) return;
+    auto encoded = runtime::SettingsCodec::encode(decoded.values);
+    if (!encoded.error.empty()) std::abort();
+    auto again = runtime::SettingsCodec::decode(encoded.text);
+    if (!again.error.empty() || again.values.size() != decoded.values.size()) std::abort();
+    for (const auto& [key, value] : decoded.values) {
+        auto it = again.values.find(key);
+        if (it == again.values.end() || !sameValue(value, it->second)) std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    checkRoundTrip(bytes);
+
+    const auto file = folder() / "settings.json";
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(size));
+    {
+        int errors = 0;
+        runtime::SettingsStore store(file, [&](const std::string&) { ++errors; });
+        for (const char* key : {"Idioma", "Inicio", "Sesiones", "Valorado", "Speed", ""}) {
+            (void)store.getInt(key, 7);
+            (void)store.getFloat(key, 7.f);
+            (void)store.getString(key, "x");
+            (void)store.has(key);
+        }
+        // A rejected file is kept aside, never left where the next write would replace it.
+        if (errors > 0 && std::filesystem::exists(file)) std::abort();
+    }
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder()))
+        std::filesystem::remove_all(entry, ignored);
+    return 0;
+}
