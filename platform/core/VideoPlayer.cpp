@@ -8,7 +8,8 @@ double VideoPlayer::now() const { return world().time().realtimeSinceStartup(); 
 
 void VideoPlayer::play() {
     auto before = playback_.state(now(), length(), loop);
-    playback_.play(now());
+    // A video already playing goes on where it is; a paused one resumes.
+    if (before != Playback::State::Playing) playback_.play(now());
     world().trace().emit("video", object().name(),
                          std::string(before == Playback::State::Paused ? "resume " : "play ") +
                              (clip ? clip->name : "(none)"));
