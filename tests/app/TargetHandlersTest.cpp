@@ -1,0 +1,110 @@
+#include "app/GameManager.h"
+#include "ar/DetectorPalacio.h"
+#include "ar/DetectorValoresTiempo.h"
+#include "platform/core/Ui.h"
+#include "tests/app/AppFixture.h"
+
+using namespace tarvena;
+using tarvena::testing::AppFixture;
+using runtime::TargetStatus;
+
+class Handlers : public AppFixture {};
+
+TEST_F(Handlers, PalaceFoundAgainOnEveryFoundStatusAndPausedOnce) {
+    launch();
+    report("Palacio", TargetStatus::Tracked);
+    run(1);
+    world().time().setTimeScale(0);
+    report("Palacio", TargetStatus::ExtendedTracked);
+    EXPECT_EQ(world().time().timeScale(), 1.0);
+    EXPECT_EQ(count("video", "PantallaPalacio", "play"), 2u);
+    EXPECT_EQ(count("audio", "AudioPalacioESP", "play"), 2u);
+    EXPECT_TRUE(component<DetectorPalacio>("ImageTarget_Palacio")->desactivador);
+    report("Palacio", TargetStatus::Limited);
+    report("Palacio", TargetStatus::NoPose);
+    EXPECT_EQ(count("video", "PantallaPalacio", "pause"), 1u);
+    EXPECT_EQ(count("audio", "AudioPalacioESP", "pause"), 1u);
+    EXPECT_FALSE(component<DetectorPalacio>("ImageTarget_Palacio")->desactivador);
+}
+
+TEST_F(Handlers, PalaceLostBeforeItWasEverFoundPausesNothing) {
+    launch();
+    report("Palacio", TargetStatus::Limited);
+    report("Palacio", TargetStatus::NoPose);
+    run(0.5);
+    EXPECT_FALSE(saw("video", "PantallaPalacio"));
+    EXPECT_FALSE(saw("audio", "AudioPalacioESP"));
+    EXPECT_FALSE(component<DetectorPalacio>("ImageTarget_Palacio")->desactivador);
+}
+
+TEST_F(Handlers, CathedralStaysActiveWhenLimitedAndStopsOnlyWhenLost) {
+    launch();
+    report("Catedral", TargetStatus::Tracked);
+    EXPECT_TRUE(GameManager::instance->accion);
+    report("Catedral", TargetStatus::Limited);
+    EXPECT_TRUE(GameManager::instance->accion) << "Tracked to Limited is not the lost report";
+    run(6);
+    EXPECT_TRUE(saw("audio", "AudioCatedralESP", "play"));
+    report("Catedral", TargetStatus::NoPose);
+    EXPECT_TRUE(GameManager::instance->accion) << "Limited to NoPose is not the lost report either";
+    report("Catedral", TargetStatus::Tracked);
+    report("Catedral", TargetStatus::NoPose);
+    EXPECT_FALSE(GameManager::instance->accion);
+    EXPECT_TRUE(saw("audio", "AudioCatedralESP", "pause"));
+}
+
+TEST_F(Handlers, MoonEndsAtOnceWhenLimitedAndResetsTheCalendarWhenFound) {
+    launch();
+    auto* calendar = component<DetectorValoresTiempo>("ImageTarget_ValoresTiempo");
+    calendar->primeraVez = true;
+    calendar->desactivador = true;
+    world().time().setTimeScale(0);  // the calendar's target was lost
+    report("Luna", TargetStatus::Tracked);
+    EXPECT_TRUE(GameManager::instance->accionLuna);
+    EXPECT_EQ(world().time().timeScale(), 1.0);
+    EXPECT_FALSE(calendar->primeraVez);
+    EXPECT_FALSE(calendar->desactivador);
+    report("Luna", TargetStatus::Limited);
+    EXPECT_FALSE(GameManager::instance->accionLuna);
+}
+
+TEST_F(Handlers, AStampInViewWhenTheSceneLoadsIsReportedAtRegistration) {
+    host = std::make_unique<AppHost>(options());
+    world().trace().addSink([this](const runtime::TraceEvent& e) { events.push_back(e); });
+    report("Palacio", TargetStatus::Tracked);  // before the scene exists: the tracker remembers it
+    host->launch(std::string("01_PrincipalRA"));
+    world().frame(frameLength);
+    EXPECT_TRUE(saw("video", "PantallaPalacio", "play"));
+}
+
+class Camera : public AppFixture {};
+
+TEST_F(Camera, TwoTorchPressesReturnTorchAndPictureToOff) {
+    launch();
+    auto* button = component<runtime::Button>("BotonFlash");
+    button->click();
+    EXPECT_TRUE(world().tracker().camera().torch());
+    EXPECT_TRUE(saw("sprite", "BotonFlash", "ui/flash_on"));
+    button->click();
+    EXPECT_FALSE(world().tracker().camera().torch());
+    EXPECT_EQ(count("torch", "ARCamera"), 2u);
+    EXPECT_TRUE(saw("sprite", "BotonFlash", "ui/flash_off"));
+}
+
+TEST_F(Camera, WithoutATorchThePictureChangesAllTheSame) {
+    auto o = options();
+    o.hasTorch = false;
+    launch(std::string("01_PrincipalRA"), o);
+    component<runtime::Button>("BotonFlash")->click();
+    EXPECT_TRUE(saw("sprite", "BotonFlash", "ui/flash_on"));
+    EXPECT_FALSE(saw("torch", "ARCamera"));
+}
+
+TEST_F(Camera, FocusIsSetWhenTheTrackerStartsAndAgainOnResume) {
+    launch();
+    EXPECT_EQ(count("focus", "ARCamera", "continuous-auto"), 1u);
+    world().tracker().pause(true);
+    EXPECT_EQ(count("focus", "ARCamera"), 1u);
+    world().tracker().pause(false);
+    EXPECT_EQ(count("focus", "ARCamera", "continuous-auto"), 2u);
+}
