@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Run {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs the real program; standard error goes to a file so both streams can be checked.
+Run tarvena(const std::string& args) {
+    std::random_device rd;
+    auto errFile = std::filesystem::temp_directory_path() / ("tarvena-err-" + std::to_string(rd()));
+    std::string cmd = std::string(TARVENA_PROGRAM) + " " + args + " 2>" + errFile.string();
+    Run r{};
+    FILE* p = popen(cmd.c_str(), "r");
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream e(errFile);
+    r.err.assign(std::istreambuf_iterator<char>(e), {});
+    std::filesystem::remove(errFile);
+    return r;
+}
+
+class PlayProgram : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    void SetUp() override {
+        std::random_device rd;
+        dir = std::filesystem::temp_directory_path() / ("tarvena-e2e-" + std::to_string(rd()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path scenario(const std::string& text) {
+        auto f = dir / "test.scn";
+        std::ofstream(f) << text;
+        return f;
+    }
+};
+
+}  // namespace
+
+TEST_F(PlayProgram, TheTourPrintsWhatAUserSeesAndHears) {
+    auto r = tarvena("play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/tour.scn --data " + (dir / "data").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* line : {"scene Extraccion index=0", "scene Inicio index=7", "scene 01_PrincipalRA index=1",
+                             "anim MenuLateral Abierto=true", "setting Idioma=1", "video PantallaPalacio play",
+                             "audio AudioPalacioENG play audio/palacio_en", "video PantallaPalacio pause",
+                             "torch ARCamera on"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "persistent" / "ImageTargets" / "La_Cama_Sol.xml"))
+        << "a missing data folder is created";
+}
+
+TEST_F(PlayProgram, AScenarioDrivesTargetsAndTheSameRunGivesTheSameTrace) {
+    auto f = scenario(
+        "fps 20\nscene 01_PrincipalRA\nsetting Idioma 1\nat 1 target Catedral TRACKED\n"
+        "at 7 target Catedral NO_POSE   # lost\nuntil 8\n");
+    auto a = tarvena("play " + f.string() + " --data " + (dir / "a").string());
+    auto b = tarvena("play " + f.string() + " --data " + (dir / "b").string());
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_NE(a.out.find("5.950 audio AudioCatedralENG play audio/catedral_en"), std::string::npos) << a.out;
+    EXPECT_NE(a.out.find("7.000 audio AudioCatedralENG pause"), std::string::npos) << a.out;
+    EXPECT_EQ(a.out, b.out);
+}
+
+TEST_F(PlayProgram, JsonLinesCarryTheSameEvents) {
+    auto f = scenario("scene 01_PrincipalRA\nat 0.5 click BotonMenu\nuntil 1\n");
+    auto r = tarvena("play " + f.string() + " --json --data " + (dir / "data").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(R"({"detail":"Abierto=true","kind":"anim","subject":"MenuLateral","time":0.5})"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_F(PlayProgram, ABadScenarioLineIsOneErrorAndNothingRuns) {
+    auto f = scenario("fps 30\nat 2 target Luna FOUND\nuntil 3\n");
+    auto r = tarvena("play " + f.string() + " --data " + (dir / "data").string());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_NE(r.err.find(f.string() + ":2:"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "data"));
+}
+
+TEST_F(PlayProgram, AnUnwritableDataFolderIsOneClearErrorLine) {
+    if (geteuid() == 0) {
+        // Root writes anywhere; a file in the folder's place is unwritable for everyone.
+        std::ofstream(dir / "data") << "not a folder";
+    } else {
+        std::filesystem::create_directories(dir / "data");
+        std::filesystem::permissions(dir / "data", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    }
+    auto f = scenario("until 1\n");
+    auto r = tarvena("play " + f.string() + " --data " + (dir / "data" / "sub").string());
+    EXPECT_NE(r.status, 0);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_NE(r.err.find("data folder"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
