@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "catalogue/RellenarResultados.h"
 #include "catalogue/SearchReply.h"
 #include "platform/core/World.h"
@@ -97,7 +99,12 @@ void ConexionBDD::VerRegistros() {
 
 void ConexionBDD::BorrarResultadosAnteriores() {
     listaSellos.clear();
-    for (runtime::SceneObject* fila : world().findWithTag("BotonBuscador")) {
+    std::vector<runtime::SceneObject*> filas = world().findWithTag("BotonBuscador");
+    // A row moved under the panel can be listed twice (as a former root and as a child); each
+    // row is destroyed and counted once.
+    std::sort(filas.begin(), filas.end());
+    filas.erase(std::unique(filas.begin(), filas.end()), filas.end());
+    for (runtime::SceneObject* fila : filas) {
         world().destroy(fila);
         world().log().info("He destruido uno.");
     }

@@ -1,0 +1,105 @@
+#pragma once
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/AppClasses.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/SceneLibrary.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/World.h"
+#include "platform/web/MemoryTransport.h"
+#include "platform/web/WebClient.h"
+
+namespace tarvena::testing {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string name = (std::filesystem::temp_directory_path() / "tarvena-catalogue-XXXXXX").string();
+        if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
+        path_ = name;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A world with the app's classes, a web client of any transport, the run's catalogue address,
+// the trace kept as text lines and every scene change asked for recorded (nothing is built).
+class AppWorld {
+public:
+    static constexpr const char* kBase = "http://catalogo.test/PHPSellos/";
+
+    explicit AppWorld(std::unique_ptr<runtime::Transport> transport = nullptr) {
+        if (!transport) {
+            auto inMemory = std::make_unique<runtime::MemoryTransport>();
+            memory = inMemory.get();
+            transport = std::move(inMemory);
+        }
+        registerAppClasses(registry);
+        world.setClasses(&registry);
+        world.paths().persistentData = folder.path();
+        world.setRunSetting("catalogueBaseUrl", kBase);
+        world.trace().setClock([this] { return world.time().realtimeSinceStartup(); });
+        world.trace().addSink([this](const runtime::TraceEvent& e) { trace.push_back(runtime::Trace::formatText(e)); });
+        world.log().setKeepLines(true);
+        world.setWeb(std::make_unique<runtime::WebClient>(std::move(transport), nullptr));
+        world.web().setObserver([this](std::string_view method, std::string_view url, bool) {
+            world.trace().emit("web", method, std::string(url));
+        });
+        world.setSceneBuilder([this](runtime::World&, const runtime::SceneRequest& r) {
+            scenesBuilt.push_back(r.index.value_or(-1));
+            return true;
+        });
+    }
+
+    // Loads one of the app's scene files into the world, as the scene library would.
+    void loadSceneFile(const std::string& file) {
+        const auto path = std::filesystem::path(TARVENA_SOURCE_DIR) / "scenes" / file;
+        runtime::SceneLoader loader(world, registry, file);
+        loader.load(runtime::readJsonFile(path));
+    }
+
+    void frames(int count, double dt = 1.0 / 60) {
+        for (int i = 0; i < count; ++i) world.frame(dt);
+    }
+
+    const std::vector<std::string>& log() { return world.log().lines(); }
+    bool logged(const std::string& line) { return std::ranges::count(log(), line) > 0; }
+
+    runtime::SceneObject& object(const std::string& name) {
+        runtime::SceneObject* o = world.findIncludingInactive(name);
+        if (!o) throw std::runtime_error("no object " + name);
+        return *o;
+    }
+    template <class T>
+    T& component(const std::string& name) {
+        T* c = object(name).getComponent<T>();
+        if (!c) throw std::runtime_error("no such component on " + name);
+        return *c;
+    }
+
+    // Declared before the world, which may still trace while it is torn down.
+    ScratchFolder folder;
+    runtime::ClassRegistry registry;
+    std::vector<std::string> trace;
+    std::vector<int> scenesBuilt;
+    runtime::MemoryTransport* memory = nullptr;
+    runtime::World world;
+};
+
+}  // namespace tarvena::testing
