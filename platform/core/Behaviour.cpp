@@ -11,7 +11,8 @@ Behaviour::~Behaviour() { stopAllTasks(); }
 
 void Behaviour::startTask(Task task) {
     if (!task.valid()) return;
-    std::erase_if(tasks_, [](const Task& t) { return t.done(); });
+    // Finished tasks are dropped now and then, not on every start.
+    if (tasks_.size() >= 8 && tasks_.size() % 8 == 0) std::erase_if(tasks_, [](const Task& t) { return t.done(); });
     auto& promise = task.handle().promise();
     promise.owner = this;
     promise.scheduler = &world().scheduler();
@@ -46,11 +47,6 @@ void Task::promise_type::unhandled_exception() {
 
 Task::promise_type::~promise_type() {
     if (scheduler && slot >= 0) scheduler->release(slot);
-}
-
-void Wait::await_suspend(Task::Handle h) {
-    auto& p = h.promise();
-    p.scheduler->suspend(p.slot, h, *this);
 }
 
 }  // namespace runtime

@@ -3,6 +3,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Task.h"
+#include "platform/core/TaskScheduler.h"
 
 namespace runtime {
 
@@ -43,3 +44,7 @@ private:
 };
 
 }  // namespace runtime
+
+// Behaviours describe references that resolve through scene objects: whoever sees a behaviour
+// class sees the scene object too.
+#include "platform/core/SceneObject.h"

@@ -25,7 +25,7 @@ public:
     const std::string& name() const;
 
     bool enabled() const { return enabled_; }
-    virtual void setEnabled(bool e) { enabled_ = e; }
+    virtual void setEnabled(bool e);
 
     // The runtime's own components hook in here when their object first becomes active
     // (behaviours get Awake instead).
@@ -49,3 +49,4 @@ private:
 };
 
 }  // namespace runtime
+

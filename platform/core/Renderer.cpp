@@ -16,6 +16,8 @@ void Renderer::setEnabled(bool e) {
     traceSwitch(*this, "renderer", e);
 }
 
+void Camera::awoken() { world().addCamera(*this); }
+
 void Canvas::setEnabled(bool e) {
     if (e == enabled()) return;
     Component::setEnabled(e);

@@ -29,6 +29,7 @@ public:
 // Renders the scene each frame; behaviours on its object get OnPostRender afterwards.
 class Camera final : public Component {
 public:
+    void awoken() override;
     template <class V>
     void describe(V&) {}
 };

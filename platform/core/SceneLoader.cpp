@@ -224,6 +224,7 @@ SceneObject* SceneLoader::createTree(const json& node, SceneObject* parent, bool
     if (node.contains("active")) {
         if (!node["active"].is_boolean()) fail(name, "active", "expected true or false");
         o->active_ = node["active"].get<bool>();
+        o->refreshHierarchy();
     }
     if (node.contains("transform")) {
         auto& t = node["transform"];

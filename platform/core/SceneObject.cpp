@@ -11,10 +11,7 @@ SceneObject::SceneObject(World& world, std::string name, bool isTemplate)
     attach(std::move(t), ClassInfo::of<Transform>());
 }
 
-SceneObject::~SceneObject() {
-    markDead();
-    for (auto& c : components_) c->die();
-}
+SceneObject::~SceneObject() { kill(); }
 
 SceneObject* SceneObject::parent() const {
     return transform_->parent() ? &transform_->parent()->object() : nullptr;
@@ -25,16 +22,20 @@ SceneObject* SceneObject::child(std::size_t index) const {
     return t ? &t->object() : nullptr;
 }
 
-bool SceneObject::activeInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->parent())
-        if (!o->active_) return false;
-    return true;
+void SceneObject::refreshHierarchy() {
+    SceneObject* p = parent();
+    bool now = active_ && (!p || p->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    world_->touch();
+    for (auto* c : transform_->children()) c->object().refreshHierarchy();
 }
 
 void SceneObject::setActive(bool active) {
     if (active == active_) return;
     bool wasActive = activeInHierarchy();
     active_ = active;
+    refreshHierarchy();
     if (!template_) world_->trace().emit("active", name_, active ? "true" : "false");
     bool isActive = activeInHierarchy();
     if (!wasActive && isActive) world_->awakeSubtree(*this);

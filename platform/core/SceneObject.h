@@ -34,7 +34,10 @@ public:
     SceneObject* child(std::size_t index) const;
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    // Kept up to date on every change of an active flag or a parent: the frame asks it of
+    // every behaviour, every frame.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void refreshHierarchy();
     // Activating runs Awake of components that never had it; deactivating ends the tasks
     // of every behaviour beneath. Traced when the flag changes.
     void setActive(bool active);
@@ -58,6 +61,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     bool active_ = true;
+    bool activeInHierarchy_ = true;
     bool template_;
     bool destroyed_ = false;
     bool destroyQueued_ = false;
@@ -66,6 +70,11 @@ private:
 
     template <class T>
     void collect(std::vector<T*>& out, bool includeInactive) const;
+    // Destroyed: every Ref to it or its components resolves to null from now on.
+    void kill() {
+        markDead();
+        for (auto& c : components_) c->die();
+    }
 };
 
 template <class T>

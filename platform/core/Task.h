@@ -68,7 +68,7 @@ struct Wait {
     bool (*holds)(const void*) = nullptr;
 
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Task::Handle h);
+    void await_suspend(Task::Handle h);  // in TaskScheduler.h
     void await_resume() const noexcept {}
 };
 

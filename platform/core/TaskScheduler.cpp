@@ -17,65 +17,51 @@ int TaskScheduler::acquire() {
 }
 
 void TaskScheduler::release(int slot) {
-    auto& s = slots_[slot];
-    s = Slot{.generation = s.generation + 1};
+    slots_[slot] = Slot{};
     free_.push_back(slot);
-}
-
-void TaskScheduler::suspend(int slot, Task::Handle h, const Wait& wait) {
-    auto& s = slots_[slot];
-    s.handle = h;
-    s.waiting = true;
-    s.kind = wait.kind;
-    s.frame = frame_;
-    s.sequence = ++sequence_;
-    s.until = scaledTime_ + wait.seconds;
-    s.subject = wait.subject;
-    s.holds = wait.holds;
 }
 
 std::size_t TaskScheduler::waiting() const {
     return static_cast<std::size_t>(
-        std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.inUse && s.waiting; }));
-}
-
-template <class Due>
-void TaskScheduler::resumeDue(Due due) {
-    // Only waits that exist now take part: a task that waits again while being resumed
-    // is looked at the next time round.
-    ready_.clear();
-    for (int i = 0; i < static_cast<int>(slots_.size()); ++i) {
-        auto& s = slots_[i];
-        if (s.inUse && s.waiting && due(s)) ready_.push_back({s.sequence, i, s.generation});
-    }
-    std::sort(ready_.begin(), ready_.end(), [](const Ready& a, const Ready& b) { return a.sequence < b.sequence; });
-    for (std::size_t k = 0; k < ready_.size(); ++k) {
-        Ready r = ready_[k];
-        auto& s = slots_[r.slot];
-        if (!s.inUse || s.generation != r.generation || !s.waiting || s.sequence != r.sequence) continue;
-        s.waiting = false;
-        s.handle.resume();
-    }
+        std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.inUse && s.waitSequence != 0; }));
 }
 
 void TaskScheduler::resumeFrameWaits(std::uint64_t frame, double scaledTime) {
     frame_ = frame;
     scaledTime_ = scaledTime;
-    resumeDue([&](Slot& s) {
-        switch (s.kind) {
-            case WaitKind::NextFrame: return frame > s.frame;
-            case WaitKind::Seconds: return frame > s.frame && scaledTime >= s.until;
-            case WaitKind::Until: return s.holds ? s.holds(s.subject) : true;
-            case WaitKind::EndOfFrame: return false;
+    // Only waits that exist now take part; a task that waits again while being resumed is
+    // looked at next time. Waits that are not due keep their place ahead of the new ones.
+    processing_.swap(frameQueue_);
+    frameQueue_.clear();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < processing_.size(); ++i) {
+        const Entry e = processing_[i];
+        if (!current(e)) continue;
+        bool due = false;
+        switch (e.kind) {
+            case WaitKind::NextFrame: due = frame > e.frame; break;
+            case WaitKind::Seconds: due = frame > e.frame && scaledTime >= e.until; break;
+            case WaitKind::Until: due = !e.holds || e.holds(e.subject); break;
+            case WaitKind::EndOfFrame: break;
         }
-        return false;
-    });
+        if (due)
+            resume(e);
+        else
+            processing_[kept++] = e;
+    }
+    processing_.resize(kept);
+    processing_.insert(processing_.end(), frameQueue_.begin(), frameQueue_.end());
+    frameQueue_.swap(processing_);
+    processing_.clear();
 }
 
 void TaskScheduler::resumeEndOfFrame(std::uint64_t frame) {
     frame_ = frame;
-    std::uint64_t before = sequence_;
-    resumeDue([&](Slot& s) { return s.kind == WaitKind::EndOfFrame && s.sequence <= before; });
+    processing_.swap(endQueue_);
+    endQueue_.clear();
+    for (const Entry& e : processing_)
+        if (current(e)) resume(e);
+    processing_.clear();
 }
 
 }  // namespace runtime

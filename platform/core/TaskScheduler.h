@@ -7,17 +7,23 @@
 
 namespace runtime {
 
-// Keeps the waits of suspended tasks in a slot table, so that a task destroyed while waiting
-// (its owner gone) simply leaves its slot; resumes happen only at the frame's fixed points.
+// Keeps the waits of suspended tasks. A task's slot is released when its coroutine is
+// destroyed (its owner gone), so a wait queued for it is recognised as stale and skipped.
+// Waits queue in the order they were made, which is the order they resume in.
 class TaskScheduler {
 public:
     int acquire();
     void release(int slot);
-    void suspend(int slot, Task::Handle h, const Wait& wait);
+    void suspend(int slot, Task::Handle h, const Wait& wait) {
+        std::uint64_t sequence = ++sequence_;
+        slots_[slot].waitSequence = sequence;
+        (wait.kind == WaitKind::EndOfFrame ? endQueue_ : frameQueue_)
+            .push_back({h, sequence, frame_, scaledTime_ + wait.seconds, wait.subject, wait.holds, slot, wait.kind});
+    }
 
     // Step 6 of the frame: next-frame, seconds and condition waits that are due.
     void resumeFrameWaits(std::uint64_t frame, double scaledTime);
-    // Step 9: end-of-frame waits registered before this call.
+    // Step 9: end-of-frame waits made before this call.
     void resumeEndOfFrame(std::uint64_t frame);
 
     void setClock(std::uint64_t frame, double scaledTime) {
@@ -27,32 +33,42 @@ public:
     std::size_t waiting() const;
 
 private:
+    // Per task only what tells a queued wait from a stale one: small, so the check stays in cache.
     struct Slot {
-        Task::Handle handle;
-        std::uint32_t generation = 0;
+        std::uint64_t waitSequence = 0;  // the sequence of the wait it is in, 0 when running or free
         bool inUse = false;
-        bool waiting = false;
-        WaitKind kind = WaitKind::NextFrame;
-        std::uint64_t frame = 0;
-        std::uint64_t sequence = 0;
-        double until = 0;
-        const void* subject = nullptr;
-        bool (*holds)(const void*) = nullptr;
     };
-    struct Ready {
+    // Everything a resume needs travels in the queue, read front to back.
+    struct Entry {
+        Task::Handle handle;
         std::uint64_t sequence;
+        std::uint64_t frame;
+        double until;
+        const void* subject;
+        bool (*holds)(const void*);
         int slot;
-        std::uint32_t generation;
+        WaitKind kind;
     };
     std::vector<Slot> slots_;
     std::vector<int> free_;
-    std::vector<Ready> ready_;
+    std::vector<Entry> frameQueue_;  // next-frame, seconds and condition waits
+    std::vector<Entry> endQueue_;    // end-of-frame waits
+    std::vector<Entry> processing_;  // reused: no allocation in a steady frame
     std::uint64_t sequence_ = 0;
     std::uint64_t frame_ = 0;
     double scaledTime_ = 0;
 
-    template <class Due>
-    void resumeDue(Due due);
+    bool current(const Entry& e) const { return slots_[e.slot].waitSequence == e.sequence; }
+    void resume(const Entry& e) {
+        slots_[e.slot].waitSequence = 0;
+        e.handle.resume();
+    }
 };
+
+// Here rather than beside Wait: a suspension is on every task's hot path and wants inlining.
+inline void Wait::await_suspend(Task::Handle h) {
+    auto& p = h.promise();
+    p.scheduler->suspend(p.slot, h, *this);
+}
 
 }  // namespace runtime

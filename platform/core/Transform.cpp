@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/SceneObject.h"
+
 namespace runtime {
 
 int Transform::siblingIndex() const {
@@ -64,6 +66,7 @@ void Transform::detach() {
     auto& s = parent_->children_;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     parent_ = nullptr;
+    object().refreshHierarchy();
 }
 
 void Transform::setParent(Transform* parent, bool keepWorld) {
@@ -75,6 +78,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     detach();
     parent_ = parent;
     if (parent) parent->children_.push_back(this);
+    object().refreshHierarchy();
     if (keepWorld) {
         setPosition(pos);
         setRotation(rot);

@@ -91,7 +91,11 @@ std::vector<SceneObject*> World::findWithTag(std::string_view tag) const {
 }
 
 void World::componentAdded(Component& c) {
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+    touch();
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        behaviours_.push_back(b);
+        pendingStart_.push_back(b);
+    }
     if (building_ == 0 && c.object().activeInHierarchy() && !c.object().isTemplate()) {
         c.awoken_ = true;
         c.awoken();
@@ -141,6 +145,7 @@ SceneObject* World::cloneTree(SceneObject& original, Transform* parent,
     SceneObject* copy = createObject(original.name(), parent, false);
     copy->setTag(original.tag());
     copy->active_ = original.activeSelf();
+    copy->refreshHierarchy();
     Transform& t = copy->transform();
     t.localPosition = original.transform().localPosition;
     t.localRotation = original.transform().localRotation;
@@ -202,9 +207,11 @@ void World::destroy(SceneObject* object, double delay) {
 void World::destroy(Component* component) {
     if (!component || !component->isAlive() || dynamic_cast<Transform*>(component)) return;
     component->destroyed_ = true;
+    touch();
     if (auto* b = dynamic_cast<Behaviour*>(component)) {
         b->stopAllTasks();
         std::erase(behaviours_, b);
+        std::erase(pendingStart_, b);
         b->OnDestroy();
     }
     component->die();
@@ -216,6 +223,7 @@ void World::destroyImmediate(SceneObject* object) {
 }
 
 void World::destroyNow(SceneObject& object, bool traced) {
+    touch();
     // OnDestroy of the object, then of its children; then the memory, children first.
     std::vector<SceneObject*> subtree;
     auto visit = [&](SceneObject& o) {
@@ -230,8 +238,10 @@ void World::destroyNow(SceneObject& object, bool traced) {
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
                 b->stopAllTasks();
                 std::erase(behaviours_, b);
+                std::erase(pendingStart_, b);
                 if (c->isAlive() && c->awoken_) b->OnDestroy();
             }
+    for (auto* o : subtree) o->kill();
     object.transform().detach();
     detachRoot(&object);
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) release(**it);
@@ -244,6 +254,7 @@ void World::release(SceneObject& object) {
     // Children were released first, so nothing points at this transform any more.
     object.transform_->children_.clear();
     object.transform_->parent_ = nullptr;
+    if (walking_ > 0) graveyard_.push_back(std::move(*it));
     objects_.erase(it);
 }
 
@@ -267,9 +278,28 @@ void World::runDestroys() {
     }
 }
 
-void World::snapshotBehaviours() {
-    frameList_.clear();
-    for (auto* b : behaviours_) frameList_.emplace_back(b);
+bool World::runnable(const Behaviour& b) {
+    return b.isAlive() && b.started_ && b.enabled() && b.object().activeInHierarchy();
+}
+
+template <class Call>
+void World::walkBehaviours(Call call) {
+    if (runnableVersion_ != structureVersion_) {
+        runnable_.clear();
+        for (Behaviour* b : behaviours_)
+            if (runnable(*b)) runnable_.push_back(b);
+        runnableVersion_ = structureVersion_;
+    }
+    // Nothing rebuilds the list during the walk; once something changes in it, every
+    // remaining behaviour is checked again before it is called.
+    const std::uint64_t version = structureVersion_;
+    ++walking_;
+    for (std::size_t i = 0, n = runnable_.size(); i < n; ++i) {
+        Behaviour* b = runnable_[i];
+        if (structureVersion_ != version && !runnable(*b)) continue;
+        call(*b);
+    }
+    if (--walking_ == 0) graveyard_.clear();
 }
 
 void World::loadScene(int buildIndex) { pendingScene_ = SceneRequest{buildIndex, {}}; }
@@ -304,12 +334,17 @@ void World::frame(double unscaledDelta) {
     if (pendingScene_) carryOutSceneLoad();
 
     // 2. Start, in creation order, for components whose object is active.
-    snapshotBehaviours();
-    for (auto& r : frameList_) {
-        Behaviour* b = r.get();
-        if (!b || b->started_ || !b->enabled() || !b->object().activeInHierarchy()) continue;
-        b->started_ = true;
-        b->Start();
+    if (!pendingStart_.empty()) {
+        frameList_.assign(pendingStart_.begin(), pendingStart_.end());
+        ++walking_;
+        for (Behaviour* b : frameList_) {
+            if (!b->isAlive() || b->started_ || !b->enabled() || !b->object().activeInHierarchy()) continue;
+            b->started_ = true;
+            b->Start();
+        }
+        std::erase_if(pendingStart_, [](Behaviour* b) { return b->started_; });
+        touch();
+        if (--walking_ == 0) graveyard_.clear();
     }
     if (!tracker_.isStarted()) tracker_.start();
 
@@ -320,29 +355,34 @@ void World::frame(double unscaledDelta) {
     if (physicsStep_) physicsStep_(*this);
 
     // 5. Update.
-    snapshotBehaviours();
-    for (auto& r : frameList_)
-        if (Behaviour* b = r.get(); b && b->started_ && b->enabled() && b->object().activeInHierarchy()) b->Update();
+    walkBehaviours([](Behaviour& b) { b.Update(); });
 
     // 6. Tasks.
     if (web_) web_->poll();
+    ++walking_;
     scheduler_.resumeFrameWaits(time_.frameCount(), time_.time());
+    if (--walking_ == 0) graveyard_.clear();
 
     // 7. LateUpdate.
-    snapshotBehaviours();
-    for (auto& r : frameList_)
-        if (Behaviour* b = r.get(); b && b->started_ && b->enabled() && b->object().activeInHierarchy())
-            b->LateUpdate();
+    walkBehaviours([](Behaviour& b) { b.LateUpdate(); });
 
     // 8. Cameras render.
-    snapshotBehaviours();
-    for (auto& r : frameList_)
-        if (Behaviour* b = r.get(); b && b->started_ && b->enabled() && b->object().activeInHierarchy() &&
-                                    b->object().getComponent<Camera>())
-            b->OnPostRender();
+    if (!cameras_.empty()) {
+        std::erase_if(cameras_, [](const Ref<Component>& c) { return !c; });
+        for (std::size_t i = 0; i < cameras_.size(); ++i) {
+            Component* camera = cameras_[i].get();
+            if (!camera || !camera->enabled() || !camera->object().activeInHierarchy()) continue;
+            for (auto& c : camera->object().components())
+                if (auto* b = dynamic_cast<Behaviour*>(c.get());
+                    b && b->isAlive() && b->started_ && b->enabled() && cameras_[i])
+                    b->OnPostRender();
+        }
+    }
 
     // 9. End of frame.
+    ++walking_;
     scheduler_.resumeEndOfFrame(time_.frameCount());
+    if (--walking_ == 0) graveyard_.clear();
     runDestroys();
 }
 

@@ -116,6 +116,10 @@ public:
     void abandonBuild(const std::vector<SceneObject*>& roots);
     void awakeSubtree(SceneObject& root);
     void deactivated(SceneObject& object);
+    // Cameras render every frame; behaviours on their objects get OnPostRender.
+    void addCamera(Component& camera) { cameras_.emplace_back(&camera); }
+    // Something that decides which behaviours run has changed.
+    void touch() { ++structureVersion_; }
     std::size_t objectCount() const { return objects_.size(); }
     std::size_t behaviourCount() const { return behaviours_.size(); }
 
@@ -139,8 +143,22 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
     std::vector<Behaviour*> behaviours_;
-    std::vector<Ref<Behaviour>> frameList_;  // reused every frame: walks a copy, no allocation
-    void snapshotBehaviours();
+    // The frame walks a copy of the behaviour list (reused: no allocation), so behaviours may
+    // create or destroy objects while it runs; objects destroyed meanwhile are freed after the walk.
+    std::vector<Behaviour*> frameList_;
+    std::vector<Behaviour*> pendingStart_;
+    // The behaviours an Update walk calls, rebuilt only when something that decides it changed
+    // (an active flag, a parent, an enabled flag, a start, a destruction): a steady frame is a
+    // plain walk over it.
+    std::vector<Behaviour*> runnable_;
+    std::uint64_t structureVersion_ = 1;
+    std::uint64_t runnableVersion_ = 0;
+    static bool runnable(const Behaviour& b);
+    std::vector<std::unique_ptr<SceneObject>> graveyard_;
+    std::vector<Ref<Component>> cameras_;
+    int walking_ = 0;
+    template <class Call>
+    void walkBehaviours(Call call);
     std::vector<Ref<SceneObject>> pendingDestroy_;
     struct Delayed {
         Ref<SceneObject> object;

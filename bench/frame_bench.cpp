@@ -1,0 +1,151 @@
+// Frame cost of the main AR scene, update dispatch and task resumes against plain virtual calls,
+// heap allocations in a steady frame, and the simulated clock's speed.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "cli/AppHost.h"
+#include "cli/Play.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/World.h"
+
+// Every heap allocation of the process is counted, so a frame can be checked for none.
+static std::atomic<std::size_t> allocations{0};
+void* operator new(std::size_t n) {
+    ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+std::unique_ptr<tarvena::AppHost> mainScene(const std::filesystem::path& data) {
+    auto install = tarvena::InstallPaths::detect();
+    tarvena::AppOptions o;
+    o.data = data;
+    o.scenes = install.scenes;
+    o.streamingAssets = install.streamingAssets;
+    o.content = install.content;
+    o.startServer = false;
+    o.offline = true;  // every experience's content is in the scene
+    auto host = std::make_unique<tarvena::AppHost>(o);
+    host->launch(std::string("01_PrincipalRA"));
+    auto& w = host->world();
+    w.frame(1.0 / 60);
+    for (const char* t : {"Luna", "Catedral", "Palacio", "Astronauta"})
+        w.tracker().report(t, runtime::TargetStatus::Tracked, runtime::StatusInfo::Normal);
+    for (int i = 0; i < 60 * 30; ++i) w.frame(1.0 / 60);  // past every step of every timeline
+    return host;
+}
+
+std::filesystem::path scratch(const char* name) {
+    auto p = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(p);
+    return p;
+}
+
+void BM_MainSceneFrame(benchmark::State& state) {
+    auto host = mainScene(scratch("tarvena-bench-frame"));
+    auto& w = host->world();
+    std::size_t before = allocations;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        w.frame(1.0 / 60);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations - before) / static_cast<double>(frames);
+    state.counters["behaviours"] = static_cast<double>(w.behaviourCount());
+}
+BENCHMARK(BM_MainSceneFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_TenMinutesAt60Fps(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto host = mainScene(scratch("tarvena-bench-ten"));
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 60 * 600; ++i) host->world().frame(1.0 / 60);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["times_faster_than_real_time"] = 600.0 / seconds;
+        state.PauseTiming();
+        host.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TenMinutesAt60Fps)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same work in a behaviour and in a plain class.
+struct Counter : runtime::Behaviour {
+    std::uint64_t n = 0;
+    void Update() override { ++n; }
+};
+
+void BM_UpdateDispatch(benchmark::State& state) {
+    runtime::World w;
+    for (int i = 0; i < state.range(0); ++i) w.createObject("C")->addComponent<Counter>();
+    w.frame(0.01);
+    for (auto _ : state) w.frame(0.01);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_UpdateDispatch)->Arg(1000)->Arg(10000);
+
+// The peer: the same N behaviours, called through a plain loop of virtual calls, twice per
+// frame as the frame calls Update and LateUpdate.
+void BM_PlainVirtualLoop(benchmark::State& state) {
+    runtime::World w;
+    std::vector<runtime::Behaviour*> objects;
+    for (int i = 0; i < state.range(0); ++i) objects.push_back(w.createObject("C")->addComponent<Counter>());
+    for (auto _ : state) {
+        for (auto* o : objects) o->Update();
+        for (auto* o : objects) o->LateUpdate();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PlainVirtualLoop)->Arg(1000)->Arg(10000);
+
+// One virtual call per item, for the task-resume comparison.
+void BM_OneVirtualCall(benchmark::State& state) {
+    runtime::World w;
+    std::vector<runtime::Behaviour*> objects;
+    for (int i = 0; i < state.range(0); ++i) objects.push_back(w.createObject("C")->addComponent<Counter>());
+    for (auto _ : state) {
+        for (auto* o : objects) o->Update();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_OneVirtualCall)->Arg(1000)->Arg(10000);
+
+struct Looper : runtime::Behaviour {
+    std::uint64_t n = 0;
+    runtime::Task loop() {
+        for (;;) {
+            ++n;
+            co_await runtime::nextFrame();
+        }
+    }
+};
+
+// One behaviour owning N tasks: the frame's cost is N resumes and little else.
+void BM_TaskResume(benchmark::State& state) {
+    runtime::World w;
+    auto* l = w.createObject("L")->addComponent<Looper>();
+    for (int i = 0; i < state.range(0); ++i) l->startTask(l->loop());
+    w.frame(0.01);
+    for (auto _ : state) w.frame(0.01);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TaskResume)->Arg(1000)->Arg(10000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
