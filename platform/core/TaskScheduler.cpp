@@ -21,6 +21,13 @@ void TaskScheduler::release(int slot) {
     free_.push_back(slot);
 }
 
+void TaskScheduler::suspend(int slot, Task::Handle h, const Wait& wait) {
+    std::uint64_t sequence = ++sequence_;
+    slots_[slot].waitSequence = sequence;
+    (wait.kind == WaitKind::EndOfFrame ? endQueue_ : frameQueue_)
+        .push_back({h, sequence, frame_, scaledTime_ + wait.seconds, wait.subject, wait.holds, slot, wait.kind});
+}
+
 std::size_t TaskScheduler::waiting() const {
     return static_cast<std::size_t>(
         std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.inUse && s.waitSequence != 0; }));

@@ -14,12 +14,7 @@ class TaskScheduler {
 public:
     int acquire();
     void release(int slot);
-    void suspend(int slot, Task::Handle h, const Wait& wait) {
-        std::uint64_t sequence = ++sequence_;
-        slots_[slot].waitSequence = sequence;
-        (wait.kind == WaitKind::EndOfFrame ? endQueue_ : frameQueue_)
-            .push_back({h, sequence, frame_, scaledTime_ + wait.seconds, wait.subject, wait.holds, slot, wait.kind});
-    }
+    void suspend(int slot, Task::Handle h, const Wait& wait);
 
     // Step 6 of the frame: next-frame, seconds and condition waits that are due.
     void resumeFrameWaits(std::uint64_t frame, double scaledTime);
