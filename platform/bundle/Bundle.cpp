@@ -1,0 +1,58 @@
+#include "platform/bundle/Bundle.h"
+
+#include "platform/bundle/BundleCodec.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/World.h"
+
+namespace runtime {
+
+std::unique_ptr<Bundle> Bundle::load(World& world, std::span<const std::uint8_t> bytes, const std::string& label,
+                                     std::string* error, const BundleLimits& limits) {
+    std::string why;
+    auto description = BundleCodec::decode(bytes, limits, &why);
+    if (!description) {
+        if (error) *error = "bundle " + label + ": " + why;
+        return nullptr;
+    }
+    if (!world.classes()) {
+        if (error) *error = "bundle " + label + ": no class registry to build it with";
+        return nullptr;
+    }
+    SceneLoader loader(world, *world.classes(), "bundle " + label);
+    try {
+        loader.load(*description);
+    } catch (const SceneError& e) {
+        // The loader has already taken back every object it made.
+        if (error) *error = e.what();
+        return nullptr;
+    }
+    std::unique_ptr<Bundle> bundle(new Bundle());
+    bundle->world_ = &world;
+    bundle->main_ = (*description)["main"].get<std::string>();
+    for (auto& [name, object] : loader.templatesByName()) bundle->templates_.emplace(name, object);
+    bundle->loaded_ = true;
+    return bundle;
+}
+
+Bundle::~Bundle() { unload(); }
+
+SceneObject* Bundle::asset(const std::string& name) const {
+    auto it = templates_.find(name);
+    return it == templates_.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::string> Bundle::assetNames() const {
+    std::vector<std::string> names;
+    for (auto& [name, ref] : templates_) names.push_back(name);
+    return names;
+}
+
+void Bundle::unload() {
+    if (!loaded_) return;
+    loaded_ = false;
+    for (auto& [name, ref] : templates_)
+        if (SceneObject* t = ref.get()) world_->destroyImmediate(t);
+    templates_.clear();
+}
+
+}  // namespace runtime

@@ -1,0 +1,218 @@
+#include "platform/bundle/BundleCodec.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <set>
+
+namespace runtime {
+
+using nlohmann::json;
+
+namespace {
+
+bool failWith(std::string* error, std::string what) {
+    if (error) *error = std::move(what);
+    return false;
+}
+
+void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+void putU64(std::vector<std::uint8_t>& out, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+std::uint64_t getLe(std::span<const std::uint8_t> b, std::size_t at, int n) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v |= static_cast<std::uint64_t>(b[at + static_cast<std::size_t>(i)]) << (8 * i);
+    return v;
+}
+
+std::uint32_t crcOf(std::span<const std::uint8_t> bytes) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    // zlib takes at most 4 GiB a call; payloads are far below, but walk in pieces regardless.
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t n = std::min<std::size_t>(bytes.size() - at, 1u << 30);
+        crc = crc32(crc, bytes.data() + at, static_cast<uInt>(n));
+        at += n;
+    }
+    return static_cast<std::uint32_t>(crc);
+}
+
+// Builds the document like the library's own DOM builder, but refuses nesting, texts and
+// declared list sizes past the limits before they are built (the CBOR reader recurses per level).
+class LimitedSax {
+public:
+    using Dom = nlohmann::detail::json_sax_dom_parser<json>;
+    LimitedSax(json& root, const BundleLimits& limits) : dom_(root, false), limits_(limits) {}
+
+    std::string problem;
+
+    bool null() { return dom_.null(); }
+    bool boolean(bool v) { return dom_.boolean(v); }
+    bool number_integer(json::number_integer_t v) { return dom_.number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+    bool number_float(json::number_float_t v, const json::string_t& s) { return dom_.number_float(v, s); }
+    bool string(json::string_t& v) { return text(v) && dom_.string(v); }
+    bool binary(json::binary_t&) { return refuse("binary values are not allowed"); }
+    bool start_object(std::size_t n) { return open(n) && dom_.start_object(n); }
+    bool key(json::string_t& v) { return text(v) && dom_.key(v); }
+    bool end_object() {
+        --depth_;
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t n) { return open(n) && dom_.start_array(n); }
+    bool end_array() {
+        --depth_;
+        return dom_.end_array();
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        if (problem.empty()) problem = fmt::format("payload is not valid CBOR ({})", e.what());
+        return false;
+    }
+
+private:
+    Dom dom_;
+    const BundleLimits& limits_;
+    std::size_t depth_ = 0;
+
+    bool refuse(std::string what) {
+        if (problem.empty()) problem = std::move(what);
+        return false;
+    }
+    bool text(const json::string_t& v) {
+        if (v.size() > limits_.maxStringBytes)
+            return refuse(fmt::format("a text of {} bytes is longer than {}", v.size(), limits_.maxStringBytes));
+        return true;
+    }
+    bool open(std::size_t declared) {
+        if (++depth_ > limits_.maxDepth) return refuse(fmt::format("nesting deeper than {} levels", limits_.maxDepth));
+        // A declared size can never exceed the bytes that would have to follow it.
+        if (declared != static_cast<std::size_t>(-1) && declared > limits_.maxFileBytes)
+            return refuse(fmt::format("a list or map declares {} entries", declared));
+        return true;
+    }
+};
+
+bool countObjects(const json& node, std::size_t& count, const BundleLimits& limits, const std::string& where,
+                  std::string* error) {
+    if (!node.is_object()) return failWith(error, where + ": each object must be a map");
+    if (++count > limits.maxObjects) return failWith(error, fmt::format("more than {} objects", limits.maxObjects));
+    auto it = node.find("children");
+    if (it == node.end()) return true;
+    if (!it->is_array()) return failWith(error, where + ": \"children\" must be a list");
+    for (auto& c : *it)
+        if (!countObjects(c, count, limits, where, error)) return false;
+    return true;
+}
+
+bool checkResources(const json& r, std::string* error) {
+    if (!r.is_object()) return failWith(error, "\"resources\" must be a map");
+    static const std::set<std::string> kinds{"audio", "video", "materials", "sprites"};
+    for (auto& [kind, list] : r.items()) {
+        if (!kinds.count(kind)) return failWith(error, "unknown resource kind \"" + kind + "\"");
+        if (!list.is_array()) return failWith(error, "resources." + kind + " must be a list");
+        for (auto& e : list) {
+            if (!e.is_object() || !e.contains("name") || !e["name"].is_string())
+                return failWith(error, "each entry of resources." + kind + " needs a \"name\"");
+            if (auto len = e.find("length"); len != e.end() && (!len->is_number() || len->get<double>() < 0))
+                return failWith(error, "resources." + kind + ": \"length\" must be a number of seconds");
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool BundleCodec::checkDescription(const json& d, const BundleLimits& limits, std::string* error) {
+    if (!d.is_object()) return failWith(error, "the description must be a map");
+    for (auto& [k, v] : d.items())
+        if (k != "main" && k != "templates" && k != "resources" && k != "name")
+            return failWith(error, "unknown key \"" + k + "\" (a bundle holds templates only)");
+    if (auto n = d.find("name"); n != d.end() && !n->is_string()) return failWith(error, "\"name\" must be a text");
+    auto main = d.find("main");
+    if (main == d.end() || !main->is_string() || main->get_ref<const std::string&>().empty())
+        return failWith(error, "\"main\" must name the main asset");
+    auto templates = d.find("templates");
+    if (templates == d.end() || !templates->is_array() || templates->empty())
+        return failWith(error, "\"templates\" must be a list of at least one template");
+    std::set<std::string> names;
+    std::size_t count = 0;
+    for (auto& t : *templates) {
+        if (!t.is_object() || !t.contains("name") || !t["name"].is_string())
+            return failWith(error, "each template needs a \"name\"");
+        const auto& name = t["name"].get_ref<const std::string&>();
+        if (!names.insert(name).second) return failWith(error, "two templates are named \"" + name + "\"");
+        if (!countObjects(t, count, limits, "template " + name, error)) return false;
+    }
+    if (!names.count(main->get_ref<const std::string&>()))
+        return failWith(error, "the main asset \"" + main->get<std::string>() + "\" is not among the templates");
+    if (auto r = d.find("resources"); r != d.end() && !checkResources(*r, error)) return false;
+    return true;
+}
+
+bool BundleCodec::encode(const json& description, std::vector<std::uint8_t>& out, std::string* error) {
+    BundleLimits limits;
+    if (!checkDescription(description, limits, error)) return false;
+    std::vector<std::uint8_t> payload = json::to_cbor(description);
+    if (payload.size() + BundleFormat::kHeaderSize > limits.maxFileBytes)
+        return failWith(error, fmt::format("the bundle would be {} bytes, more than {}",
+                                           payload.size() + BundleFormat::kHeaderSize, limits.maxFileBytes));
+    out.clear();
+    out.reserve(BundleFormat::kHeaderSize + payload.size());
+    out.insert(out.end(), BundleFormat::kMagic.begin(), BundleFormat::kMagic.end());
+    putU32(out, BundleFormat::kVersion);
+    putU32(out, static_cast<std::uint32_t>(BundleFormat::kHeaderSize));
+    putU64(out, payload.size());
+    putU32(out, crcOf(payload));
+    putU32(out, 0);
+    out.insert(out.end(), payload.begin(), payload.end());
+    return true;
+}
+
+std::optional<json> BundleCodec::decode(std::span<const std::uint8_t> b, const BundleLimits& limits,
+                                        std::string* error) {
+    if (b.size() > limits.maxFileBytes) {
+        failWith(error, fmt::format("{} bytes is more than the {} a bundle may have", b.size(), limits.maxFileBytes));
+        return std::nullopt;
+    }
+    if (b.size() < BundleFormat::kHeaderSize) {
+        failWith(error, fmt::format("{} bytes is too short for a bundle", b.size()));
+        return std::nullopt;
+    }
+    if (!std::equal(BundleFormat::kMagic.begin(), BundleFormat::kMagic.end(), b.begin())) {
+        failWith(error, "not a bundle file (wrong magic)");
+        return std::nullopt;
+    }
+    const auto version = getLe(b, 8, 4);
+    if (version != BundleFormat::kVersion) {
+        failWith(error, fmt::format("bundle format version {} is not supported (this build reads {})", version,
+                                    BundleFormat::kVersion));
+        return std::nullopt;
+    }
+    const auto headerSize = getLe(b, 12, 4);
+    const auto payloadSize = getLe(b, 16, 8);
+    if (headerSize != BundleFormat::kHeaderSize || payloadSize != b.size() - BundleFormat::kHeaderSize) {
+        failWith(error, fmt::format("sizes do not match the file: header {}, payload {}, file {} bytes", headerSize,
+                                    payloadSize, b.size()));
+        return std::nullopt;
+    }
+    auto payload = b.subspan(BundleFormat::kHeaderSize);
+    if (crcOf(payload) != static_cast<std::uint32_t>(getLe(b, 24, 4))) {
+        failWith(error, "checksum mismatch: the bundle is damaged");
+        return std::nullopt;
+    }
+    json description;
+    LimitedSax sax(description, limits);
+    const bool parsed = json::sax_parse(payload.begin(), payload.end(), &sax, json::input_format_t::cbor, true);
+    if (!parsed) {
+        failWith(error, sax.problem.empty() ? std::string("payload is not valid CBOR") : sax.problem);
+        return std::nullopt;
+    }
+    if (!checkDescription(description, limits, error)) return std::nullopt;
+    return description;
+}
+
+}  // namespace runtime
