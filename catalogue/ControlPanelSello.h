@@ -2,6 +2,7 @@
 #include "platform/core/Animator.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
 
 namespace tarvena {
 

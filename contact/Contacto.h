@@ -4,6 +4,7 @@
 #include "platform/core/Animator.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Ui.h"
 #include "platform/web/WebRequest.h"
 
