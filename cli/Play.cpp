@@ -45,17 +45,26 @@ void openInBrowser(const std::string& url) {
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) == 0) waitpid(pid, nullptr, 0);
 }
 
+// The app's one float setting; a scenario may write it as "setting Speed 12".
+bool isFloatSetting(const std::string& key) { return key == "Speed"; }
+
 void applySettings(runtime::World& world, const Scenario& scenario) {
-    for (auto& [key, setting] : scenario.settings) {
-        auto& store = world.settings();
+    auto& store = world.settings();
+    for (const auto& entry : scenario.settings) {
+        const std::string& key = entry.first;
         std::visit(
             [&](auto& v) {
                 using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, int>) store.setInt(key, v);
+                if constexpr (std::is_same_v<T, int>) {
+                    if (isFloatSetting(key))
+                        store.setFloat(key, static_cast<float>(v));
+                    else
+                        store.setInt(key, v);
+                }
                 if constexpr (std::is_same_v<T, float>) store.setFloat(key, v);
                 if constexpr (std::is_same_v<T, std::string>) store.setString(key, v);
             },
-            setting.value);
+            entry.second.value);
     }
 }
 

@@ -49,7 +49,10 @@ std::pair<WebRequestPtr, std::uint64_t> WebClient::track(std::string url, bool n
 
 WebRequestPtr WebClient::send(Transport::Request request, const CacheKey* storeAs) {
     request.maxBytes = maxBytes_;
-    auto [webRequest, id] = track(request.url, true);
+    // Not a structured binding: the lambdas below capture the id, which clang 14 refuses for bindings.
+    auto tracked = track(request.url, true);
+    WebRequestPtr webRequest = tracked.first;
+    const std::uint64_t id = tracked.second;
     std::function<void(Transport::Result)> onDone;
     if (storeAs && cacheReady()) {
         onDone = [inbox = inbox_, id, cache = cache_, writer = cacheWriter_.get(),
