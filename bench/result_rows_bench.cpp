@@ -34,7 +34,8 @@ public:
         folder_ = std::filesystem::temp_directory_path() / "tarvena-rows-bench";
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
-        server_ = std::make_unique<tarvena::ReferenceServer>(tarvena::ServerOptions{.catalogue = folder_ / "c.sqlite"});
+        server_ = std::make_unique<tarvena::ReferenceServer>(
+            tarvena::ServerOptions{.catalogue = folder_ / "c.sqlite"});
         std::string error;
         if (!server_->start(&error)) throw std::runtime_error(error);
         const auto& stamps = tarvena::SampleCatalogue::stamps();
@@ -110,7 +111,8 @@ public:
     Rows() {
         tarvena::registerAppClasses(registry_);
         world_.setClasses(&registry_);
-        world_.setWeb(std::make_unique<runtime::WebClient>(std::make_unique<runtime::CurlTransport>(), nullptr));
+        world_.setWeb(
+            std::make_unique<runtime::WebClient>(std::make_unique<runtime::CurlTransport>(), nullptr));
         auto* fila = world_.createObject("FilaSello", nullptr, true);
         fila->setTag("BotonBuscador");
         world_.createObject("ImagenFila", &fila->transform())->addComponent<runtime::Image>();
@@ -130,7 +132,8 @@ public:
         client_->VerRegistros();
         while (!allPictured()) {
             world_.frame(0.001);
-            if (Clock::now() - start > std::chrono::seconds(20)) throw std::runtime_error("pictures never came");
+            if (Clock::now() - start > std::chrono::seconds(20))
+                throw std::runtime_error("pictures never came");
         }
         return Clock::now() - start;
     }
@@ -163,10 +166,14 @@ void measure(benchmark::State& state, const std::vector<tarvena::Sello>& sellos)
         std::chrono::duration<double>(together).count() / std::chrono::duration<double>(oneByOne).count();
 }
 
-void BM_ThirtyRowsFromTheReferenceServer(benchmark::State& state) { measure(state, loopback().sellos()); }
+void BM_ThirtyRowsFromTheReferenceServer(benchmark::State& state) {
+    measure(state, loopback().sellos());
+}
 BENCHMARK(BM_ThirtyRowsFromTheReferenceServer)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-void BM_ThirtyRowsFromAPlainServer(benchmark::State& state) { measure(state, plainServer().sellos()); }
+void BM_ThirtyRowsFromAPlainServer(benchmark::State& state) {
+    measure(state, plainServer().sellos());
+}
 BENCHMARK(BM_ThirtyRowsFromAPlainServer)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace

@@ -19,8 +19,9 @@ const std::string& reply() {
     static const std::string body = [] {
         std::string s = "3;";
         for (int i = 0; i < kRecords; ++i) {
-            s += "Sello conmemorativo " + std::to_string(i) + ";Faros de la costa;" + std::to_string(1950 + i % 70) +
-                 ";http://127.0.0.1:8731/PHPSellos/imagenes/sello" + std::to_string(i) +
+            s += "Sello conmemorativo " + std::to_string(i) + ";Faros de la costa;" +
+                 std::to_string(1950 + i % 70) + ";http://127.0.0.1:8731/PHPSellos/imagenes/sello" +
+                 std::to_string(i) +
                  ".jpg;Emisión dedicada a los faros del litoral, con su tirada y su papel;" +
                  (i % 2 ? "A2" : "B") + ";";
         }

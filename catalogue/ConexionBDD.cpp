@@ -11,9 +11,13 @@
 
 namespace tarvena {
 
-void ConexionBDD::Awake() { URL = world().runSetting("catalogueBaseUrl", URL); }
+void ConexionBDD::Awake() {
+    URL = world().runSetting("catalogueBaseUrl", URL);
+}
 
-void ConexionBDD::Start() { startTask(Buscador("2019")); }
+void ConexionBDD::Start() {
+    startTask(Buscador("2019"));
+}
 
 void ConexionBDD::Buscar() {
     BorrarResultadosAnteriores();

@@ -4,7 +4,9 @@
 
 namespace tarvena {
 
-void ControlPanelSello::Start() { anim = object().getComponent<runtime::Animator>(); }
+void ControlPanelSello::Start() {
+    anim = object().getComponent<runtime::Animator>();
+}
 
 void ControlPanelSello::Mostrar() {
     if (auto* a = anim.get()) a->setBool("Abierto", true);

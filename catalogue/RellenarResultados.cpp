@@ -26,14 +26,18 @@ void RellenarResultados::RellenarNombre(std::string nombre) {
     nombreS = std::move(nombre);
 }
 
-void RellenarResultados::RellenarTema(std::string tema) { temaS = std::move(tema); }
+void RellenarResultados::RellenarTema(std::string tema) {
+    temaS = std::move(tema);
+}
 
 void RellenarResultados::RellenarYear(std::string year) {
     setText(yearSello, year);
     yearS = std::move(year);
 }
 
-void RellenarResultados::RellenarDescripcion(std::string descripcion) { descripcionS = std::move(descripcion); }
+void RellenarResultados::RellenarDescripcion(std::string descripcion) {
+    descripcionS = std::move(descripcion);
+}
 
 void RellenarResultados::RellenarTarifa(std::string tarifa) {
     // Exact, case-sensitive codes; "Z" shares the "C" badge, anything else keeps the template's.
@@ -56,7 +60,9 @@ void RellenarResultados::RellenarTarifa(std::string tarifa) {
     tarifaS = std::move(tarifa);
 }
 
-void RellenarResultados::LlamanRellenarImagen(std::string enlace) { startTask(RellenarImagen(std::move(enlace))); }
+void RellenarResultados::LlamanRellenarImagen(std::string enlace) {
+    startTask(RellenarImagen(std::move(enlace)));
+}
 
 runtime::Task RellenarResultados::RellenarImagen(std::string link) {
     enlaceS = link;

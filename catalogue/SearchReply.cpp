@@ -17,7 +17,8 @@ SearchReply SearchReply::parse(std::string_view body, std::size_t maxRecords) {
     // The next field from `cursor`; false once the last field has been taken.
     bool more = true;
     auto next = [&](std::string_view& field) {
-        const void* hit = cursor == end ? nullptr : std::memchr(cursor, ';', static_cast<std::size_t>(end - cursor));
+        const void* hit =
+            cursor == end ? nullptr : std::memchr(cursor, ';', static_cast<std::size_t>(end - cursor));
         const char* stop = hit ? static_cast<const char*>(hit) : end;
         field = std::string_view(cursor, static_cast<std::size_t>(stop - cursor));
         more = hit != nullptr;

@@ -3,6 +3,8 @@
 
 namespace tarvena {
 
-void registerContactClasses(runtime::ClassRegistry& registry) { registry.add<Contacto>("Contacto"); }
+void registerContactClasses(runtime::ClassRegistry& registry) {
+    registry.add<Contacto>("Contacto");
+}
 
 }  // namespace tarvena

@@ -5,19 +5,30 @@
 
 namespace tarvena {
 
-void Contacto::Awake() { URL = world().runSetting("catalogueBaseUrl", URL); }
+void Contacto::Awake() {
+    URL = world().runSetting("catalogueBaseUrl", URL);
+}
 
 void Contacto::take(const runtime::Ref<runtime::InputField>& from, std::string& into) {
     if (auto* campo = from.get()) into = campo->text();
 }
 
-void Contacto::RellenaNombre() { take(textoNombre, nombre); }
-void Contacto::RellenaMail() { take(textoMail, mail); }
-void Contacto::RellenaMensaje() { take(textoMensaje, mensaje); }
+void Contacto::RellenaNombre() {
+    take(textoNombre, nombre);
+}
+void Contacto::RellenaMail() {
+    take(textoMail, mail);
+}
+void Contacto::RellenaMensaje() {
+    take(textoMensaje, mensaje);
+}
 
-void Contacto::EnviaMensaje() { startTask(Envia(nombre, mail, mensaje)); }
+void Contacto::EnviaMensaje() {
+    startTask(Envia(nombre, mail, mensaje));
+}
 
-runtime::Task Contacto::Envia(std::string nombreEnviado, std::string mailEnviado, std::string mensajeEnviado) {
+runtime::Task Contacto::Envia(std::string nombreEnviado, std::string mailEnviado,
+                              std::string mensajeEnviado) {
     const double time = world().time().realtimeSinceStartup();
     web = world().web().postForm(URL + "Contact.php5", {{"nombre", std::move(nombreEnviado)},
                                                         {"mail", std::move(mailEnviado)},

@@ -55,7 +55,8 @@ public:
         world.paths().persistentData = folder.path();
         world.setRunSetting("catalogueBaseUrl", kBase);
         world.trace().setClock([this] { return world.time().realtimeSinceStartup(); });
-        world.trace().addSink([this](const runtime::TraceEvent& e) { trace.push_back(runtime::Trace::formatText(e)); });
+        world.trace().addSink(
+            [this](const runtime::TraceEvent& e) { trace.push_back(runtime::Trace::formatText(e)); });
         world.log().setKeepLines(true);
         world.setWeb(std::make_unique<runtime::WebClient>(std::move(transport), nullptr));
         world.web().setObserver([this](std::string_view method, std::string_view url, bool) {

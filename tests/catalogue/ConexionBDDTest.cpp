@@ -10,7 +10,8 @@ using testing::SearchScene;
 using Rows = std::vector<std::pair<std::string, std::string>>;
 
 std::string record(const std::string& nombre, const std::string& year = "2019") {
-    return nombre + ";Tema " + nombre + ";" + year + ";http://fotos.test/" + nombre + ".png;Sobre " + nombre + ";A";
+    return nombre + ";Tema " + nombre + ";" + year + ";http://fotos.test/" + nombre + ".png;Sobre " + nombre +
+           ";A";
 }
 
 struct ReplyCase {
@@ -21,7 +22,9 @@ struct ReplyCase {
     std::vector<std::string> logged;
 };
 
-void PrintTo(const ReplyCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ReplyCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SearchReplyCase : public ::testing::TestWithParam<ReplyCase> {};
 
@@ -39,19 +42,35 @@ INSTANTIATE_TEST_SUITE_P(
     Replies, SearchReplyCase,
     ::testing::Values(
         ReplyCase{"StatusOneAlone", "1", "", {}, {"Nombre de sello encontrado"}},
-        ReplyCase{"TwoTopicRecordsAndTrailingSeparator", "2;" + record("Faro") + ";" + record("Puente", "2018") + ";",
-                  "", Rows{{"Faro", "2019"}, {"Puente", "2018"}}, {"Tema de sello encontrado"}},
-        ReplyCase{"OneYearRecordAndThreeStrayFields", "3;" + record("Faro") + ";x;y;z", "", Rows{{"Faro", "2019"}},
+        ReplyCase{"TwoTopicRecordsAndTrailingSeparator",
+                  "2;" + record("Faro") + ";" + record("Puente", "2018") + ";",
+                  "",
+                  Rows{{"Faro", "2019"}, {"Puente", "2018"}},
+                  {"Tema de sello encontrado"}},
+        ReplyCase{"OneYearRecordAndThreeStrayFields",
+                  "3;" + record("Faro") + ";x;y;z",
+                  "",
+                  Rows{{"Faro", "2019"}},
                   {"Año de sello encontrado"}},
-        ReplyCase{"FiveStrayFieldsAreNoRecord", "1;" + record("Faro") + ";a;b;c;d;e", "", Rows{{"Faro", "2019"}},
+        ReplyCase{"FiveStrayFieldsAreNoRecord",
+                  "1;" + record("Faro") + ";a;b;c;d;e",
+                  "",
+                  Rows{{"Faro", "2019"}},
                   {"Nombre de sello encontrado"}},
         ReplyCase{"NoStamps", "4;", "No hay sellos con estos parámetros", {}, {"Sellos no encontrados!"}},
-        ReplyCase{"EmptySearchText", "5", "Debe llenar un campo de búsqueda", {}, {"Debe llenar un campo de búsqueda"}},
+        ReplyCase{"EmptySearchText",
+                  "5",
+                  "Debe llenar un campo de búsqueda",
+                  {},
+                  {"Debe llenar un campo de búsqueda"}},
         ReplyCase{"DatabaseError", "0;", "Cargando...", {}, {"Error en base de datos - PHP"}},
         ReplyCase{"StatusWithALeadingSpace", " 1;" + record("Faro"), "Cargando...", {}, {}},
         ReplyCase{"EmptyBody", "", "Cargando...", {}, {}},
         ReplyCase{"OnlySeparators", std::string(5000, ';'), "Cargando...", {}, {}},
-        ReplyCase{"NotUtf8IsKeptAsReceived", "1;\xff\xfe;t;\xc3(;l;d;B", "", Rows{{"\xff\xfe", "\xc3("}},
+        ReplyCase{"NotUtf8IsKeptAsReceived",
+                  "1;\xff\xfe;t;\xc3(;l;d;B",
+                  "",
+                  Rows{{"\xff\xfe", "\xc3("}},
                   {"Nombre de sello encontrado"}}),
     [](const auto& test) { return std::string(test.param.name); });
 

@@ -18,8 +18,12 @@ std::string record(const std::string& nombre, const std::string& link, const std
 const runtime::Image& rowPicture(RellenarResultados& row) {
     return *row.object().child(0)->getComponent<runtime::Image>();
 }
-std::string spriteName(const runtime::Image& image) { return image.sprite() ? image.sprite()->name : "(none)"; }
-std::string badge(RellenarResultados& row) { return spriteName(*row.tarifaSello->getComponent<runtime::Image>()); }
+std::string spriteName(const runtime::Image& image) {
+    return image.sprite() ? image.sprite()->name : "(none)";
+}
+std::string badge(RellenarResultados& row) {
+    return spriteName(*row.tarifaSello->getComponent<runtime::Image>());
+}
 
 struct TariffCase {
     std::string code;
@@ -41,11 +45,13 @@ INSTANTIATE_TEST_SUITE_P(Codes, Tariff,
                          ::testing::Values(TariffCase{"A", "ui/tarifa_a"}, TariffCase{"A2", "ui/tarifa_a2"},
                                            TariffCase{"B", "ui/tarifa_b"}, TariffCase{"C", "ui/tarifa_c"},
                                            TariffCase{"Z", "ui/tarifa_c"}, TariffCase{"a", "ui/tarifa_sin"},
-                                           TariffCase{"", "ui/tarifa_sin"}, TariffCase{"A ", "ui/tarifa_sin"}));
+                                           TariffCase{"", "ui/tarifa_sin"},
+                                           TariffCase{"A ", "ui/tarifa_sin"}));
 
 TEST(RellenarResultados, ARowShowsItsDownloadedPictureAsADxt1Sprite) {
     SearchScene s;
-    s.pictures["http://fotos.test/faro.jpg"] = runtime::JpegEncoder::encode(runtime::test::gradientPicture(30, 18));
+    s.pictures["http://fotos.test/faro.jpg"] =
+        runtime::JpegEncoder::encode(runtime::test::gradientPicture(30, 18));
     s.reply = "1;" + record("Faro", "http://fotos.test/faro.jpg") + ";";
     s.app.frames(3);
     ASSERT_EQ(s.rows().size(), 1u);
@@ -84,13 +90,15 @@ class BadPictures : public ::testing::TestWithParam<BadPicture> {};
 TEST_P(BadPictures, LeaveTheRowWithoutPictureAndLogIt) {
     SearchScene s;
     s.pictures["http://fotos.test/mala"] = GetParam().bytes;
-    s.reply = "1;" + record("Faro", "http://fotos.test/mala") + ";" + record("Puente", "http://fotos.test/ok") + ";";
+    s.reply = "1;" + record("Faro", "http://fotos.test/mala") + ";" +
+              record("Puente", "http://fotos.test/ok") + ";";
     s.app.frames(3);
     ASSERT_EQ(s.rows().size(), 2u);
     EXPECT_EQ(rowPicture(s.row(0)).sprite(), nullptr);
     EXPECT_NE(rowPicture(s.row(1)).sprite(), nullptr);
     ASSERT_EQ(s.app.log().size(), 2u);
-    EXPECT_TRUE(s.app.log()[1].starts_with("No se puede mostrar la imagen http://fotos.test/mala: ")) << s.app.log()[1];
+    EXPECT_TRUE(s.app.log()[1].starts_with("No se puede mostrar la imagen http://fotos.test/mala: "))
+        << s.app.log()[1];
 
     s.app.component<runtime::Button>("FilaSello(Clone)").click();
     s.app.frames(2);
@@ -105,11 +113,12 @@ std::vector<std::uint8_t> truncated(std::vector<std::uint8_t> bytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, BadPictures,
-    ::testing::Values(BadPicture{"Empty", {}}, BadPicture{"Text", {'<', 'h', 't', 'm', 'l', '>'}},
-                      BadPicture{"TruncatedPng", truncated(SearchScene::png(40, 40))},
-                      BadPicture{"TruncatedJpeg",
-                                 truncated(runtime::JpegEncoder::encode(runtime::test::noisePicture(40, 40)))},
-                      BadPicture{"Claims65535Square", runtime::test::withPngSides(SearchScene::png(4, 4), 65535, 65535)}),
+    ::testing::Values(
+        BadPicture{"Empty", {}}, BadPicture{"Text", {'<', 'h', 't', 'm', 'l', '>'}},
+        BadPicture{"TruncatedPng", truncated(SearchScene::png(40, 40))},
+        BadPicture{"TruncatedJpeg",
+                   truncated(runtime::JpegEncoder::encode(runtime::test::noisePicture(40, 40)))},
+        BadPicture{"Claims65535Square", runtime::test::withPngSides(SearchScene::png(4, 4), 65535, 65535)}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(RellenarResultados, APressOpensThePanelWithTheRowsStampAfterItsOwnDownload) {
@@ -152,7 +161,8 @@ TEST(RellenarResultados, ARowPressedBeforeItsPictureArrivedStillOpensThePanel) {
 
 TEST(RellenarResultados, ASecondRowRefillsTheOpenPanel) {
     SearchScene s;
-    s.reply = "1;" + record("Faro", "http://fotos.test/1") + ";" + record("Puente", "http://fotos.test/2") + ";";
+    s.reply =
+        "1;" + record("Faro", "http://fotos.test/1") + ";" + record("Puente", "http://fotos.test/2") + ";";
     s.app.frames(3);
     s.row(0).MostrarPanelSello();
     s.app.frames(2);

@@ -19,8 +19,8 @@ namespace tarvena {
 namespace {
 
 // Stamp names that only a text taken literally can find.
-const CatalogueStamp kOddStamp{"Sello \"Comillas\" O'Brien 100% -- fin", "Pruebas", "1999", "nada.png",
-                               "Nombre con signos", "B"};
+const CatalogueStamp kOddStamp{
+    "Sello \"Comillas\" O'Brien 100% -- fin", "Pruebas", "1999", "nada.png", "Nombre con signos", "B"};
 
 // The app against the real reference server on loopback, through a relay that keeps every
 // request exactly as it went over the wire.
@@ -96,7 +96,8 @@ TEST_P(SearchText, ReachesTheServerExactly) {
     ASSERT_TRUE(runUntil([&] { return app.logged("Año de sello encontrado"); }));
     app.component<runtime::InputField>("InputBusqueda").type(GetParam().text);
     app.component<runtime::Button>("BotonBuscar").click();
-    const std::string expected = GetParam().matches > 0 ? "Nombre de sello encontrado" : "Sellos no encontrados!";
+    const std::string expected =
+        GetParam().matches > 0 ? "Nombre de sello encontrado" : "Sellos no encontrados!";
     ASSERT_TRUE(runUntil([&] { return app.logged(expected); }));
     app.frames(2);
     EXPECT_EQ(rowCount(), GetParam().matches);
@@ -112,14 +113,14 @@ TEST_P(SearchText, ReachesTheServerExactly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, SearchText,
-    ::testing::Values(
-        OddText{"WholeName", kOddStamp.nombre,
-                "Nombre=Sello%20%22Comillas%22%20O%27Brien%20100%25%20--%20fin", 1},
-        OddText{"PercentIsLiteral", "%", "Nombre=%25", 1},
-        OddText{"DashesAreLiteral", "--", "Nombre=--", 1},
-        OddText{"QuoteTrick", "x' OR '1'='1", "Nombre=x%27%20OR%20%271%27%3D%271", 0},
-        OddText{"Separator", "a;b", "Nombre=a%3Bb", 0},
-        OddText{"DropTable", "'; DROP TABLE stamps; --", "Nombre=%27%3B%20DROP%20TABLE%20stamps%3B%20--", 0}),
+    ::testing::Values(OddText{"WholeName", kOddStamp.nombre,
+                              "Nombre=Sello%20%22Comillas%22%20O%27Brien%20100%25%20--%20fin", 1},
+                      OddText{"PercentIsLiteral", "%", "Nombre=%25", 1},
+                      OddText{"DashesAreLiteral", "--", "Nombre=--", 1},
+                      OddText{"QuoteTrick", "x' OR '1'='1", "Nombre=x%27%20OR%20%271%27%3D%271", 0},
+                      OddText{"Separator", "a;b", "Nombre=a%3Bb", 0},
+                      OddText{"DropTable", "'; DROP TABLE stamps; --",
+                              "Nombre=%27%3B%20DROP%20TABLE%20stamps%3B%20--", 0}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(WireFormat, AContactMessageIsPostedInOrderAndStoredExactly) {

@@ -24,7 +24,9 @@ public:
         app.component<runtime::InputField>(field).type(text);
     }
     void send() { app.component<runtime::Button>("BotonEnviar").click(); }
-    bool confirmationShown() { return app.component<runtime::Animator>("PanelConfirmacion").getBool("Abierto"); }
+    bool confirmationShown() {
+        return app.component<runtime::Animator>("PanelConfirmacion").getBool("Abierto");
+    }
     std::vector<runtime::Transport::Request> posts() { return app.memory->received(); }
 
     testing::AppWorld app;
