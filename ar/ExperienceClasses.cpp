@@ -1,7 +1,31 @@
 #include "app/AppClasses.h"
+#include "ar/AnimacionLuna.h"
+#include "ar/AparicionCatedral.h"
+#include "ar/ApoloXI.h"
+#include "ar/CatedralPlantilla.h"
+#include "ar/ControlTornado.h"
+#include "ar/LunaPlantilla.h"
+#include "ar/RotacionSellos.h"
+#include "ar/SpawnSellos2.h"
+#include "ar/SpawnerSellos.h"
+#include "ar/TevrinCatedral.h"
+#include "ar/TevrinLuna.h"
+#include "platform/core/ClassRegistry.h"
 
 namespace tarvena {
 
-void registerExperienceClasses(runtime::ClassRegistry&) {}
+void registerExperienceClasses(runtime::ClassRegistry& registry) {
+    registry.add<TevrinLuna>("TevrinLuna");
+    registry.add<TevrinCatedral>("TevrinCatedral");
+    registry.add<AnimacionLuna>("AnimacionLuna");
+    registry.add<LunaPlantilla>("LunaPlantilla");
+    registry.add<ApoloXI>("ApoloXI");
+    registry.add<ControlTornado>("ControlTornado");
+    registry.add<SpawnerSellos>("SpawnerSellos");
+    registry.add<SpawnSellos2>("SpawnSellos2");
+    registry.add<RotacionSellos>("RotacionSellos");
+    registry.add<AparicionCatedral>("AparicionCatedral");
+    registry.add<CatedralPlantilla>("CatedralPlantilla");
+}
 
 }  // namespace tarvena

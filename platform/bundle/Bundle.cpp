@@ -6,8 +6,9 @@
 
 namespace runtime {
 
-std::unique_ptr<Bundle> Bundle::load(World& world, std::span<const std::uint8_t> bytes, const std::string& label,
-                                     std::string* error, const BundleLimits& limits) {
+std::unique_ptr<Bundle> Bundle::load(World& world, std::span<const std::uint8_t> bytes,
+                                     const std::string& label, std::string* error,
+                                     const BundleLimits& limits) {
     std::string why;
     auto description = BundleCodec::decode(bytes, limits, &why);
     if (!description) {
@@ -34,7 +35,9 @@ std::unique_ptr<Bundle> Bundle::load(World& world, std::span<const std::uint8_t>
     return bundle;
 }
 
-Bundle::~Bundle() { unload(); }
+Bundle::~Bundle() {
+    unload();
+}
 
 SceneObject* Bundle::asset(const std::string& name) const {
     auto it = templates_.find(name);

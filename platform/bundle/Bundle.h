@@ -20,8 +20,9 @@ class Bundle {
 public:
     // Checks everything before creating anything: a bad file gives null, one line in `error`
     // and no trace of itself in the world. `label` names the bundle in that line.
-    static std::unique_ptr<Bundle> load(World& world, std::span<const std::uint8_t> bytes, const std::string& label,
-                                        std::string* error, const BundleLimits& limits = {});
+    static std::unique_ptr<Bundle> load(World& world, std::span<const std::uint8_t> bytes,
+                                        const std::string& label, std::string* error,
+                                        const BundleLimits& limits = {});
     ~Bundle();
     Bundle(const Bundle&) = delete;
     Bundle& operator=(const Bundle&) = delete;

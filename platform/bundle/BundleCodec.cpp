@@ -1,9 +1,9 @@
 #include "platform/bundle/BundleCodec.h"
 
+#include <fmt/format.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <fmt/format.h>
 #include <set>
 
 namespace runtime {
@@ -25,7 +25,8 @@ void putU64(std::vector<std::uint8_t>& out, std::uint64_t v) {
 }
 std::uint64_t getLe(std::span<const std::uint8_t> b, std::size_t at, int n) {
     std::uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v |= static_cast<std::uint64_t>(b[at + static_cast<std::size_t>(i)]) << (8 * i);
+    for (int i = 0; i < n; ++i)
+        v |= static_cast<std::uint64_t>(b[at + static_cast<std::size_t>(i)]) << (8 * i);
     return v;
 }
 
@@ -84,11 +85,13 @@ private:
     }
     bool text(const json::string_t& v) {
         if (v.size() > limits_.maxStringBytes)
-            return refuse(fmt::format("a text of {} bytes is longer than {}", v.size(), limits_.maxStringBytes));
+            return refuse(
+                fmt::format("a text of {} bytes is longer than {}", v.size(), limits_.maxStringBytes));
         return true;
     }
     bool open(std::size_t declared) {
-        if (++depth_ > limits_.maxDepth) return refuse(fmt::format("nesting deeper than {} levels", limits_.maxDepth));
+        if (++depth_ > limits_.maxDepth)
+            return refuse(fmt::format("nesting deeper than {} levels", limits_.maxDepth));
         // A declared size can never exceed the bytes that would have to follow it.
         if (declared != static_cast<std::size_t>(-1) && declared > limits_.maxFileBytes)
             return refuse(fmt::format("a list or map declares {} entries", declared));
@@ -99,7 +102,8 @@ private:
 bool countObjects(const json& node, std::size_t& count, const BundleLimits& limits, const std::string& where,
                   std::string* error) {
     if (!node.is_object()) return failWith(error, where + ": each object must be a map");
-    if (++count > limits.maxObjects) return failWith(error, fmt::format("more than {} objects", limits.maxObjects));
+    if (++count > limits.maxObjects)
+        return failWith(error, fmt::format("more than {} objects", limits.maxObjects));
     auto it = node.find("children");
     if (it == node.end()) return true;
     if (!it->is_array()) return failWith(error, where + ": \"children\" must be a list");
@@ -131,7 +135,8 @@ bool BundleCodec::checkDescription(const json& d, const BundleLimits& limits, st
     for (auto& [k, v] : d.items())
         if (k != "main" && k != "templates" && k != "resources" && k != "name")
             return failWith(error, "unknown key \"" + k + "\" (a bundle holds templates only)");
-    if (auto n = d.find("name"); n != d.end() && !n->is_string()) return failWith(error, "\"name\" must be a text");
+    if (auto n = d.find("name"); n != d.end() && !n->is_string())
+        return failWith(error, "\"name\" must be a text");
     auto main = d.find("main");
     if (main == d.end() || !main->is_string() || main->get_ref<const std::string&>().empty())
         return failWith(error, "\"main\" must name the main asset");
@@ -148,7 +153,8 @@ bool BundleCodec::checkDescription(const json& d, const BundleLimits& limits, st
         if (!countObjects(t, count, limits, "template " + name, error)) return false;
     }
     if (!names.count(main->get_ref<const std::string&>()))
-        return failWith(error, "the main asset \"" + main->get<std::string>() + "\" is not among the templates");
+        return failWith(error,
+                        "the main asset \"" + main->get<std::string>() + "\" is not among the templates");
     if (auto r = d.find("resources"); r != d.end() && !checkResources(*r, error)) return false;
     return true;
 }
@@ -175,7 +181,8 @@ bool BundleCodec::encode(const json& description, std::vector<std::uint8_t>& out
 std::optional<json> BundleCodec::decode(std::span<const std::uint8_t> b, const BundleLimits& limits,
                                         std::string* error) {
     if (b.size() > limits.maxFileBytes) {
-        failWith(error, fmt::format("{} bytes is more than the {} a bundle may have", b.size(), limits.maxFileBytes));
+        failWith(error, fmt::format("{} bytes is more than the {} a bundle may have", b.size(),
+                                    limits.maxFileBytes));
         return std::nullopt;
     }
     if (b.size() < BundleFormat::kHeaderSize) {
@@ -188,15 +195,15 @@ std::optional<json> BundleCodec::decode(std::span<const std::uint8_t> b, const B
     }
     const auto version = getLe(b, 8, 4);
     if (version != BundleFormat::kVersion) {
-        failWith(error, fmt::format("bundle format version {} is not supported (this build reads {})", version,
-                                    BundleFormat::kVersion));
+        failWith(error, fmt::format("bundle format version {} is not supported (this build reads {})",
+                                    version, BundleFormat::kVersion));
         return std::nullopt;
     }
     const auto headerSize = getLe(b, 12, 4);
     const auto payloadSize = getLe(b, 16, 8);
     if (headerSize != BundleFormat::kHeaderSize || payloadSize != b.size() - BundleFormat::kHeaderSize) {
-        failWith(error, fmt::format("sizes do not match the file: header {}, payload {}, file {} bytes", headerSize,
-                                    payloadSize, b.size()));
+        failWith(error, fmt::format("sizes do not match the file: header {}, payload {}, file {} bytes",
+                                    headerSize, payloadSize, b.size()));
         return std::nullopt;
     }
     auto payload = b.subspan(BundleFormat::kHeaderSize);
@@ -206,7 +213,8 @@ std::optional<json> BundleCodec::decode(std::span<const std::uint8_t> b, const B
     }
     json description;
     LimitedSax sax(description, limits);
-    const bool parsed = json::sax_parse(payload.begin(), payload.end(), &sax, json::input_format_t::cbor, true);
+    const bool parsed =
+        json::sax_parse(payload.begin(), payload.end(), &sax, json::input_format_t::cbor, true);
     if (!parsed) {
         failWith(error, sax.problem.empty() ? std::string("payload is not valid CBOR") : sax.problem);
         return std::nullopt;

@@ -18,8 +18,8 @@ public:
     // naming one of its "templates", each with a unique "name".
     static bool encode(const nlohmann::json& description, std::vector<std::uint8_t>& out, std::string* error);
     // The checked description, or nothing with the reason in `error`.
-    static std::optional<nlohmann::json> decode(std::span<const std::uint8_t> bytes, const BundleLimits& limits,
-                                                std::string* error);
+    static std::optional<nlohmann::json> decode(std::span<const std::uint8_t> bytes,
+                                                const BundleLimits& limits, std::string* error);
     // Shape checks shared by both directions: keys, templates, names, resources, object count.
     static bool checkDescription(const nlohmann::json& description, const BundleLimits& limits,
                                  std::string* error);

@@ -24,8 +24,8 @@ struct BundleFormat {
 // What a bundle from outside may hold at most. A file past any of these is refused whole.
 struct BundleLimits {
     std::size_t maxFileBytes = 32u << 20;
-    std::size_t maxObjects = 20000;      // scene objects over all templates
-    std::size_t maxDepth = 64;           // nesting of the payload's maps and lists
+    std::size_t maxObjects = 20000;          // scene objects over all templates
+    std::size_t maxDepth = 64;               // nesting of the payload's maps and lists
     std::size_t maxStringBytes = 64u << 10;  // any text or key
 };
 

@@ -13,7 +13,8 @@ bool packBundle(const nlohmann::json& source, std::vector<std::uint8_t>& out, st
     return BundleCodec::encode(source, out, error);
 }
 
-bool packBundleFile(const std::filesystem::path& source, const std::filesystem::path& out, std::string* error) {
+bool packBundleFile(const std::filesystem::path& source, const std::filesystem::path& out,
+                    std::string* error) {
     auto fail = [&](const std::string& what) {
         if (error) *error = what;
         return false;

@@ -13,6 +13,7 @@ bool packBundle(const nlohmann::json& source, std::vector<std::uint8_t>& out, st
 
 // Reads a JSON description from `source` and writes the packed bundle to `out` (through a
 // temporary file renamed into place, so a failed pack never leaves half a bundle).
-bool packBundleFile(const std::filesystem::path& source, const std::filesystem::path& out, std::string* error);
+bool packBundleFile(const std::filesystem::path& source, const std::filesystem::path& out,
+                    std::string* error);
 
 }  // namespace runtime

@@ -18,8 +18,12 @@ namespace {
 // Bullet reports a touch within its margins; a hair of slack keeps resting contacts reported.
 constexpr float kTouchSlack = 1e-3f;
 
-btVector3 toBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btVector3 toBt(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+glm::vec3 toGlm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
 
 struct ShapeKey {
     std::string shape;
@@ -32,7 +36,9 @@ glm::vec3 lossyScale(const glm::mat4& m) {
     return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
 }
 
-float positive(float v) { return std::isfinite(v) ? std::max(std::fabs(v), 1e-4f) : 1e-4f; }
+float positive(float v) {
+    return std::isfinite(v) ? std::max(std::fabs(v), 1e-4f) : 1e-4f;
+}
 
 // Box "size" is the whole box, as in the scene files; spheres and capsules take their radius
 // from x and a capsule its whole height (caps included) from y. Meshes carry no triangles
@@ -40,7 +46,8 @@ float positive(float v) { return std::isfinite(v) ? std::max(std::fabs(v), 1e-4f
 std::unique_ptr<btCollisionShape> makeShape(const ShapeKey& k) {
     const glm::vec3 s = k.size * k.scale;
     if (k.shape == "sphere")
-        return std::make_unique<btSphereShape>(positive(k.size.x) * positive(std::max({k.scale.x, k.scale.y, k.scale.z})));
+        return std::make_unique<btSphereShape>(positive(k.size.x) *
+                                               positive(std::max({k.scale.x, k.scale.y, k.scale.z})));
     if (k.shape == "capsule") {
         const float radius = positive(k.size.x) * positive(std::max(k.scale.x, k.scale.z));
         const float height = positive(s.y);
@@ -64,7 +71,8 @@ PhysicsWorld::PhysicsWorld()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
-      collisionWorld_(std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get())) {}
+      collisionWorld_(
+          std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get())) {}
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& [c, body] : bodies_) collisionWorld_->removeCollisionObject(&body->object);
@@ -172,7 +180,8 @@ void PhysicsWorld::step(World& world) {
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         bool touches = false;
-        for (int p = 0; p < m->getNumContacts() && !touches; ++p) touches = m->getContactPoint(p).getDistance() <= kTouchSlack;
+        for (int p = 0; p < m->getNumContacts() && !touches; ++p)
+            touches = m->getContactPoint(p).getDistance() <= kTouchSlack;
         if (!touches) continue;
         auto* a = static_cast<Body*>(m->getBody0()->getUserPointer());
         auto* b = static_cast<Body*>(m->getBody1()->getUserPointer());
@@ -204,8 +213,8 @@ void PhysicsWorld::step(World& world) {
     }
 }
 
-bool PhysicsWorld::raycast(World& world, const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                           RaycastHit& hit, bool hitTriggers) {
+bool PhysicsWorld::raycast(World& world, const glm::vec3& origin, const glm::vec3& direction,
+                           float maxDistance, RaycastHit& hit, bool hitTriggers) {
     const float length = glm::length(direction);
     if (!(length > 0.f) || !std::isfinite(length) || !(maxDistance > 0.f)) return false;
     sync(world);
@@ -213,7 +222,8 @@ bool PhysicsWorld::raycast(World& world, const glm::vec3& origin, const glm::vec
     const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
     const btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
     struct Callback final : btCollisionWorld::ClosestRayResultCallback {
-        Callback(const btVector3& f, const btVector3& t, bool triggers) : ClosestRayResultCallback(f, t), hitTriggers(triggers) {}
+        Callback(const btVector3& f, const btVector3& t, bool triggers)
+            : ClosestRayResultCallback(f, t), hitTriggers(triggers) {}
         bool hitTriggers;
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             if (!ClosestRayResultCallback::needsCollision(proxy)) return false;

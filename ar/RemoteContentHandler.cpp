@@ -1,0 +1,97 @@
+#include "ar/RemoteContentHandler.h"
+
+#include "platform/bundle/Bundle.h"
+#include "platform/core/Collider.h"
+#include "platform/core/Renderer.h"
+#include "platform/core/World.h"
+#include "platform/web/WebClient.h"
+
+namespace tarvena {
+
+namespace {
+constexpr const char* kDefaultContentBase = "https://contenidos.tarvena.example/";
+constexpr const char* kBundlePath = "tarvena/Assets/Android/";
+}  // namespace
+
+void RemoteContentHandler::Start() {
+    registerWithTarget();
+    startSteps();
+}
+
+void RemoteContentHandler::OnDestroy() {
+    if (auto* t = mStampTarget.get()) t->unregisterHandler(*this);
+}
+
+void RemoteContentHandler::OnTrackableStateChanged(runtime::TargetStatus, runtime::TargetStatus current) {
+    if (auto* t = mStampTarget.get())
+        world().log().info("Trackable " + t->targetName + " " +
+                           std::string(runtime::statusName(t->status())) + " -- " +
+                           std::string(runtime::statusInfoName(t->statusInfo())));
+    if (findsTarget(current)) {
+        if (!contentInstantiated && !downloading()) startTask(GetContentBundle());
+        OnTrackingFound();
+    } else {
+        OnTrackingLost();
+    }
+}
+
+bool RemoteContentHandler::showUnderTarget(bool show) {
+    auto* target = mStampTarget.get();
+    if (!target) return false;
+    runtime::SceneObject& root = target->object();
+    for (auto* r : root.getComponentsInChildren<runtime::Renderer>(true)) r->setEnabled(show);
+    for (auto* c : root.getComponentsInChildren<runtime::Collider>(true)) c->setEnabled(show);
+    for (auto* c : root.getComponentsInChildren<runtime::Canvas>(true)) c->setEnabled(show);
+    return true;
+}
+
+void RemoteContentHandler::OnTrackingFound() {
+    showUnderTarget(true);
+}
+
+void RemoteContentHandler::OnTrackingLost() {
+    showUnderTarget(false);
+}
+
+std::string RemoteContentHandler::bundleAddress() const {
+    return world().runSetting("contentBaseUrl", kDefaultContentBase) + kBundlePath + assetLink;
+}
+
+runtime::Task RemoteContentHandler::GetContentBundle() {
+    if (!world().hasWeb()) {
+        world().log().error("WWW download had an error:no web client");
+        co_return;
+    }
+    while (!world().web().cacheReady()) co_await runtime::nextFrame();
+
+    std::string address = bundleAddress();
+    runtime::WebRequestPtr request = world().web().getCached(address, version);
+    co_await runtime::untilDone(*request);
+    if (!request->error().empty()) {
+        world().log().error("WWW download had an error:" + request->error());
+        co_return;
+    }
+
+    // A bundle that cannot be read, or lacks the asset, creates nothing: the indicator stays
+    // and the next found report tries again.
+    std::string problem;
+    std::unique_ptr<runtime::Bundle> bundle =
+        runtime::Bundle::load(world(), request->bytes(), assetLink, &problem);
+    if (!bundle) {
+        world().log().error("Content bundle refused: " + problem);
+        co_return;
+    }
+    runtime::SceneObject* asset = assetName.empty() ? bundle->mainAsset() : bundle->asset(assetName);
+    if (!asset) {
+        world().log().error("Content bundle " + assetLink + " has no asset named \"" + assetName + "\"");
+        co_return;
+    }
+    if (auto* l = loading.get()) l->setActive(false);
+    runtime::SceneObject* p = parent.get();
+    world().instantiate(*asset, p ? &p->transform() : nullptr);
+    afterCreation();
+    contentInstantiated = true;
+    bundle->unload();
+}
+
+}  // namespace tarvena

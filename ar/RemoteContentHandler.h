@@ -1,0 +1,53 @@
+#pragma once
+#include <string>
+
+#include "ar/TargetHandler.h"
+#include "platform/core/Task.h"
+
+namespace tarvena {
+
+// A stamp whose content is downloaded: the first found report fetches its bundle (through the
+// version cache), clones the asset under `parent` and runs the member's after-creation steps.
+// Found and lost reports show and hide everything under the target. At most one bundle task
+// runs at a time, so the content is never created twice.
+class RemoteContentHandler : public TargetHandler {
+public:
+    std::string assetLink;
+    std::string assetName;
+    int version = 0;
+    bool contentInstantiated = false;
+    runtime::Ref<runtime::SceneObject> parent;
+    runtime::Ref<runtime::SceneObject> loading;
+
+    void Start() override;
+    void OnDestroy() override;
+    void OnTrackableStateChanged(runtime::TargetStatus previous, runtime::TargetStatus current) override;
+
+    virtual void OnTrackingFound();
+    virtual void OnTrackingLost();
+    // A new bundle task for this handler; the status report starts it.
+    runtime::Task GetContentBundle();
+
+    bool downloading() const { return runningTasks() > 0; }
+
+    template <class V>
+    void describe(V& v) {
+        TargetHandler::describe(v);
+        v.field("assetLink", assetLink);
+        v.field("assetName", assetName);
+        v.field("version", version);
+        v.field("contentInstantiated", contentInstantiated);
+        v.field("parent", parent);
+        v.field("loading", loading);
+    }
+
+protected:
+    virtual void startSteps() {}
+    virtual void afterCreation() {}
+    // Enables (or disables) every renderer, then collider, then canvas under the target, inactive
+    // ones included; false, having done nothing, when there is no target.
+    bool showUnderTarget(bool show);
+    std::string bundleAddress() const;
+};
+
+}  // namespace tarvena

@@ -1,0 +1,56 @@
+#include "ar/RotacionSellos.h"
+
+#include <algorithm>
+#include <glm/common.hpp>
+
+#include "app/GameManager.h"
+#include "platform/core/Collider.h"
+#include "platform/core/World.h"
+
+namespace tarvena {
+
+namespace {
+bool accionOn() {
+    GameManager* gm = liveGameManager();
+    return gm && gm->accion;
+}
+}  // namespace
+
+void RotacionSellos::Start() {
+    runtime::Transform& t = object().transform();
+    runtime::Random& random = world().random();
+    posicionInicial = t.position();
+    escala = random.range(0.01f, 0.1f);
+    velocidadRotacion = random.range(-250.f, -150.f);
+    t.setLocalScale(glm::vec3(escala));
+    rotacionX = random.range(-10.f, 10.f);
+    rotacionY = random.range(-10.f, 10.f);
+    rotacionZ = random.range(-10.f, 10.f);
+    recienAtrapado = true;
+    contador = 0.f;
+}
+
+void RotacionSellos::Update() {
+    contador += static_cast<float>(world().time().deltaTime());
+    if (!accionOn()) {
+        world().destroy(padre.get());
+        return;
+    }
+    runtime::Transform& t = object().transform();
+    t.rotateWorld(glm::vec3(rotacionX, rotacionY, rotacionZ));
+    if (recienAtrapado) {
+        t.setPosition(glm::mix(posicionInicial, glm::vec3(0.f), 0.02f));
+        posicionInicial = t.position();
+    } else {
+        t.rotateAround(glm::vec3(0.f), glm::vec3(0.f, 1.f, 0.f), velocidadRotacion * contador / 50.f);
+    }
+    if (auto* p = padre.get())
+        p->transform().setPosition(
+            glm::mix(posicionInicial, glm::vec3(0.f, 10.f, 0.f), std::clamp(contador / 40.f, 0.f, 1.f)));
+}
+
+void RotacionSellos::OnTriggerEnter(runtime::Collider& other) {
+    if (accionOn() && other.object().tag() == "tornado") recienAtrapado = false;
+}
+
+}  // namespace tarvena

@@ -1,0 +1,40 @@
+#pragma once
+#include <glm/vec3.hpp>
+
+#include "platform/core/Behaviour.h"
+
+namespace tarvena {
+
+// One thrown stamp: tumbles, is drawn towards the origin until it touches the tornado, then
+// circles the vertical axis ever faster while `padre` rises; gone when `accion` falls.
+class RotacionSellos : public runtime::Behaviour {
+public:
+    float rotacionX = 0.f;
+    float rotacionY = 0.f;
+    float rotacionZ = 0.f;
+    float escala = 0.f;
+    float velocidadRotacion = 0.f;
+    bool recienAtrapado = false;
+    glm::vec3 posicionInicial{0.f};
+    runtime::Ref<runtime::SceneObject> padre;
+    float contador = 0.f;
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(runtime::Collider& other) override;
+
+    template <class V>
+    void describe(V& v) {
+        v.field("rotacionX", rotacionX);
+        v.field("rotacionY", rotacionY);
+        v.field("rotacionZ", rotacionZ);
+        v.field("escala", escala);
+        v.field("velocidadRotacion", velocidadRotacion);
+        v.field("recienAtrapado", recienAtrapado);
+        v.field("posicionInicial", posicionInicial);
+        v.field("padre", padre);
+        v.field("contador", contador);
+    }
+};
+
+}  // namespace tarvena
