@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 
 namespace runtime {
 
@@ -75,9 +76,11 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     glm::quat rot = rotation();
     glm::vec3 lossy = localScale;
     for (auto* p = parent_; p; p = p->parent_) lossy *= p->localScale;
+    bool wasRoot = parent_ == nullptr;
     detach();
     parent_ = parent;
     if (parent) parent->children_.push_back(this);
+    if (wasRoot != (parent == nullptr)) object().world().rootChanged(object());
     object().refreshHierarchy();
     if (keepWorld) {
         setPosition(pos);

@@ -43,6 +43,11 @@ SceneObject* World::createObject(std::string name, Transform* parent, bool isTem
 }
 
 void World::attachRoot(SceneObject* o) { roots_.push_back(o); }
+
+void World::rootChanged(SceneObject& object) {
+    detachRoot(&object);
+    if (!object.transform().parent() && !object.isTemplate() && !object.isDestroyed()) attachRoot(&object);
+}
 void World::detachRoot(SceneObject* o) { std::erase(roots_, o); }
 
 namespace {

@@ -118,6 +118,8 @@ public:
     void deactivated(SceneObject& object);
     // Cameras render every frame; behaviours on their objects get OnPostRender.
     void addCamera(Component& camera) { cameras_.emplace_back(&camera); }
+    // An object became a root or stopped being one.
+    void rootChanged(SceneObject& object);
     // Something that decides which behaviours run has changed.
     void touch() { ++structureVersion_; }
     std::size_t objectCount() const { return objects_.size(); }

@@ -115,3 +115,17 @@ TEST(SceneLoad, HappensAtTheStartOfTheNextFrame) {
     EXPECT_EQ(world.find("SkiRoot"), nullptr);
     EXPECT_NE(world.find("Scene1Root"), nullptr);
 }
+
+TEST(Lookup, AReparentedObjectIsFoundOnceUnderItsNewParent) {
+    World world;
+    SceneObject* panel = world.createObject("Panel");
+    SceneObject* row = world.createObject("Row");
+    row->setTag("row");
+    row->transform().setParent(&panel->transform());
+    EXPECT_EQ(world.findWithTag("row").size(), 1u);
+    EXPECT_EQ(world.roots().size(), 1u);
+    row->transform().setParent(nullptr);
+    EXPECT_EQ(world.roots().size(), 2u);
+    panel->setActive(false);
+    EXPECT_EQ(world.find("Row"), row) << "back at the root, it no longer hangs under the inactive panel";
+}
