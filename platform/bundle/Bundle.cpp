@@ -20,10 +20,13 @@ std::unique_ptr<Bundle> Bundle::load(World& world, std::span<const std::uint8_t>
         return nullptr;
     }
     SceneLoader loader(world, *world.classes(), "bundle " + label);
+    // The loader adds resources before it builds objects; a failure puts the old set back.
+    Resources resourcesBefore = world.resources();
     try {
         loader.load(*description);
     } catch (const SceneError& e) {
         // The loader has already taken back every object it made.
+        world.resources() = std::move(resourcesBefore);
         if (error) *error = e.what();
         return nullptr;
     }

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "app/AppClasses.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/bundle/BundlePacker.h"
+#include "platform/core/Animator.h"
+#include "platform/core/World.h"
+
+using runtime::Bundle;
+using nlohmann::json;
+
+namespace {
+
+json description() {
+    return json::parse(R"({
+        "main": "Contenido",
+        "resources": {"video": [{"name": "video/prueba", "length": 3.0}]},
+        "templates": [
+          {"id": "c", "name": "Contenido", "components": [{"type": "Animator"}],
+           "children": [{"id": "v", "name": "Pantalla", "components": [{"type": "VideoPlayer", "clip": {"resource": "video/prueba"}}]}]},
+          {"id": "o", "name": "Otro", "components": [{"type": "Renderer"}]}
+        ]})");
+}
+
+std::vector<std::uint8_t> pack(const json& d) {
+    std::vector<std::uint8_t> out;
+    std::string error;
+    EXPECT_TRUE(runtime::packBundle(d, out, &error)) << error;
+    return out;
+}
+
+class BundleLoad : public ::testing::Test {
+protected:
+    runtime::ClassRegistry registry;
+    runtime::World world;
+    void SetUp() override {
+        tarvena::registerAppClasses(registry);
+        world.setClasses(&registry);
+    }
+};
+
+TEST_F(BundleLoad, GivesNamedTemplatesThatCloneAndUnloadKeepingClones) {
+    auto bytes = pack(description());
+    std::string error;
+    auto bundle = Bundle::load(world, bytes, "prueba", &error);
+    ASSERT_TRUE(bundle) << error;
+    ASSERT_NE(bundle->mainAsset(), nullptr);
+    EXPECT_EQ(bundle->mainAsset()->name(), "Contenido");
+    EXPECT_TRUE(bundle->mainAsset()->isTemplate());
+    EXPECT_NE(bundle->asset("Otro"), nullptr);
+    EXPECT_EQ(bundle->asset("Nada"), nullptr);
+    EXPECT_EQ(world.find("Contenido"), nullptr) << "templates are never found";
+
+    const std::size_t before = world.objectCount();
+    runtime::SceneObject* clone = world.instantiate(*bundle->mainAsset());
+    runtime::Ref<runtime::SceneObject> cloneRef(clone);
+    bundle->unload();
+    world.frame(0.016);
+    EXPECT_FALSE(bundle->isLoaded());
+    EXPECT_EQ(bundle->mainAsset(), nullptr);
+    ASSERT_TRUE(cloneRef);
+    EXPECT_EQ(cloneRef->name(), "Contenido(Clone)");
+    EXPECT_EQ(world.objectCount(), before - 3 + 2) << "the three template objects are gone, the clone's two stay";
+}
+
+TEST_F(BundleLoad, DestroyingTheBundleUnloadsIt) {
+    auto bytes = pack(description());
+    const std::size_t before = world.objectCount();
+    {
+        auto bundle = Bundle::load(world, bytes, "prueba", nullptr);
+        ASSERT_TRUE(bundle);
+        EXPECT_GT(world.objectCount(), before);
+    }
+    world.frame(0.016);
+    EXPECT_EQ(world.objectCount(), before);
+}
+
+std::vector<std::uint8_t> flipped(std::vector<std::uint8_t> b, std::size_t at) {
+    b.at(at) ^= 0x10;
+    return b;
+}
+
+// Rewrites the payload (and the header's size and checksum) as if a careless server had packed it.
+std::vector<std::uint8_t> withPayload(const std::vector<std::uint8_t>& payload) {
+    std::vector<std::uint8_t> good = pack(description());
+    json d = description();
+    std::vector<std::uint8_t> out(good.begin(), good.begin() + 32);
+    std::uint64_t n = payload.size();
+    for (int i = 0; i < 8; ++i) out[16 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(n >> (8 * i));
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (auto byte : payload) {
+        crc ^= byte;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int i = 0; i < 4; ++i) out[24 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+json nested(int levels) {
+    json j = json::array();
+    for (int i = 0; i < levels; ++i) j = json::array({j});
+    return j;
+}
+
+struct BadCase {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+    std::string expected;  // part of the error
+};
+
+std::vector<BadCase> badCases() {
+    auto good = pack(description());
+    std::vector<BadCase> cases;
+    cases.push_back({"Empty", {}, "too short"});
+    cases.push_back({"Garbage", std::vector<std::uint8_t>(200, 0x5A), "wrong magic"});
+    cases.push_back({"Truncated", std::vector<std::uint8_t>(good.begin(), good.end() - 7), "sizes do not match"});
+    auto longer = good;
+    longer.push_back(0);
+    cases.push_back({"TrailingByte", longer, "sizes do not match"});
+    cases.push_back({"BitFlipInPayload", flipped(good, good.size() / 2), "checksum"});
+    cases.push_back({"OtherVersion", flipped(good, 8), "version"});
+    cases.push_back({"NotCbor", withPayload({0xFF, 0xFF, 0xFF}), "CBOR"});
+    json deep = description();
+    deep["templates"][0]["components"][0]["speed"] = nested(100);
+    cases.push_back({"TooDeep", withPayload(json::to_cbor(deep)), "nesting deeper"});
+    json longText = description();
+    longText["templates"][1]["name"] = std::string(70000, 'x');
+    cases.push_back({"TooLongText", withPayload(json::to_cbor(longText)), "longer than"});
+    json many = description();
+    for (int i = 0; i < 20001; ++i) many["templates"][1]["children"].push_back({{"name", "n"}});
+    cases.push_back({"TooManyObjects", withPayload(json::to_cbor(many)), "more than 20000 objects"});
+    json noMain = description();
+    noMain["main"] = "Falta";
+    cases.push_back({"MainNotATemplate", withPayload(json::to_cbor(noMain)), "not among the templates"});
+    json sceneObjects = description();
+    sceneObjects["objects"] = json::array({{{"name", "Intruso"}}});
+    cases.push_back({"SceneObjects", withPayload(json::to_cbor(sceneObjects)), "unknown key \"objects\""});
+    json unknownClass = description();
+    unknownClass["templates"][1]["components"][0]["type"] = "Inexistente";
+    cases.push_back({"UnknownClass", withPayload(json::to_cbor(unknownClass)), "unknown class Inexistente"});
+    json outsideRef = description();
+    outsideRef["templates"][1]["components"] = json::parse(R"([{"type": "LunaPlantilla", "lunaScript": {"ref": "x"}}])");
+    cases.push_back({"ReferenceOutside", withPayload(json::to_cbor(outsideRef)), "unknown object id x"});
+    return cases;
+}
+
+class BundleRefusal : public BundleLoad, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BundleRefusal, RefusesWithOneClearErrorAndCreatesNothing) {
+    const std::size_t objects = world.objectCount();
+    std::string error;
+    auto bundle = Bundle::load(world, GetParam().bytes, "malo.bundle", &error);
+    EXPECT_FALSE(bundle);
+    EXPECT_NE(error.find("malo.bundle"), std::string::npos) << error;
+    EXPECT_NE(error.find(GetParam().expected), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+    world.frame(0.016);
+    EXPECT_EQ(world.objectCount(), objects);
+    EXPECT_EQ(world.resources().video("video/prueba"), nullptr) << "not even its resources are kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(BadFiles, BundleRefusal, ::testing::ValuesIn(badCases()),
+                         [](const auto& param) { return param.param.name; });
+
+TEST_F(BundleLoad, TooLargeFileIsRefusedBeforeReading) {
+    runtime::BundleLimits limits;
+    limits.maxFileBytes = 64;
+    std::string error;
+    EXPECT_FALSE(Bundle::load(world, pack(description()), "grande", &error, limits));
+    EXPECT_NE(error.find("more than the 64"), std::string::npos) << error;
+}
+
+TEST(BundlePacker, RefusesDescriptionsThatAreNoBundle) {
+    std::vector<std::uint8_t> out;
+    std::string error;
+    json twice = description();
+    twice["templates"][1]["name"] = "Contenido";
+    EXPECT_FALSE(runtime::packBundle(twice, out, &error));
+    EXPECT_NE(error.find("two templates"), std::string::npos) << error;
+    EXPECT_FALSE(runtime::packBundle(json::parse(R"({"templates": []})"), out, &error));
+    EXPECT_NE(error.find("main"), std::string::npos) << error;
+}
+
+// The bundles the build packs from content/ load with the app's classes.
+TEST_F(BundleLoad, ShippedBundlesLoad) {
+    for (const char* name : {"luna", "catedral"}) {
+        std::ifstream f(std::string(TARVENA_BINARY_DIR) + "/content/" + name + ".bundle", std::ios::binary);
+        ASSERT_TRUE(f) << name;
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        std::string error;
+        auto bundle = Bundle::load(world, bytes, name, &error);
+        ASSERT_TRUE(bundle) << error;
+        EXPECT_NE(bundle->mainAsset(), nullptr);
+    }
+}
+
+}  // namespace
