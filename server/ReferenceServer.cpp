@@ -77,17 +77,28 @@ bool ReferenceServer::start(std::string* error) {
     if (listener_.joinable()) return fail("the server is already running");
 
     auto http = std::make_unique<httplib::Server>();
-    http->set_socket_options(reuseAddress);
+    // The library listens with a queue of 5, which drops connections that a client opens all at
+    // once (they come back only after the kernel's retransmit delay); the listening socket is kept
+    // here so that its queue can be deepened once it is bound.
+    auto listening = std::make_shared<socket_t>(INVALID_SOCKET);
+    http->set_socket_options([listening](socket_t socket) {
+        reuseAddress(socket);
+        *listening = socket;
+    });
     http->set_payload_max_length(kMaxBodyBytes);
     // Headers and body go out in separate writes; without this each reply waits for the client's delayed ACK.
     http->set_tcp_nodelay(true);
     // An idle kept-alive connection holds a worker until this runs out, and stop() waits for the workers.
     http->set_keep_alive_timeout(1);
+    // Each open connection holds a worker while it is kept alive, so a client that opens many at
+    // once (a screen of result rows fetching their pictures) needs many workers, not the core count.
+    http->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     errno = 0;
     int port = options_.port;
     const bool bound = port == 0 ? (port = http->bind_to_any_port(options_.host)) > 0
                                  : http->bind_to_port(options_.host, port);
     if (!bound) return fail(bindError(options_.host, options_.port, errno));
+    if (*listening != INVALID_SOCKET) ::listen(*listening, kListenQueue);
 
     http_ = std::move(http);
     port_ = port;

@@ -27,6 +27,9 @@ class ReferenceServer {
 public:
     // Bodies above this are refused with 413 before any handler sees them.
     static constexpr std::size_t kMaxBodyBytes = 1 << 20;
+    // Connections served at once.
+    static constexpr std::size_t kWorkers = 64;
+    static constexpr int kListenQueue = 128;
 
     explicit ReferenceServer(ServerOptions options);
     ~ReferenceServer();
