@@ -286,12 +286,11 @@ void SceneLoader::load(const json& scene) {
     for (auto& [k, v] : scene.items())
         if (k != "name" && k != "objects" && k != "templates" && k != "resources" && k != "main")
             fail("", k, "unknown key");
-    loadResources(scene.value("resources", json()));
-
     std::vector<Pending> pending;
     std::vector<SceneObject*> roots;
     world_.beginBuild();
     try {
+        if (auto it = scene.find("resources"); it != scene.end()) loadResources(*it);
         auto list = [&](const char* key) -> const json& {
             static const json empty = json::array();
             auto it = scene.find(key);
@@ -313,14 +312,23 @@ void SceneLoader::load(const json& scene) {
             for (auto& [k, v] : p.source->items())
                 if (!reader.seen.count(k)) fail(p.objectName, className + "." + k, "unknown field");
         }
+    } catch (const nlohmann::json::exception& e) {
+        // A value of an unexpected JSON type somewhere the checks above did not foresee.
+        abandon();
+        fail("", "", std::string("malformed description: ") + e.what());
     } catch (...) {
-        // Nothing of a bad file stays behind, and nothing of it ever woke up.
-        world_.abandonBuild(created_);
-        ids_.clear();
-        templates_.clear();
+        abandon();
         throw;
     }
     world_.endBuild(roots);
+}
+
+void SceneLoader::abandon() {
+    // Nothing of a bad file stays behind, and nothing of it ever woke up.
+    world_.abandonBuild(created_);
+    created_.clear();
+    ids_.clear();
+    templates_.clear();
 }
 
 void SceneLoader::validate(const json& scene, const ClassRegistry& registry, const std::string& fileName) {

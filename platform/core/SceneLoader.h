@@ -44,6 +44,7 @@ private:
     std::vector<SceneObject*> created_;
     struct Pending;
     void loadResources(const nlohmann::json& resources);
+    void abandon();
     SceneObject* createTree(const nlohmann::json& node, SceneObject* parent, bool isTemplate,
                             std::vector<Pending>& pending);
     [[noreturn]] void fail(const std::string& object, const std::string& field, const std::string& what) const;
