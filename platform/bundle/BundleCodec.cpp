@@ -166,7 +166,12 @@ bool BundleCodec::encode(const json& description, std::vector<std::uint8_t>& out
     if (payload.size() + BundleFormat::kHeaderSize > limits.maxFileBytes)
         return failWith(error, fmt::format("the bundle would be {} bytes, more than {}",
                                            payload.size() + BundleFormat::kHeaderSize, limits.maxFileBytes));
-    out.clear();
+    out = wrap(payload);
+    return true;
+}
+
+std::vector<std::uint8_t> BundleCodec::wrap(std::span<const std::uint8_t> payload) {
+    std::vector<std::uint8_t> out;
     out.reserve(BundleFormat::kHeaderSize + payload.size());
     out.insert(out.end(), BundleFormat::kMagic.begin(), BundleFormat::kMagic.end());
     putU32(out, BundleFormat::kVersion);
@@ -175,7 +180,7 @@ bool BundleCodec::encode(const json& description, std::vector<std::uint8_t>& out
     putU32(out, crcOf(payload));
     putU32(out, 0);
     out.insert(out.end(), payload.begin(), payload.end());
-    return true;
+    return out;
 }
 
 std::optional<json> BundleCodec::decode(std::span<const std::uint8_t> b, const BundleLimits& limits,

@@ -17,6 +17,8 @@ public:
     // False (with the reason in `error`) when the description is not a bundle: it needs "main"
     // naming one of its "templates", each with a unique "name".
     static bool encode(const nlohmann::json& description, std::vector<std::uint8_t>& out, std::string* error);
+    // The container around a payload as it stands (tools and fuzzing build odd bundles with it).
+    static std::vector<std::uint8_t> wrap(std::span<const std::uint8_t> payload);
     // The checked description, or nothing with the reason in `error`.
     static std::optional<nlohmann::json> decode(std::span<const std::uint8_t> bytes,
                                                 const BundleLimits& limits, std::string* error);

@@ -1,0 +1,45 @@
+// Bundle loader against arbitrary bytes: refuse or load, never crash, never leave objects behind.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "app/AppClasses.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/bundle/BundleCodec.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/World.h"
+
+namespace {
+const runtime::ClassRegistry& registry() {
+    static runtime::ClassRegistry r = [] {
+        runtime::ClassRegistry reg;
+        tarvena::registerAppClasses(reg);
+        return reg;
+    }();
+    return r;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    runtime::World world;
+    world.setClasses(&registry());
+    // An odd first byte: the rest is a payload in a valid container, so the fuzzer gets past
+    // the checksum into the decoder and the loader.
+    std::vector<std::uint8_t> wrapped;
+    std::span<const std::uint8_t> bytes(data, size);
+    if (size > 0 && (data[0] & 1)) {
+        wrapped = runtime::BundleCodec::wrap(bytes.subspan(1));
+        bytes = wrapped;
+    }
+    std::string error;
+    auto bundle = runtime::Bundle::load(world, bytes, "fuzz", &error);
+    if (bundle) {
+        if (auto* main = bundle->mainAsset()) world.instantiate(*main);
+        bundle->unload();
+        world.frame(0.016);
+    } else if (world.objectCount() != 0) {
+        __builtin_trap();  // a refused bundle left objects behind
+    }
+    return 0;
+}
