@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Collider.h"
+#include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
+
+using namespace runtime;
+
+namespace {
+
+struct Contacts : Behaviour {
+    std::vector<std::string> seen;
+    void OnTriggerEnter(Collider& other) override { seen.push_back("enter " + other.object().tag()); }
+    void OnTriggerExit(Collider& other) override { seen.push_back("exit " + other.object().tag()); }
+};
+
+class Triggers : public ::testing::Test {
+protected:
+    World world;
+    std::shared_ptr<PhysicsWorld> physics = PhysicsWorld::install(world);
+
+    SceneObject* body(const std::string& tag, glm::vec3 at, bool trigger, const char* shape = "box") {
+        SceneObject* o = world.createObject(tag);
+        o->setTag(tag);
+        o->transform().localPosition = at;
+        auto* c = o->addComponent<Collider>();
+        c->isTrigger = trigger;
+        c->shapeName = shape;
+        return o;
+    }
+};
+
+TEST_F(Triggers, EnterOnceWhileTouchingAndExitWhenApartOnBothSides) {
+    SceneObject* stamp = body("sello", {3, 0, 0}, true);
+    SceneObject* tornado = body("tornado", {0, 0, 0}, true, "sphere");
+    auto* a = stamp->addComponent<Contacts>();
+    auto* b = tornado->addComponent<Contacts>();
+    world.frame(0.016);
+    EXPECT_TRUE(a->seen.empty());
+
+    stamp->transform().localPosition = {1.2f, 0, 0};  // box half 0.5 reaches the sphere of radius 1
+    world.frame(0.016);
+    world.frame(0.016);
+    EXPECT_EQ(a->seen, std::vector<std::string>{"enter tornado"});
+    EXPECT_EQ(b->seen, std::vector<std::string>{"enter sello"});
+
+    stamp->transform().localPosition = {5, 0, 0};
+    world.frame(0.016);
+    EXPECT_EQ(a->seen, (std::vector<std::string>{"enter tornado", "exit tornado"}));
+    EXPECT_EQ(b->seen, (std::vector<std::string>{"enter sello", "exit sello"}));
+}
+
+TEST_F(Triggers, SolidPairsAndDisabledOrInactiveCollidersReportNothing) {
+    SceneObject* a = body("a", {0, 0, 0}, false);
+    body("b", {0.5f, 0, 0}, false);
+    auto* ca = a->addComponent<Contacts>();
+    SceneObject* off = body("off", {0, 0, 0}, true);
+    off->getComponent<Collider>()->setEnabled(false);
+    SceneObject* hidden = body("hidden", {0, 0, 0}, true);
+    hidden->setActive(false);
+    world.frame(0.016);
+    EXPECT_TRUE(ca->seen.empty());
+    EXPECT_EQ(physics->colliderCount(), 2u);
+}
+
+TEST_F(Triggers, ADestroyedColliderLeavesQuietly) {
+    SceneObject* stamp = body("sello", {0, 0, 0}, true);
+    SceneObject* tornado = body("tornado", {0, 0, 0}, true);
+    auto* b = tornado->addComponent<Contacts>();
+    world.frame(0.016);
+    ASSERT_EQ(b->seen.size(), 1u);
+    world.destroy(stamp);
+    world.frame(0.016);
+    world.frame(0.016);
+    EXPECT_EQ(b->seen.size(), 1u) << "no exit is reported with a collider that is gone";
+    EXPECT_EQ(physics->colliderCount(), 1u);
+}
+
+TEST_F(Triggers, TheObjectsScaleSizesTheShape) {
+    SceneObject* big = body("grande", {0, 0, 0}, true);
+    big->transform().localScale = {6, 1, 1};  // reaches x = 3
+    body("lejos", {3.2f, 0, 0}, true)->getComponent<Collider>()->size = {0.5f, 0.5f, 0.5f};
+    auto* c = big->addComponent<Contacts>();
+    world.frame(0.016);
+    EXPECT_EQ(c->seen, std::vector<std::string>{"enter lejos"});
+    big->getComponent<Collider>()->center = {0, 5, 0};  // the box moves away, in local units
+    world.frame(0.016);
+    EXPECT_EQ(c->seen, (std::vector<std::string>{"enter lejos", "exit lejos"}));
+}
+
+TEST_F(Triggers, RaycastReportsTheNearestHitAndItsNormal) {
+    SceneObject* floor = body("suelo", {0, -0.5f, 0}, false);
+    floor->getComponent<Collider>()->size = {10, 1, 10};
+    body("disparador", {0, 2, 0}, true);
+    RaycastHit hit;
+    ASSERT_TRUE(physics->raycast(world, {0, 5, 0}, {0, -1, 0}, 100, hit, false));
+    EXPECT_EQ(hit.collider->object().name(), "suelo");
+    EXPECT_NEAR(hit.point.y, 0.f, 1e-3);
+    EXPECT_NEAR(hit.normal.y, 1.f, 1e-3);
+    EXPECT_NEAR(hit.distance, 5.f, 1e-3);
+    ASSERT_TRUE(physics->raycast(world, {0, 5, 0}, {0, -1, 0}, 100, hit));
+    EXPECT_EQ(hit.collider->object().name(), "disparador");
+    EXPECT_FALSE(physics->raycast(world, {0, 5, 0}, {0, 1, 0}, 100, hit));
+    EXPECT_FALSE(physics->raycast(world, {0, 5, 0}, {0, 0, 0}, 100, hit)) << "no direction, no ray";
+}
+
+}  // namespace
