@@ -29,6 +29,11 @@ std::unique_ptr<Bundle> Bundle::load(World& world, std::span<const std::uint8_t>
         world.resources() = std::move(resourcesBefore);
         if (error) *error = e.what();
         return nullptr;
+    } catch (const std::exception& e) {
+        // A type the loader did not expect somewhere in the description; same clean-up.
+        world.resources() = std::move(resourcesBefore);
+        if (error) *error = "bundle " + label + ": " + e.what();
+        return nullptr;
     }
     std::unique_ptr<Bundle> bundle(new Bundle());
     bundle->world_ = &world;

@@ -147,6 +147,9 @@ std::vector<BadCase> badCases() {
     json outsideRef = description();
     outsideRef["templates"][1]["components"] = json::parse(R"([{"type": "LunaPlantilla", "lunaScript": {"ref": "x"}}])");
     cases.push_back({"ReferenceOutside", withPayload(json::to_cbor(outsideRef)), "unknown object id x"});
+    json numericId = description();
+    numericId["templates"][0]["children"].push_back({{"id", 5}});
+    cases.push_back({"UnnamedObjectWithNumericId", withPayload(json::to_cbor(numericId)), "type must be string"});
     return cases;
 }
 
