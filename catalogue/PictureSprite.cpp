@@ -5,22 +5,30 @@
 
 namespace tarvena {
 
-std::shared_ptr<const runtime::Sprite> PictureSprite::fromDownload(const runtime::WebRequest& download,
-                                                                   runtime::Log& log) {
-    const auto decoded = runtime::PictureDecoder::decode(download.bytes());
-    if (!decoded.picture) {
-        log.error("No se puede mostrar la imagen " + download.url() + ": " + decoded.error);
-        return nullptr;
-    }
+PictureSprite::Result PictureSprite::decode(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+    auto decoded = runtime::PictureDecoder::decode(bytes);
+    if (!decoded.picture) return {nullptr, decoded.error};
     auto sprite = std::make_shared<runtime::Sprite>();
-    sprite->name = download.url();
+    sprite->name = name;
     auto texture = std::make_shared<runtime::Texture>(runtime::Dxt1::compress(*decoded.picture));
     sprite->rect = {0.f, 0.f, static_cast<float>(texture->width), static_cast<float>(texture->height)};
     sprite->pivotX = 0.5f;
     sprite->pivotY = 0.5f;
     sprite->pixelsPerUnit = 100.f;
     sprite->texture = std::move(texture);
-    return sprite;
+    return {std::move(sprite), {}};
+}
+
+std::shared_ptr<const runtime::Sprite> PictureSprite::take(Result& result, const std::string& url,
+                                                           runtime::Log& log) {
+    if (!result.sprite) log.error("No se puede mostrar la imagen " + url + ": " + result.error);
+    return std::move(result.sprite);
+}
+
+std::shared_ptr<const runtime::Sprite> PictureSprite::fromDownload(const runtime::WebRequest& download,
+                                                                   runtime::Log& log) {
+    Result result = decode(download.bytes(), download.url());
+    return take(result, download.url(), log);
 }
 
 }  // namespace tarvena

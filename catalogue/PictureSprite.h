@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Trace.h"
 #include "platform/image/Sprite.h"
@@ -13,6 +14,14 @@ namespace tarvena {
 // 100 pixels per unit. Bytes that are no picture give null and one log line.
 class PictureSprite {
 public:
+    struct Result {
+        std::shared_ptr<const runtime::Sprite> sprite;
+        std::string error;  // why there is no sprite
+    };
+    // Pure work, safe on any thread: the frame tasks run it as a background job.
+    static Result decode(const std::vector<std::uint8_t>& bytes, const std::string& name);
+    // Logs why on the main thread and gives the sprite, or null.
+    static std::shared_ptr<const runtime::Sprite> take(Result& result, const std::string& url, runtime::Log& log);
     static std::shared_ptr<const runtime::Sprite> fromDownload(const runtime::WebRequest& download,
                                                                runtime::Log& log);
 };

@@ -72,9 +72,18 @@ runtime::Task RellenarResultados::RellenarImagen(std::string link) {
     // The address is requested exactly as the record holds it: no base address in front.
     runtime::WebRequestPtr descarga = world().web().get(link);
     co_await runtime::untilDone(*descarga);
-    auto sprite = PictureSprite::fromDownload(*descarga, world().log());
-    if (auto* image = destino.get()) image->setSprite(std::move(sprite));
+    // Decoded beside the main thread, so that a screen of rows decodes its pictures side by side.
+    auto decodificacion = decodeInBackground(*descarga);
     descarga.reset();
+    co_await runtime::untilDone(*decodificacion);
+    auto sprite = PictureSprite::take(decodificacion->result(), link, world().log());
+    if (auto* image = destino.get()) image->setSprite(std::move(sprite));
+}
+
+std::shared_ptr<runtime::Job<PictureSprite::Result>> RellenarResultados::decodeInBackground(
+    const runtime::WebRequest& descarga) {
+    return world().jobs().run<PictureSprite::Result>(
+        [bytes = descarga.bytes(), url = descarga.url()] { return PictureSprite::decode(bytes, url); });
 }
 
 void RellenarResultados::MostrarPanelSello() {
@@ -91,9 +100,11 @@ runtime::Task RellenarResultados::DescargarImagen(std::string enlace) {
     // The row's own picture is not reused: the panel downloads it again.
     runtime::WebRequestPtr descarga = world().web().get(enlace);
     co_await runtime::untilDone(*descarga);
-    auto sprite = PictureSprite::fromDownload(*descarga, world().log());
-    if (auto* image = imagenSello.get()) image->setSprite(std::move(sprite));
+    auto decodificacion = decodeInBackground(*descarga);
     descarga.reset();
+    co_await runtime::untilDone(*decodificacion);
+    auto sprite = PictureSprite::take(decodificacion->result(), enlace, world().log());
+    if (auto* image = imagenSello.get()) image->setSprite(std::move(sprite));
 
     if (auto* t = textoNombrePanel.get()) t->setText(nombreS);
     if (auto* t = textoDescripcionPanel.get()) t->setText(descripcionS);

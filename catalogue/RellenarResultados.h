@@ -7,6 +7,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Ui.h"
+#include "catalogue/PictureSprite.h"
+#include "platform/core/JobQueue.h"
 
 namespace runtime {
 struct Sprite;
@@ -73,6 +75,7 @@ public:
 
 private:
     static void setText(const runtime::Ref<runtime::SceneObject>& line, const std::string& text);
+    std::shared_ptr<runtime::Job<PictureSprite::Result>> decodeInBackground(const runtime::WebRequest& descarga);
 };
 
 }  // namespace tarvena

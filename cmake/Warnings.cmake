@@ -5,6 +5,10 @@ function(tarvena_warnings target)
   if(TARVENA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # GCC 12's optimiser reports standard-library copies it cannot bound (known false positives).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
 endfunction()
 
 # A library or executable made of every .cpp in the calling folder (not recursive).

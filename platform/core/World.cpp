@@ -364,6 +364,7 @@ void World::frame(double unscaledDelta) {
 
     // 6. Tasks.
     if (web_) web_->poll();
+    jobs_.poll();
     ++walking_;
     scheduler_.resumeFrameWaits(time_.frameCount(), time_.time());
     if (--walking_ == 0) graveyard_.clear();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Device.h"
+#include "platform/core/JobQueue.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
@@ -52,6 +53,8 @@ public:
     Tracker& tracker() { return tracker_; }
     Device& device() { return device_; }
     Random& random() { return random_; }
+    // Work off the main thread; a job started in one frame is done by the next frame's tasks.
+    JobQueue& jobs() { return jobs_; }
     Paths& paths() { return paths_; }
     SettingsStore& settings();
     void setSettings(std::unique_ptr<SettingsStore> s);
@@ -126,7 +129,9 @@ public:
     std::size_t behaviourCount() const { return behaviours_.size(); }
 
 private:
-    // Declared first, destroyed last: the objects' tasks release their slots into it.
+    // Declared first, destroyed last: the objects' tasks release their slots into it, and
+    // running jobs may still write into results their tasks hold.
+    JobQueue jobs_;
     TaskScheduler scheduler_;
     Trace trace_;
     Log log_{trace_};

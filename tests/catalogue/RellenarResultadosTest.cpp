@@ -53,7 +53,7 @@ TEST(RellenarResultados, ARowShowsItsDownloadedPictureAsADxt1Sprite) {
     s.pictures["http://fotos.test/faro.jpg"] =
         runtime::JpegEncoder::encode(runtime::test::gradientPicture(30, 18));
     s.reply = "1;" + record("Faro", "http://fotos.test/faro.jpg") + ";";
-    s.app.frames(3);
+    s.app.frames(4);
     ASSERT_EQ(s.rows().size(), 1u);
     auto sprite = rowPicture(s.row(0)).sprite();
     ASSERT_TRUE(sprite && sprite->texture);
@@ -72,7 +72,7 @@ TEST(RellenarResultados, PictureAddressesAreRequestedExactlyAsTheRecordHoldsThem
     SearchScene s;
     s.reply = "1;" + record("Uno", "imagenes/uno.png") + ";" + record("Dos", "") + ";" +
               record("Tres", "http://fotos.test/a b%20c.png") + ";";
-    s.app.frames(3);
+    s.app.frames(4);
     std::vector<std::string> gets;
     for (auto& r : s.app.memory->received())
         if (r.method == "GET") gets.push_back(r.url);
@@ -92,7 +92,7 @@ TEST_P(BadPictures, LeaveTheRowWithoutPictureAndLogIt) {
     s.pictures["http://fotos.test/mala"] = GetParam().bytes;
     s.reply = "1;" + record("Faro", "http://fotos.test/mala") + ";" +
               record("Puente", "http://fotos.test/ok") + ";";
-    s.app.frames(3);
+    s.app.frames(4);
     ASSERT_EQ(s.rows().size(), 2u);
     EXPECT_EQ(rowPicture(s.row(0)).sprite(), nullptr);
     EXPECT_NE(rowPicture(s.row(1)).sprite(), nullptr);
@@ -101,7 +101,7 @@ TEST_P(BadPictures, LeaveTheRowWithoutPictureAndLogIt) {
         << s.app.log()[1];
 
     s.app.component<runtime::Button>("FilaSello(Clone)").click();
-    s.app.frames(2);
+    s.app.frames(3);
     EXPECT_EQ(s.app.component<runtime::Image>("Imagen Sello").sprite(), nullptr);
     EXPECT_TRUE(s.app.component<runtime::Animator>("PanelSelloIndividual").getBool("Abierto"));
 }
@@ -125,14 +125,14 @@ TEST(RellenarResultados, APressOpensThePanelWithTheRowsStampAfterItsOwnDownload)
     SearchScene s;
     s.pictures["http://fotos.test/faro.png"] = SearchScene::png(12, 12);
     s.reply = "1;" + record("Faro", "http://fotos.test/faro.png") + ";";
-    s.app.frames(3);
+    s.app.frames(4);
     s.app.memory->holdAnswers(true);
     s.app.component<runtime::Button>("FilaSello(Clone)").click();
     s.app.frames(3);
     auto& panel = s.app.component<runtime::Animator>("PanelSelloIndividual");
     EXPECT_FALSE(panel.getBool("Abierto"));  // waiting for the panel's own download
     EXPECT_EQ(s.app.memory->release(), 1u);
-    s.app.frames(1);
+    s.app.frames(2);
     EXPECT_TRUE(panel.getBool("Abierto"));
     EXPECT_EQ(s.app.component<runtime::Text>("Texto Nombre").text(), "Faro");
     EXPECT_EQ(s.app.component<runtime::Text>("Texto Descripcion").text(), "Sobre Faro");
@@ -154,7 +154,7 @@ TEST(RellenarResultados, ARowPressedBeforeItsPictureArrivedStillOpensThePanel) {
     s.app.component<runtime::Button>("FilaSello(Clone)").click();
     s.app.frames(1);
     s.app.memory->release();  // the row's download and the panel's, in that order
-    s.app.frames(1);
+    s.app.frames(2);
     EXPECT_TRUE(s.app.component<runtime::Animator>("PanelSelloIndividual").getBool("Abierto"));
     EXPECT_EQ(rowPicture(s.row(0)).sprite()->name, "http://fotos.test/faro.png");
 }
@@ -163,11 +163,11 @@ TEST(RellenarResultados, ASecondRowRefillsTheOpenPanel) {
     SearchScene s;
     s.reply =
         "1;" + record("Faro", "http://fotos.test/1") + ";" + record("Puente", "http://fotos.test/2") + ";";
-    s.app.frames(3);
+    s.app.frames(4);
     s.row(0).MostrarPanelSello();
-    s.app.frames(2);
+    s.app.frames(3);
     s.row(1).MostrarPanelSello();
-    s.app.frames(2);
+    s.app.frames(3);
     EXPECT_EQ(s.app.component<runtime::Text>("Texto Nombre").text(), "Puente");
     EXPECT_EQ(spriteName(s.app.component<runtime::Image>("Imagen Sello")), "http://fotos.test/2");
 }
