@@ -17,6 +17,9 @@ bool accionOn() {
 }  // namespace
 
 void RotacionSellos::Start() {
+    // The world currently starts and updates behaviours on templates too; a template stamp
+    // would destroy itself in its first frame without the flag.
+    if (object().isTemplate()) return;
     runtime::Transform& t = object().transform();
     runtime::Random& random = world().random();
     posicionInicial = t.position();
@@ -31,6 +34,7 @@ void RotacionSellos::Start() {
 }
 
 void RotacionSellos::Update() {
+    if (object().isTemplate()) return;
     contador += static_cast<float>(world().time().deltaTime());
     if (!accionOn()) {
         world().destroy(padre.get());

@@ -60,7 +60,8 @@ protected:
     }
 
     // A fresh run of the app over the same data folder (cache and settings carry over).
-    void launch(nlohmann::json scene = sceneDescription(), std::unique_ptr<runtime::Transport> transport = {}) {
+    void launch(nlohmann::json scene = sceneDescription(),
+                std::unique_ptr<runtime::Transport> transport = {}) {
         w.reset();
         events.clear();
         w = std::make_unique<runtime::World>();
@@ -72,8 +73,8 @@ protected:
             memory = m.get();
             transport = std::move(m);
         }
-        w->setWeb(std::make_unique<runtime::WebClient>(std::move(transport),
-                                                       std::make_shared<runtime::VersionCache>(data / "cache")));
+        w->setWeb(std::make_unique<runtime::WebClient>(
+            std::move(transport), std::make_shared<runtime::VersionCache>(data / "cache")));
         w->setRunSetting("contentBaseUrl", "http://127.0.0.1:9/");
         w->log().setKeepLines(true);
         w->trace().setClock([this] { return w->time().realtimeSinceStartup(); });
@@ -94,7 +95,8 @@ protected:
         // A download the test does not hold may still be on its way (cache writes are synced to
         // disk first): frames go on until it lands, within a real-time bound.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (anyDownloading() && (!memory || memory->held() == 0) && std::chrono::steady_clock::now() < deadline) {
+        while (anyDownloading() && (!memory || memory->held() == 0) &&
+               std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             w->frame(frameLength);
         }
@@ -121,7 +123,8 @@ protected:
             if (l.find(part) != std::string::npos) return true;
         return false;
     }
-    std::size_t count(const std::string& kind, const std::string& subject, const std::string& detail = {}) const {
+    std::size_t count(const std::string& kind, const std::string& subject,
+                      const std::string& detail = {}) const {
         std::size_t n = 0;
         for (auto& e : events)
             if (e.kind == kind && e.subject == subject && e.detail.find(detail) != std::string::npos) ++n;

@@ -12,8 +12,9 @@ using runtime::TargetStatus;
 class RemoteContent : public ContentWorld {
 protected:
     void answerLuna(std::vector<std::uint8_t> bytes) {
-        memory->answer(bundleUrl("luna.bundle"),
-                       MemoryTransport::ok(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+        memory->answer(
+            bundleUrl("luna.bundle"),
+            MemoryTransport::ok(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
     }
     bool content() { return alive("ContenidoLuna(Clone)") == 1; }
     bool indicatorShown() {
@@ -125,17 +126,19 @@ TEST_P(RemoteContentFailure, IsLoggedCreatesNothingKeepsTheIndicatorAndTheNextSi
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, RemoteContentFailure,
-    ::testing::Values(
-        Failure{"NotFound", MemoryTransport::ok("", 404, "Not Found"), "WWW download had an error:404 Not Found"},
-        Failure{"ServerError", MemoryTransport::ok("", 500, "Internal Server Error"),
-                "WWW download had an error:500 Internal Server Error"},
-        Failure{"ServerDown", MemoryTransport::failure("Couldn't connect to server"),
-                "WWW download had an error:Couldn't connect to server"},
-        Failure{"DroppedMidBody", MemoryTransport::failure("Transferred a partial file"),
-                "WWW download had an error:Transferred a partial file"}),
+    ::testing::Values(Failure{"NotFound", MemoryTransport::ok("", 404, "Not Found"),
+                              "WWW download had an error:404 Not Found"},
+                      Failure{"ServerError", MemoryTransport::ok("", 500, "Internal Server Error"),
+                              "WWW download had an error:500 Internal Server Error"},
+                      Failure{"ServerDown", MemoryTransport::failure("Couldn't connect to server"),
+                              "WWW download had an error:Couldn't connect to server"},
+                      Failure{"DroppedMidBody", MemoryTransport::failure("Transferred a partial file"),
+                              "WWW download had an error:Transferred a partial file"}),
     [](const auto& param) { return param.param.name; });
 
-std::string bytesOf(std::vector<std::uint8_t> b) { return {b.begin(), b.end()}; }
+std::string bytesOf(std::vector<std::uint8_t> b) {
+    return {b.begin(), b.end()};
+}
 
 // A bad bundle that arrived whole is cached like any download: each later sighting tries again,
 // is refused again from the cache, and never creates anything.
@@ -150,7 +153,8 @@ TEST_F(RemoteContent, ABadBundleIsRefusedOnEverySightingAndCreatesNothing) {
         report("Luna", TargetStatus::Tracked);
         run(0.2);
         std::size_t refusals = 0;
-        for (auto& l : world().log().lines()) refusals += l.find("Content bundle refused: bundle luna.bundle") != std::string::npos;
+        for (auto& l : world().log().lines())
+            refusals += l.find("Content bundle refused: bundle luna.bundle") != std::string::npos;
         EXPECT_EQ(refusals, 2u);
         EXPECT_FALSE(content());
         EXPECT_TRUE(indicatorShown());

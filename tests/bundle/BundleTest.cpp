@@ -10,8 +10,8 @@
 #include "platform/core/Animator.h"
 #include "platform/core/World.h"
 
-using runtime::Bundle;
 using nlohmann::json;
+using runtime::Bundle;
 
 namespace {
 
@@ -64,7 +64,8 @@ TEST_F(BundleLoad, GivesNamedTemplatesThatCloneAndUnloadKeepingClones) {
     EXPECT_EQ(bundle->mainAsset(), nullptr);
     ASSERT_TRUE(cloneRef);
     EXPECT_EQ(cloneRef->name(), "Contenido(Clone)");
-    EXPECT_EQ(world.objectCount(), before - 3 + 2) << "the three template objects are gone, the clone's two stay";
+    EXPECT_EQ(world.objectCount(), before - 3 + 2)
+        << "the three template objects are gone, the clone's two stay";
 }
 
 TEST_F(BundleLoad, DestroyingTheBundleUnloadsIt) {
@@ -90,14 +91,16 @@ std::vector<std::uint8_t> withPayload(const std::vector<std::uint8_t>& payload) 
     json d = description();
     std::vector<std::uint8_t> out(good.begin(), good.begin() + 32);
     std::uint64_t n = payload.size();
-    for (int i = 0; i < 8; ++i) out[16 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(n >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        out[16 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(n >> (8 * i));
     std::uint32_t crc = 0xFFFFFFFFu;
     for (auto byte : payload) {
         crc ^= byte;
         for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     crc ^= 0xFFFFFFFFu;
-    for (int i = 0; i < 4; ++i) out[24 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        out[24 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
     out.insert(out.end(), payload.begin(), payload.end());
     return out;
 }
@@ -119,7 +122,8 @@ std::vector<BadCase> badCases() {
     std::vector<BadCase> cases;
     cases.push_back({"Empty", {}, "too short"});
     cases.push_back({"Garbage", std::vector<std::uint8_t>(200, 0x5A), "wrong magic"});
-    cases.push_back({"Truncated", std::vector<std::uint8_t>(good.begin(), good.end() - 7), "sizes do not match"});
+    cases.push_back(
+        {"Truncated", std::vector<std::uint8_t>(good.begin(), good.end() - 7), "sizes do not match"});
     auto longer = good;
     longer.push_back(0);
     cases.push_back({"TrailingByte", longer, "sizes do not match"});
@@ -145,11 +149,13 @@ std::vector<BadCase> badCases() {
     unknownClass["templates"][1]["components"][0]["type"] = "Inexistente";
     cases.push_back({"UnknownClass", withPayload(json::to_cbor(unknownClass)), "unknown class Inexistente"});
     json outsideRef = description();
-    outsideRef["templates"][1]["components"] = json::parse(R"([{"type": "LunaPlantilla", "lunaScript": {"ref": "x"}}])");
+    outsideRef["templates"][1]["components"] =
+        json::parse(R"([{"type": "LunaPlantilla", "lunaScript": {"ref": "x"}}])");
     cases.push_back({"ReferenceOutside", withPayload(json::to_cbor(outsideRef)), "unknown object id x"});
     json numericId = description();
     numericId["templates"][0]["children"].push_back({{"id", 5}});
-    cases.push_back({"UnnamedObjectWithNumericId", withPayload(json::to_cbor(numericId)), "type must be string"});
+    cases.push_back(
+        {"UnnamedObjectWithNumericId", withPayload(json::to_cbor(numericId)), "type must be string"});
     return cases;
 }
 
@@ -195,7 +201,8 @@ TEST_F(BundleLoad, ShippedBundlesLoad) {
     for (const char* name : {"luna", "catedral"}) {
         std::ifstream f(std::string(TARVENA_BINARY_DIR) + "/content/" + name + ".bundle", std::ios::binary);
         ASSERT_TRUE(f) << name;
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)),
+                                        std::istreambuf_iterator<char>());
         std::string error;
         auto bundle = Bundle::load(world, bytes, name, &error);
         ASSERT_TRUE(bundle) << error;
