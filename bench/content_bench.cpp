@@ -1,0 +1,175 @@
+// Downloaded content: the stamp tornado at its cap against a plain loop doing the same vector
+// math; a cached bundle against a loopback download; loading a bundle against parsing its JSON.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <glm/gtc/quaternion.hpp>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <thread>
+
+#include "app/AppClasses.h"
+#include "app/GameManager.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/bundle/BundlePacker.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/web/CurlTransport.h"
+#include "platform/web/VersionCache.h"
+#include "platform/web/WebClient.h"
+#include "server/ReferenceServer.h"
+
+namespace {
+
+const runtime::ClassRegistry& registry() {
+    static runtime::ClassRegistry r = [] {
+        runtime::ClassRegistry reg;
+        tarvena::registerAppClasses(reg);
+        return reg;
+    }();
+    return r;
+}
+
+std::vector<std::uint8_t> fileBytes(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// Both spawners at their caps (60 stamps alive), the cathedral content shown with its tornado.
+void BM_TornadoAtCap(benchmark::State& state) {
+    runtime::World world;
+    world.setClasses(&registry());
+    auto physics = state.range(0) ? runtime::PhysicsWorld::install(world) : nullptr;
+    auto scene = nlohmann::json::parse(R"({"name": "t", "objects": [
+        {"id": "gm", "name": "GameManager", "components": [{"type": "GameManager"}]},
+        {"id": "sm", "name": "ScriptManager", "components": [{"type": "AparicionCatedral"}, {"type": "ControlTornado"}]},
+        {"id": "s1", "name": "SpawnerSellos", "components": [{"type": "SpawnerSellos", "sellos": [{"ref": "x"}, {"ref": "x"}, {"ref": "x"}, {"ref": "x"}]}]},
+        {"id": "s2", "name": "SpawnSellos2", "components": [{"type": "SpawnSellos2", "sellos": [{"ref": "x"}], "random1": 0, "random2": 1}]}],
+      "templates": [{"id": "x", "name": "Sello", "components": [{"type": "Renderer"}, {"type": "RotacionSellos", "padre": {"ref": "x"}},
+                     {"type": "Collider", "isTrigger": true, "size": [0.05, 0.05, 0.05]}]}]})");
+    runtime::SceneLoader(world, registry(), "bench").load(scene);
+    world.frame(1.0 / 60);
+    auto bundle = runtime::Bundle::load(
+        world, fileBytes(std::string(TARVENA_BINARY_DIR) + "/content/catedral.bundle"), "catedral", nullptr);
+    world.instantiate(*bundle->mainAsset());
+    bundle->unload();
+    tarvena::GameManager::instance->accion = true;
+    for (int i = 0; i < 300; ++i) world.frame(1.0 / 60);  // 5 s: every stamp thrown, none 6 s old yet
+    // Frozen scaled time keeps all 60 alive (their 6-second end never comes) while every stamp
+    // still tumbles, is drawn in and rises each frame.
+    world.time().setTimeScale(0);
+    for (auto _ : state) world.frame(1.0 / 60);
+    state.counters["objects"] = static_cast<double>(world.objectCount());
+    tarvena::GameManager::instance = nullptr;
+}
+BENCHMARK(BM_TornadoAtCap)->Arg(0)->Arg(1)->ArgNames({"physics"});
+
+// The same per-stamp math over a plain array: tumble, approach, rise.
+void BM_TornadoPlainLoop(benchmark::State& state) {
+    struct Stamp {
+        glm::vec3 position, start;
+        glm::quat rotation;
+        glm::vec3 tumble;
+        float age;
+    };
+    std::vector<Stamp> stamps(60);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> d(-1, 1);
+    for (auto& s : stamps)
+        s = {{d(rng), d(rng), d(rng)}, {}, glm::quat(1, 0, 0, 0), {d(rng) * 10, d(rng) * 10, d(rng) * 10}, 1};
+    for (auto _ : state) {
+        for (auto& s : stamps) {
+            s.age += 1.f / 600;
+            s.rotation = glm::quat(glm::radians(s.tumble)) * s.rotation;
+            s.position = glm::mix(s.start, glm::vec3(0.f), 0.02f);
+            s.start = s.position;
+            s.position = glm::mix(s.start, glm::vec3(0, 10, 0), std::clamp(s.age / 40.f, 0.f, 1.f));
+        }
+        benchmark::DoNotOptimize(stamps.data());
+    }
+}
+BENCHMARK(BM_TornadoPlainLoop);
+
+// The moon bundle through the web client: from loopback the first time, from the cache after.
+void BM_BundleFetch(benchmark::State& state) {
+    const bool cached = state.range(0) != 0;
+    auto folder = std::filesystem::temp_directory_path() / ("tarvena_bench_" + std::to_string(::getpid()));
+    tarvena::ServerOptions options;
+    options.catalogue = folder / "catalogue.sqlite";
+    options.content = std::string(TARVENA_BINARY_DIR) + "/content";
+    std::filesystem::create_directories(folder);
+    tarvena::ReferenceServer server(options);
+    std::string error;
+    if (!server.start(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const std::string url = server.baseUrl() + "tarvena/Assets/Android/luna.bundle";
+    auto cache = std::make_shared<runtime::VersionCache>(folder / "cache");
+    runtime::WebClient client(std::make_unique<runtime::CurlTransport>(), cache);
+    int version = 1;
+    auto fetch = [&](int v) {
+        auto r = client.getCached(url, v);
+        while (!r->isDone()) {
+            client.poll();
+            std::this_thread::yield();
+        }
+        return r;
+    };
+    fetch(version);
+    const std::size_t before = server.requestCount();
+    for (auto _ : state) {
+        auto r = fetch(cached ? version : ++version);  // a new version always misses the cache
+        benchmark::DoNotOptimize(r->bytes().data());
+    }
+    state.counters["requests"] = static_cast<double>(server.requestCount() - before);
+    server.stop();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_BundleFetch)->Arg(0)->Arg(1)->ArgNames({"cached"})->UseRealTime();
+
+// A larger bundle than the shipped ones: 400 objects with components and references.
+nlohmann::json bigDescription() {
+    nlohmann::json d = {{"main", "Raiz"}, {"templates", nlohmann::json::array()}};
+    nlohmann::json root = {{"id", "r"}, {"name", "Raiz"}, {"children", nlohmann::json::array()}};
+    for (int i = 0; i < 400; ++i)
+        root["children"].push_back(
+            {{"id", "o" + std::to_string(i)},
+             {"name", "Objeto" + std::to_string(i)},
+             {"transform", {{"position", {i * 0.1, 0.5, -1.25}}, {"rotation", {0, 90, 0}}}},
+             {"components", {{{"type", "Animator"}, {"speed", 1.5}}, {{"type", "Renderer"}}}}});
+    d["templates"].push_back(root);
+    return d;
+}
+
+void BM_BundleLoad(benchmark::State& state) {
+    std::vector<std::uint8_t> bytes;
+    runtime::packBundle(bigDescription(), bytes, nullptr);
+    runtime::World world;
+    world.setClasses(&registry());
+    for (auto _ : state) {
+        auto b = runtime::Bundle::load(world, bytes, "big", nullptr);
+        benchmark::DoNotOptimize(b.get());
+        b->unload();
+        world.frame(0.016);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_BundleLoad);
+
+void BM_JsonParseOfTheSameContent(benchmark::State& state) {
+    const std::string text = bigDescription().dump();
+    for (auto _ : state) {
+        auto j = nlohmann::json::parse(text);
+        benchmark::DoNotOptimize(j);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_JsonParseOfTheSameContent);
+
+}  // namespace
+
+BENCHMARK_MAIN();
