@@ -97,6 +97,8 @@ std::vector<SceneObject*> World::findWithTag(std::string_view tag) const {
 
 void World::componentAdded(Component& c) {
     touch();
+    // Templates are never started or updated: only their clones live.
+    if (c.object().isTemplate()) return;
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         behaviours_.push_back(b);
         pendingStart_.push_back(b);

@@ -129,3 +129,23 @@ TEST(Lookup, AReparentedObjectIsFoundOnceUnderItsNewParent) {
     panel->setActive(false);
     EXPECT_EQ(world.find("Row"), row) << "back at the root, it no longer hangs under the inactive panel";
 }
+
+TEST(Clone, TemplatesAreNeverStartedOrUpdatedButTheirClonesAre) {
+    struct Ticker : Behaviour {
+        int updates = 0;
+        bool started = false;
+        void Start() override { started = true; }
+        void Update() override { ++updates; }
+    };
+    World world;
+    SceneObject* tmpl = world.createObject("Sello", nullptr, true);
+    auto* t = tmpl->addComponent<Ticker>();
+    world.frame(0.1);
+    EXPECT_FALSE(t->started);
+    EXPECT_EQ(t->updates, 0);
+    auto* clone = world.instantiate(*tmpl)->getComponent<Ticker>();
+    world.frame(0.1);
+    EXPECT_TRUE(clone->started);
+    EXPECT_EQ(clone->updates, 1);
+    EXPECT_EQ(t->updates, 0);
+}
