@@ -4,6 +4,7 @@
 
 #include "app/AppClasses.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/web/CurlTransport.h"
 #include "platform/web/VersionCache.h"
@@ -60,6 +61,7 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
 
     world_ = std::make_unique<runtime::World>();
     auto& w = *world_;
+    physics_ = runtime::PhysicsWorld::install(w);
     w.setClasses(&registry_);
     w.paths() = {options_.streamingAssets, persistent, appData};
     w.random().seed(options_.seed);
@@ -91,6 +93,7 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
 
 AppHost::~AppHost() {
     world_.reset();
+    physics_.reset();
     if (server_) server_->stop();
 }
 

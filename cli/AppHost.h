@@ -12,6 +12,11 @@
 namespace tarvena {
 
 class ReferenceServer;
+}  // namespace tarvena
+namespace runtime {
+class PhysicsWorld;
+}  // namespace runtime
+namespace tarvena {
 
 // Raised when the app cannot be launched (unwritable data folder, bad scene file, port taken).
 struct LaunchError : std::runtime_error {
@@ -52,6 +57,7 @@ private:
     std::unique_ptr<runtime::SceneLibrary> library_;
     std::unique_ptr<ReferenceServer> server_;
     std::unique_ptr<runtime::World> world_;
+    std::shared_ptr<runtime::PhysicsWorld> physics_;
     std::string serverUrl_;
 };
 

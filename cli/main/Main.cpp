@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "cli/Play.h"
+#include "platform/bundle/BundlePacker.h"
 #include "server/ReferenceServer.h"
 
 namespace {
@@ -68,7 +69,21 @@ int main(int argc, char** argv) {
     serveCmd->add_option("--catalogue", catalogue, "SQLite catalogue (created on first use)");
     serveCmd->add_option("--content", content, "Folder of packed bundles");
 
+    std::string bundleSource, bundleOut;
+    auto* bundleCmd = app.add_subcommand("bundle", "Pack a content bundle from its source description");
+    bundleCmd->add_option("source", bundleSource, "Source description (.json)")->required();
+    bundleCmd->add_option("out", bundleOut, "Bundle file to write")->required();
+
     CLI11_PARSE(app, argc, argv);
+
+    if (*bundleCmd) {
+        std::string error;
+        if (!runtime::packBundleFile(bundleSource, bundleOut, &error)) {
+            std::cerr << "tarvena: " << error << "\n";
+            return 1;
+        }
+        return 0;
+    }
 
     if (*playCmd) {
         if (!scenario.empty()) play.scenario = scenario;

@@ -26,6 +26,7 @@ AppOptions AppFixture::options() const {
     o.streamingAssets = install.streamingAssets;
     o.content = install.content;
     o.startServer = false;
+    o.offline = offline;
     return o;
 }
 

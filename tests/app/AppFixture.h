@@ -20,6 +20,8 @@ protected:
     std::unique_ptr<AppHost> host;
     std::vector<runtime::TraceEvent> events;
     double frameLength = 1.0 / 60.0;
+    // The build that carries the moon and cathedral content in the scene (no downloads).
+    bool offline = false;
 
     void SetUp() override;
     void TearDown() override;

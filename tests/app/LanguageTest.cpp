@@ -12,6 +12,7 @@ using runtime::TargetStatus;
 
 class Language : public AppFixture {
 protected:
+    Language() { offline = true; }
     void launchWithIdioma(std::optional<int> idioma) {
         if (idioma) runtime::SettingsStore(data / "settings.json").setInt("Idioma", *idioma);
         launch();

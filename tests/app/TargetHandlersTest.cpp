@@ -8,7 +8,10 @@ using namespace tarvena;
 using tarvena::testing::AppFixture;
 using runtime::TargetStatus;
 
-class Handlers : public AppFixture {};
+class Handlers : public AppFixture {
+protected:
+    Handlers() { offline = true; }
+};
 
 TEST_F(Handlers, PalaceFoundAgainOnEveryFoundStatusAndPausedOnce) {
     launch();
