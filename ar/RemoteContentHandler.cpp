@@ -78,7 +78,10 @@ runtime::Task RemoteContentHandler::GetContentBundle() {
     std::unique_ptr<runtime::Bundle> bundle =
         runtime::Bundle::load(world(), request->bytes(), assetLink, &problem);
     if (!bundle) {
+        // A refused copy must not stay cached, or every later sighting would be refused again
+        // until the version changes.
         world().log().error("Content bundle refused: " + problem);
+        world().web().evictCached(address, version);
         co_return;
     }
     runtime::SceneObject* asset = assetName.empty() ? bundle->mainAsset() : bundle->asset(assetName);

@@ -172,6 +172,12 @@ VersionCache::VersionCache(std::filesystem::path folder) : folder_(std::move(fol
     if (ready_) removeLeftoverTemporaries();
 }
 
+void VersionCache::remove(const std::string& url, int version) {
+    std::lock_guard lock(mutex_);
+    std::error_code ec;
+    fs::remove(entryPath(url, version), ec);
+}
+
 std::filesystem::path VersionCache::entryPath(const std::string& url, int version) const {
     return folder_ / fmt::format("{}-{}{}", urlHash(url), version, kEntrySuffix);
 }

@@ -27,6 +27,9 @@ public:
     // Durable once it returns true. Older versions of the same address are removed.
     bool store(const std::string& url, int version, std::span<const std::uint8_t> bytes);
 
+    // Forgets a copy that its user found unusable, so that the next request downloads it again.
+    void remove(const std::string& url, int version);
+
     // Where the entry for (url, version) lives; for tools and tests that inspect the folder.
     std::filesystem::path entryPath(const std::string& url, int version) const;
 

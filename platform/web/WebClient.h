@@ -39,6 +39,10 @@ public:
     // A copy cached at this version answers without the network; otherwise the download is
     // kept in the cache (when it succeeded) before it answers.
     WebRequestPtr getCached(std::string url, int version);
+    // Drops the cached copy of (url, version): its bytes arrived whole but could not be used.
+    void evictCached(const std::string& url, int version) {
+        if (cache_) cache_->remove(url, version);
+    }
     // A packaged local file; done at the next poll(). Not a network request: not observed.
     WebRequestPtr readFile(std::filesystem::path path);
 

@@ -140,25 +140,26 @@ std::string bytesOf(std::vector<std::uint8_t> b) {
     return {b.begin(), b.end()};
 }
 
-// A bad bundle that arrived whole is cached like any download: each later sighting tries again,
-// is refused again from the cache, and never creates anything.
-TEST_F(RemoteContent, ABadBundleIsRefusedOnEverySightingAndCreatesNothing) {
+// A bad bundle that arrived whole creates nothing and is dropped from the cache, so the next
+// sighting asks the server again and a good copy then brings the content.
+TEST_F(RemoteContent, ABadBundleIsRefusedDroppedFromTheCacheAndFetchedAgain) {
     for (const std::string& body : {std::string("this is no bundle, just a proxy's page"),
                                     bytesOf(shippedBundle("luna")).substr(0, 200)}) {
         launch();
         memory->answer(bundleUrl("luna.bundle"), MemoryTransport::ok(body));
         report("Luna", TargetStatus::Tracked);
         run(0.2);
-        report("Luna", TargetStatus::NoPose);
-        report("Luna", TargetStatus::Tracked);
-        run(0.2);
-        std::size_t refusals = 0;
-        for (auto& l : world().log().lines())
-            refusals += l.find("Content bundle refused: bundle luna.bundle") != std::string::npos;
-        EXPECT_EQ(refusals, 2u);
+        EXPECT_TRUE(logged("Content bundle refused: bundle luna.bundle"));
         EXPECT_FALSE(content());
         EXPECT_TRUE(indicatorShown());
         EXPECT_FALSE(gm().accionLuna);
+
+        answerLuna(shippedBundle("luna"));
+        report("Luna", TargetStatus::NoPose);
+        report("Luna", TargetStatus::Tracked);
+        run(0.2);
+        EXPECT_EQ(memory->received().size(), 2u) << "the refused copy was not taken from the cache";
+        EXPECT_TRUE(content());
         std::filesystem::remove_all(data / "cache");
     }
 }
