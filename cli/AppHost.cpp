@@ -53,9 +53,16 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
         so.content = options_.content;
         std::error_code ec;
         std::filesystem::create_directories(so.catalogue.parent_path(), ec);
+        // The same port run after run where it is free, so that cached downloads (keyed by
+        // address) are found again; any free port otherwise.
+        so.port = kLocalServerPort;
         server_ = std::make_unique<ReferenceServer>(so);
         std::string error;
-        if (!server_->start(&error)) throw LaunchError("cannot start the local server: " + error);
+        if (!server_->start(&error)) {
+            so.port = 0;
+            server_ = std::make_unique<ReferenceServer>(so);
+            if (!server_->start(&error)) throw LaunchError("cannot start the local server: " + error);
+        }
         serverUrl_ = server_->baseUrl();
     }
 

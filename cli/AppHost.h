@@ -23,6 +23,9 @@ struct LaunchError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Where `tarvena play` runs its local server when the port is free.
+constexpr int kLocalServerPort = 8731;
+
 struct AppOptions {
     std::filesystem::path data;            // persistent data, application data, settings, caches
     std::filesystem::path scenes;          // the build list and scene files

@@ -8,6 +8,8 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "server/ReferenceServer.h"
+
 namespace {
 
 struct Run {
@@ -61,7 +63,10 @@ TEST_F(PlayProgram, TheTourPrintsWhatAUserSeesAndHears) {
     for (const char* line : {"scene Extraccion index=0", "scene Inicio index=7", "scene 01_PrincipalRA index=1",
                              "anim MenuLateral Abierto=true", "setting Idioma=1", "video PantallaPalacio play",
                              "audio AudioPalacioENG play audio/palacio_en", "video PantallaPalacio pause",
-                             "torch ARCamera on"})
+                             "torch ARCamera on", "create ContenidoLuna(Clone) parent=SitioContenidoLuna",
+                             "create ContenidoCatedral(Clone)", "particles Tornado play", "scene Buscador index=3",
+                             "text NombreFila \"Faro de Punta Brava\"", "anim PanelSelloIndividual Abierto=true",
+                             "scene Contacto index=4", "input InputNombre (private)", "PHPSellos/Contact.php5"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "persistent" / "ImageTargets" / "La_Cama_Sol.xml"))
         << "a missing data folder is created";
@@ -69,7 +74,7 @@ TEST_F(PlayProgram, TheTourPrintsWhatAUserSeesAndHears) {
 
 TEST_F(PlayProgram, AScenarioDrivesTargetsAndTheSameRunGivesTheSameTrace) {
     auto f = scenario(
-        "fps 20\nscene 01_PrincipalRA\nsetting Idioma 1\nat 1 target Catedral TRACKED\n"
+        "fps 20\noffline\nscene 01_PrincipalRA\nsetting Idioma 1\nat 1 target Catedral TRACKED\n"
         "at 7 target Catedral NO_POSE   # lost\nuntil 8\n");
     auto a = tarvena("play " + f.string() + " --data " + (dir / "a").string());
     auto b = tarvena("play " + f.string() + " --data " + (dir / "b").string());
@@ -77,6 +82,30 @@ TEST_F(PlayProgram, AScenarioDrivesTargetsAndTheSameRunGivesTheSameTrace) {
     EXPECT_NE(a.out.find("5.950 audio AudioCatedralENG play audio/catedral_en"), std::string::npos) << a.out;
     EXPECT_NE(a.out.find("7.000 audio AudioCatedralENG pause"), std::string::npos) << a.out;
     EXPECT_EQ(a.out, b.out);
+}
+
+TEST_F(PlayProgram, ContentIsDownloadedFromTheServerOnceThenTakenFromTheCache) {
+    // A server of the test's own, so that both runs use the same address whatever else runs.
+    tarvena::ServerOptions so;
+    so.catalogue = dir / "catalogue.sqlite";
+    so.content = std::filesystem::path(TARVENA_BINARY_DIR) / "content";
+    tarvena::ReferenceServer server(so);
+    std::string error;
+    ASSERT_TRUE(server.start(&error)) << error;
+    auto moon = std::string(TARVENA_SOURCE_DIR) + "/scenarios/moon.scn --server " + server.baseUrl() + " --data " +
+                (dir / "data").string();
+    auto first = tarvena("play " + moon);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.out.find("web GET http://127.0.0.1:"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("/tarvena/Assets/Android/luna.bundle\n"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("create ContenidoLuna(Clone)"), std::string::npos);
+    EXPECT_NE(first.out.find("create Astronauta(Clone)"), std::string::npos);
+    auto second = tarvena("play " + moon);
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_NE(second.out.find("/tarvena/Assets/Android/luna.bundle cached"), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find("create ContenidoLuna(Clone)"), std::string::npos);
+    // The contact form's texts never reach the trace or the log.
+    for (const auto& run : {first.out, second.out}) EXPECT_EQ(run.find("Ana P"), std::string::npos);
 }
 
 TEST_F(PlayProgram, JsonLinesCarryTheSameEvents) {
