@@ -19,7 +19,7 @@ struct Run {
 };
 
 // Runs the real program; standard error goes to a file so both streams can be checked.
-Run tarvena(const std::string& args) {
+Run runProgram(const std::string& args) {
     std::random_device rd;
     auto errFile = std::filesystem::temp_directory_path() / ("tarvena-err-" + std::to_string(rd()));
     std::string cmd = std::string(TARVENA_PROGRAM) + " " + args + " 2>" + errFile.string();
@@ -58,7 +58,7 @@ protected:
 }  // namespace
 
 TEST_F(PlayProgram, TheTourPrintsWhatAUserSeesAndHears) {
-    auto r = tarvena("play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/tour.scn --data " + (dir / "data").string());
+    auto r = runProgram("play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/tour.scn --data " + (dir / "data").string());
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* line : {"scene Extraccion index=0", "scene Inicio index=7", "scene 01_PrincipalRA index=1",
                              "anim MenuLateral Abierto=true", "setting Idioma=1", "video PantallaPalacio play",
@@ -76,8 +76,8 @@ TEST_F(PlayProgram, AScenarioDrivesTargetsAndTheSameRunGivesTheSameTrace) {
     auto f = scenario(
         "fps 20\noffline\nscene 01_PrincipalRA\nsetting Idioma 1\nat 1 target Catedral TRACKED\n"
         "at 7 target Catedral NO_POSE   # lost\nuntil 8\n");
-    auto a = tarvena("play " + f.string() + " --data " + (dir / "a").string());
-    auto b = tarvena("play " + f.string() + " --data " + (dir / "b").string());
+    auto a = runProgram("play " + f.string() + " --data " + (dir / "a").string());
+    auto b = runProgram("play " + f.string() + " --data " + (dir / "b").string());
     ASSERT_EQ(a.status, 0) << a.err;
     EXPECT_NE(a.out.find("5.950 audio AudioCatedralENG play audio/catedral_en"), std::string::npos) << a.out;
     EXPECT_NE(a.out.find("7.000 audio AudioCatedralENG pause"), std::string::npos) << a.out;
@@ -94,13 +94,13 @@ TEST_F(PlayProgram, ContentIsDownloadedFromTheServerOnceThenTakenFromTheCache) {
     ASSERT_TRUE(server.start(&error)) << error;
     auto moon = std::string(TARVENA_SOURCE_DIR) + "/scenarios/moon.scn --server " + server.baseUrl() + " --data " +
                 (dir / "data").string();
-    auto first = tarvena("play " + moon);
+    auto first = runProgram("play " + moon);
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_NE(first.out.find("web GET http://127.0.0.1:"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("/tarvena/Assets/Android/luna.bundle\n"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("create ContenidoLuna(Clone)"), std::string::npos);
     EXPECT_NE(first.out.find("create Astronauta(Clone)"), std::string::npos);
-    auto second = tarvena("play " + moon);
+    auto second = runProgram("play " + moon);
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_NE(second.out.find("/tarvena/Assets/Android/luna.bundle cached"), std::string::npos) << second.out;
     EXPECT_NE(second.out.find("create ContenidoLuna(Clone)"), std::string::npos);
@@ -110,7 +110,7 @@ TEST_F(PlayProgram, ContentIsDownloadedFromTheServerOnceThenTakenFromTheCache) {
 
 TEST_F(PlayProgram, JsonLinesCarryTheSameEvents) {
     auto f = scenario("scene 01_PrincipalRA\nat 0.5 click BotonMenu\nuntil 1\n");
-    auto r = tarvena("play " + f.string() + " --json --data " + (dir / "data").string());
+    auto r = runProgram("play " + f.string() + " --json --data " + (dir / "data").string());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(R"({"detail":"Abierto=true","kind":"anim","subject":"MenuLateral","time":0.5})"),
               std::string::npos)
@@ -119,7 +119,7 @@ TEST_F(PlayProgram, JsonLinesCarryTheSameEvents) {
 
 TEST_F(PlayProgram, ABadScenarioLineIsOneErrorAndNothingRuns) {
     auto f = scenario("fps 30\nat 2 target Luna FOUND\nuntil 3\n");
-    auto r = tarvena("play " + f.string() + " --data " + (dir / "data").string());
+    auto r = runProgram("play " + f.string() + " --data " + (dir / "data").string());
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.out.empty()) << r.out;
     EXPECT_NE(r.err.find(f.string() + ":2:"), std::string::npos) << r.err;
@@ -136,7 +136,7 @@ TEST_F(PlayProgram, AnUnwritableDataFolderIsOneClearErrorLine) {
         std::filesystem::permissions(dir / "data", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     }
     auto f = scenario("until 1\n");
-    auto r = tarvena("play " + f.string() + " --data " + (dir / "data" / "sub").string());
+    auto r = runProgram("play " + f.string() + " --data " + (dir / "data" / "sub").string());
     EXPECT_NE(r.status, 0);
     EXPECT_TRUE(r.out.empty()) << r.out;
     EXPECT_NE(r.err.find("data folder"), std::string::npos) << r.err;
