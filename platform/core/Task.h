@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <cstdint>
 #include <utility>
 
 namespace runtime {
@@ -17,6 +18,12 @@ public:
         Behaviour* owner = nullptr;
         int slot = -1;
         bool failed = false;
+        // The wait the task is in, kept in its own frame: it is in cache when the task runs.
+        int waitKind = 0;
+        std::uint64_t waitFrame = 0;
+        double waitUntil = 0;
+        const void* waitSubject = nullptr;
+        bool (*waitHolds)(const void*) = nullptr;
 
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -21,11 +21,18 @@ void TaskScheduler::release(int slot) {
     free_.push_back(slot);
 }
 
-void TaskScheduler::suspend(int slot, Task::Handle h, const Wait& wait) {
+void TaskScheduler::suspend(Task::Handle h, const Wait& wait) {
+    auto& p = h.promise();
+    p.waitKind = static_cast<int>(wait.kind);
+    p.waitFrame = frame_;
+    p.waitUntil = scaledTime_ + wait.seconds;
+    p.waitSubject = wait.subject;
+    p.waitHolds = wait.holds;
     std::uint64_t sequence = ++sequence_;
-    slots_[slot].waitSequence = sequence;
-    (wait.kind == WaitKind::EndOfFrame ? endQueue_ : frameQueue_)
-        .push_back({h, sequence, frame_, scaledTime_ + wait.seconds, wait.subject, wait.holds, slot, wait.kind});
+    Slot& s = slots_[p.slot];
+    s.handle = h;
+    s.waitSequence = sequence;
+    (wait.kind == WaitKind::EndOfFrame ? endQueue_ : frameQueue_).push_back({sequence, p.slot});
 }
 
 std::size_t TaskScheduler::waiting() const {
@@ -44,11 +51,12 @@ void TaskScheduler::resumeFrameWaits(std::uint64_t frame, double scaledTime) {
     for (std::size_t i = 0; i < processing_.size(); ++i) {
         const Entry e = processing_[i];
         if (!current(e)) continue;
+        const auto& p = slots_[e.slot].handle.promise();
         bool due = false;
-        switch (e.kind) {
-            case WaitKind::NextFrame: due = frame > e.frame; break;
-            case WaitKind::Seconds: due = frame > e.frame && scaledTime >= e.until; break;
-            case WaitKind::Until: due = !e.holds || e.holds(e.subject); break;
+        switch (static_cast<WaitKind>(p.waitKind)) {
+            case WaitKind::NextFrame: due = frame > p.waitFrame; break;
+            case WaitKind::Seconds: due = frame > p.waitFrame && scaledTime >= p.waitUntil; break;
+            case WaitKind::Until: due = !p.waitHolds || p.waitHolds(p.waitSubject); break;
             case WaitKind::EndOfFrame: break;
         }
         if (due)

@@ -14,7 +14,7 @@ class TaskScheduler {
 public:
     int acquire();
     void release(int slot);
-    void suspend(int slot, Task::Handle h, const Wait& wait);
+    void suspend(Task::Handle h, const Wait& wait);
 
     // Step 6 of the frame: next-frame, seconds and condition waits that are due.
     void resumeFrameWaits(std::uint64_t frame, double scaledTime);
@@ -28,21 +28,16 @@ public:
     std::size_t waiting() const;
 
 private:
-    // Per task only what tells a queued wait from a stale one: small, so the check stays in cache.
+    // Per task only what tells a queued wait from a stale one; the wait itself lives in the
+    // task's promise, which a resume touches anyway.
     struct Slot {
+        Task::Handle handle;
         std::uint64_t waitSequence = 0;  // the sequence of the wait it is in, 0 when running or free
         bool inUse = false;
     };
-    // Everything a resume needs travels in the queue, read front to back.
     struct Entry {
-        Task::Handle handle;
         std::uint64_t sequence;
-        std::uint64_t frame;
-        double until;
-        const void* subject;
-        bool (*holds)(const void*);
         int slot;
-        WaitKind kind;
     };
     std::vector<Slot> slots_;
     std::vector<int> free_;
@@ -55,15 +50,13 @@ private:
 
     bool current(const Entry& e) const { return slots_[e.slot].waitSequence == e.sequence; }
     void resume(const Entry& e) {
-        slots_[e.slot].waitSequence = 0;
-        e.handle.resume();
+        Slot& s = slots_[e.slot];
+        s.waitSequence = 0;
+        s.handle.resume();
     }
 };
 
 // Here rather than beside Wait: a suspension is on every task's hot path and wants inlining.
-inline void Wait::await_suspend(Task::Handle h) {
-    auto& p = h.promise();
-    p.scheduler->suspend(p.slot, h, *this);
-}
+inline void Wait::await_suspend(Task::Handle h) { h.promise().scheduler->suspend(h, *this); }
 
 }  // namespace runtime
