@@ -20,6 +20,7 @@ std::unique_ptr<Bundle> Bundle::load(World& world, std::span<const std::uint8_t>
         return nullptr;
     }
     SceneLoader loader(world, *world.classes(), "bundle " + label);
+    if (limits.maxDepth <= 64) loader.setNestingAlreadyBounded();
     // The loader adds resources before it builds objects; a failure puts the old set back.
     Resources resourcesBefore = world.resources();
     try {

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
-#include <set>
+#include <string_view>
 
 #include "platform/core/Listener.h"
 #include "platform/core/World.h"
@@ -18,32 +18,54 @@ namespace {
 constexpr std::size_t kMaxDepth = 64;
 constexpr std::size_t kMaxObjects = 100000;
 
+[[noreturn]] void throwSceneError(const std::string& file, std::string_view object, std::string_view field,
+                                  const std::string& what) {
+    std::string where = file;
+    if (!object.empty()) where.append(": object ").append(object);
+    if (!field.empty()) where.append(": field ").append(field);
+    throw SceneError(where + ": " + what);
+}
+
 // Reads a component's fields from its JSON object. Every key of the object must be a
 // described field; the loader reports the first that is not.
 class JsonFieldReader final : public FieldVisitor {
 public:
-    using Fail = std::function<void(const std::string& field, const std::string& what)>;
-    JsonFieldReader(const json& source, World& world, const std::map<std::string, SceneObject*>& ids, Fail fail)
-        : src_(source), world_(world), ids_(ids), fail_(std::move(fail)) {}
+    struct Where {
+        const std::string& file;
+        const std::string& object;
+        const std::string& className;
+    };
+    JsonFieldReader(const json& source, World& world, const SceneLoader::IdMap& ids, Where where)
+        : src_(source), world_(world), ids_(ids), where_(where) {}
 
-    std::set<std::string> seen{"type", "enabled"};
+    // After the visit: every key of the component must have been a described field.
+    void checkNoUnknownFields() const {
+        std::size_t allowed = matched_.size() + 1;  // "type" is always there
+        if (src_.contains("enabled")) ++allowed;
+        if (allowed == src_.size()) return;
+        for (auto it = src_.begin(); it != src_.end(); ++it) {
+            const std::string& k = it.key();
+            if (k == "type" || k == "enabled" || isMatched(&*it)) continue;
+            fail(k.c_str(), "unknown field");
+        }
+    }
 
     void field(const char* name, bool& v) override {
-        if (auto* j = take(name)) v = j->is_boolean() ? j->get<bool>() : (fail_(name, "expected true or false"), v);
+        if (auto* j = take(name)) v = j->is_boolean() ? j->get<bool>() : (fail(name, "expected true or false"), v);
     }
     void field(const char* name, int& v) override {
         if (auto* j = take(name)) {
-            if (!j->is_number_integer()) fail_(name, "expected an integer");
+            if (!j->is_number_integer()) fail(name, "expected an integer");
             auto x = j->get<long long>();
-            if (x < INT32_MIN || x > INT32_MAX) fail_(name, "integer out of range");
+            if (x < INT32_MIN || x > INT32_MAX) fail(name, "integer out of range");
             v = static_cast<int>(x);
         }
     }
     void field(const char* name, float& v) override {
-        if (auto* j = take(name)) v = j->is_number() ? j->get<float>() : (fail_(name, "expected a number"), v);
+        if (auto* j = take(name)) v = j->is_number() ? j->get<float>() : (fail(name, "expected a number"), v);
     }
     void field(const char* name, std::string& v) override {
-        if (auto* j = take(name)) v = j->is_string() ? j->get<std::string>() : (fail_(name, "expected a text"), v);
+        if (auto* j = take(name)) v = j->is_string() ? j->get<std::string>() : (fail(name, "expected a text"), v);
     }
     void field(const char* name, glm::vec3& v) override {
         if (auto* j = take(name)) v = vec3(*j, name);
@@ -63,22 +85,24 @@ public:
     void field(const char* name, std::vector<Listener>& v) override {
         auto* j = take(name);
         if (!j) return;
-        if (!j->is_array()) fail_(name, "expected a list of listeners");
+        if (!j->is_array()) fail(name, "expected a list of listeners");
         v.clear();
+        v.reserve(j->size());
         for (auto& item : *j) {
-            if (!item.is_object() || !item.contains("method") || !item["method"].is_string())
-                fail_(name, "a listener needs \"ref\", \"component\" and \"method\"");
+            const std::string* method = textAt(item, "method");
+            if (!method) fail(name, "a listener needs \"ref\", \"component\" and \"method\"");
             Listener l;
             Object* target = resolve(item, name, nullptr);
             auto* c = dynamic_cast<Component*>(target);
-            if (!c) fail_(name, "a listener's \"ref\" must name a component");
+            if (!c) fail(name, "a listener's \"ref\" must name a component");
             l.target = c;
-            l.method = item["method"].get<std::string>();
+            l.method = *method;
             if (!hasMethod(*c, l.method))
-                fail_(name, fmt::format("{} has no method {}", c->className(), l.method));
-            if (item.contains("args")) {
-                if (!item["args"].is_array()) fail_(name, "\"args\" must be a list");
-                for (auto& a : item["args"]) l.args.push_back(value(a, name));
+                fail(name, fmt::format("{} has no method {}", c->className(), l.method));
+            if (auto args = item.find("args"); args != item.end()) {
+                if (!args->is_array()) fail(name, "\"args\" must be a list");
+                l.args.reserve(args->size());
+                for (auto& a : *args) l.args.push_back(value(a, name));
             }
             v.push_back(std::move(l));
         }
@@ -89,7 +113,7 @@ public:
     void refListField(const char* name, RefList& list, const RefKind& kind) override {
         auto* j = take(name);
         if (!j) return;
-        if (!j->is_array()) fail_(name, "expected a list of references");
+        if (!j->is_array()) fail(name, "expected a list of references");
         list.resize(j->size());
         for (std::size_t i = 0; i < j->size(); ++i)
             list.at(i).reset((*j)[i].is_null() ? nullptr : resolve((*j)[i], name, &kind));
@@ -98,26 +122,46 @@ public:
 private:
     const json& src_;
     World& world_;
-    const std::map<std::string, SceneObject*>& ids_;
-    Fail fail_;
+    const SceneLoader::IdMap& ids_;
+    Where where_;
+    // Values of described fields found in the component; a class may describe a name twice.
+    std::vector<const json*> matched_;
 
+    [[noreturn]] void fail(const char* field, const std::string& what) const {
+        std::string qualified = where_.className;
+        qualified.append(".").append(field);
+        throwSceneError(where_.file, where_.object, qualified, what);
+    }
+    bool isMatched(const json* value) const {
+        for (const json* m : matched_)
+            if (m == value) return true;
+        return false;
+    }
     const json* take(const char* name) {
-        seen.insert(name);
         auto it = src_.find(name);
-        return it == src_.end() ? nullptr : &*it;
+        if (it == src_.end()) return nullptr;
+        const json* value = &*it;
+        if (!isMatched(value)) matched_.push_back(value);
+        return value;
     }
     glm::vec3 vec3(const json& j, const char* name) {
         if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
-            fail_(name, "expected [x, y, z]");
+            fail(name, "expected [x, y, z]");
         return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    }
+    // The text under `key` of a map, or null when `j` is no map or has no text there.
+    static const std::string* textAt(const json& j, const char* key) {
+        if (!j.is_object()) return nullptr;
+        auto it = j.find(key);
+        return it != j.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
     }
     template <class Find>
     auto resource(const json& j, const char* name, Find find) -> decltype(find(std::string())) {
         if (j.is_null()) return nullptr;
-        if (!j.is_object() || !j.contains("resource") || !j["resource"].is_string())
-            fail_(name, "expected {\"resource\": \"name\"}");
-        auto r = find(j["resource"].get<std::string>());
-        if (!r) fail_(name, "unknown resource " + j["resource"].get<std::string>());
+        const std::string* resourceName = textAt(j, "resource");
+        if (!resourceName) fail(name, "expected {\"resource\": \"name\"}");
+        auto r = find(*resourceName);
+        if (!r) fail(name, "unknown resource " + *resourceName);
         return r;
     }
     Value value(const json& a, const char* name) {
@@ -125,27 +169,26 @@ private:
         if (a.is_number_integer()) return static_cast<int>(a.get<long long>());
         if (a.is_number()) return a.get<float>();
         if (a.is_string()) return a.get<std::string>();
-        fail_(name, "an argument must be a boolean, number or text");
+        fail(name, "an argument must be a boolean, number or text");
         return {};
     }
     Object* resolve(const json& j, const char* name, const RefKind* kind) {
-        if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string())
-            fail_(name, "expected {\"ref\": \"objectId\"}");
-        auto id = j["ref"].get<std::string>();
-        auto it = ids_.find(id);
-        if (it == ids_.end()) fail_(name, "unknown object id " + id);
+        const std::string* id = textAt(j, "ref");
+        if (!id) fail(name, "expected {\"ref\": \"objectId\"}");
+        auto it = ids_.find(*id);
+        if (it == ids_.end()) fail(name, "unknown object id " + *id);
         SceneObject* o = it->second;
         Object* target = nullptr;
-        if (j.contains("component")) {
-            if (!j["component"].is_string()) fail_(name, "\"component\" must be a class name");
-            auto cls = j["component"].get<std::string>();
+        if (auto c = j.find("component"); c != j.end()) {
+            if (!c->is_string()) fail(name, "\"component\" must be a class name");
+            const auto& cls = c->get_ref<const std::string&>();
             target = cls == "Transform" ? &o->transform() : static_cast<Object*>(o->getComponent(cls));
-            if (!target) fail_(name, fmt::format("object {} has no {}", id, cls));
+            if (!target) fail(name, fmt::format("object {} has no {}", *id, cls));
         } else {
             target = kind ? kind->fromObject(o) : o;
-            if (!target) fail_(name, fmt::format("object {} has no {}", id, kind ? kind->typeName : "component"));
+            if (!target) fail(name, fmt::format("object {} has no {}", *id, kind ? kind->typeName : "component"));
         }
-        if (kind && !kind->accepts(target)) fail_(name, fmt::format("object {} does not fit this field", id));
+        if (kind && !kind->accepts(target)) fail(name, fmt::format("object {} does not fit this field", *id));
         return target;
     }
 };
@@ -155,14 +198,11 @@ private:
 struct SceneLoader::Pending {
     Component* component;
     const json* source;
-    std::string objectName;
+    const std::string* objectName;  // inside the description, which outlives the load
 };
 
 void SceneLoader::fail(const std::string& object, const std::string& field, const std::string& what) const {
-    std::string where = file_;
-    if (!object.empty()) where += ": object " + object;
-    if (!field.empty()) where += ": field " + field;
-    throw SceneError(where + ": " + what);
+    throwSceneError(file_, object, field, what);
 }
 
 void SceneLoader::loadResources(const json& r) {
@@ -201,76 +241,16 @@ void SceneLoader::loadResources(const json& r) {
     }
 }
 
-SceneObject* SceneLoader::createTree(const json& node, SceneObject* parent, bool isTemplate,
-                                     std::vector<Pending>& pending) {
-    if (!node.is_object()) fail("", "objects", "each object must be a JSON object");
-    static const std::set<std::string> keys{"id", "name", "tag", "active", "transform", "components", "children"};
-    std::string name = node.value("name", std::string());
-    if (!node.contains("name") || !node["name"].is_string()) fail(node.value("id", "?"), "name", "missing name");
-    for (auto& [k, v] : node.items())
-        if (!keys.count(k)) fail(name, k, "unknown key");
-    if (ids_.size() >= kMaxObjects) fail(name, "", "too many objects");
-    SceneObject* o = world_.createObject(name, parent ? &parent->transform() : nullptr, isTemplate);
-    if (!parent) created_.push_back(o);
-    if (node.contains("id")) {
-        if (!node["id"].is_string()) fail(name, "id", "expected a text");
-        auto id = node["id"].get<std::string>();
-        if (!ids_.emplace(id, o).second) fail(name, "id", "duplicate id " + id);
-    }
-    if (node.contains("tag")) {
-        if (!node["tag"].is_string()) fail(name, "tag", "expected a text");
-        o->setTag(node["tag"].get<std::string>());
-    }
-    if (node.contains("active")) {
-        if (!node["active"].is_boolean()) fail(name, "active", "expected true or false");
-        o->active_ = node["active"].get<bool>();
-        o->refreshHierarchy();
-    }
-    if (node.contains("transform")) {
-        auto& t = node["transform"];
-        if (!t.is_object()) fail(name, "transform", "expected an object");
-        auto vec = [&](const char* key, glm::vec3 fallback) {
-            auto it = t.find(key);
-            if (it == t.end()) return fallback;
-            if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
-                !(*it)[2].is_number())
-                fail(name, std::string("transform.") + key, "expected [x, y, z]");
-            return glm::vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
-        };
-        for (auto& [k, v] : t.items())
-            if (k != "position" && k != "rotation" && k != "scale") fail(name, "transform." + k, "unknown key");
-        o->transform().localPosition = vec("position", glm::vec3(0.f));
-        o->transform().localRotation = glm::quat(glm::radians(vec("rotation", glm::vec3(0.f))));
-        o->transform().localScale = vec("scale", glm::vec3(1.f));
-    }
-    if (node.contains("components")) {
-        auto& cs = node["components"];
-        if (!cs.is_array()) fail(name, "components", "expected a list");
-        for (auto& c : cs) {
-            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-                fail(name, "components", "each component needs a \"type\"");
-            auto type = c["type"].get<std::string>();
-            const ClassInfo* info = registry_.find(type);
-            if (!info || type == "Transform") fail(name, "type", "unknown class " + type);
-            o->attach(info->create(), *info);
-            Component* added = o->components().back().get();
-            world_.componentAdded(*added);
-            if (c.contains("enabled")) {
-                if (!c["enabled"].is_boolean()) fail(name, type + ".enabled", "expected true or false");
-                added->Component::setEnabled(c["enabled"].get<bool>());
-            }
-            pending.push_back({added, &c, name});
-        }
-    }
-    if (node.contains("children")) {
-        auto& ch = node["children"];
-        if (!ch.is_array()) fail(name, "children", "expected a list");
-        for (auto& c : ch) createTree(c, o, isTemplate, pending);
-    }
-    return o;
+namespace {
+
+bool isVec3(const json& j) {
+    return j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number();
 }
 
-namespace {
+glm::vec3 vec3Of(const json& j) {
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
 std::size_t depthOf(const json& j, std::size_t depth) {
     if (depth > kMaxDepth) return depth;
     std::size_t deepest = depth;
@@ -278,39 +258,127 @@ std::size_t depthOf(const json& j, std::size_t depth) {
         for (auto& c : j) deepest = std::max(deepest, depthOf(c, depth + 1));
     return deepest;
 }
+
 }  // namespace
+
+SceneObject* SceneLoader::createTree(const json& node, SceneObject* parent, bool isTemplate,
+                                     std::vector<Pending>& pending) {
+    if (!node.is_object()) fail("", "objects", "each object must be a JSON object");
+    // One pass over the keys; the checks then run in the order they always have.
+    const json *id = nullptr, *nameValue = nullptr, *tag = nullptr, *active = nullptr, *transform = nullptr,
+               *components = nullptr, *children = nullptr;
+    const std::string* unknown = nullptr;
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        const std::string& k = it.key();
+        const json* v = &*it;
+        if (k == "id") id = v;
+        else if (k == "name") nameValue = v;
+        else if (k == "tag") tag = v;
+        else if (k == "active") active = v;
+        else if (k == "transform") transform = v;
+        else if (k == "components") components = v;
+        else if (k == "children") children = v;
+        else if (!unknown) unknown = &k;
+    }
+    if (!nameValue || !nameValue->is_string())
+        fail(node.value("id", "?"), "name", "missing name");
+    const std::string& name = nameValue->get_ref<const std::string&>();
+    if (unknown) fail(name, *unknown, "unknown key");
+    if (ids_.size() >= kMaxObjects) fail(name, "", "too many objects");
+    SceneObject* o = world_.createObject(name, parent ? &parent->transform() : nullptr, isTemplate);
+    if (!parent) created_.push_back(o);
+    if (id) {
+        if (!id->is_string()) fail(name, "id", "expected a text");
+        const auto& idText = id->get_ref<const std::string&>();
+        if (!ids_.emplace(idText, o).second) fail(name, "id", "duplicate id " + idText);
+    }
+    if (tag) {
+        if (!tag->is_string()) fail(name, "tag", "expected a text");
+        o->setTag(tag->get_ref<const std::string&>());
+    }
+    if (active) {
+        if (!active->is_boolean()) fail(name, "active", "expected true or false");
+        o->active_ = active->get<bool>();
+        o->refreshHierarchy();
+    }
+    if (transform) {
+        if (!transform->is_object()) fail(name, "transform", "expected an object");
+        const json *position = nullptr, *rotation = nullptr, *scale = nullptr;
+        for (auto it = transform->begin(); it != transform->end(); ++it) {
+            const std::string& k = it.key();
+            if (k == "position") position = &*it;
+            else if (k == "rotation") rotation = &*it;
+            else if (k == "scale") scale = &*it;
+            else fail(name, "transform." + k, "unknown key");
+        }
+        auto vec = [&](const json* v, const char* key, glm::vec3 fallback) {
+            if (!v) return fallback;
+            if (!isVec3(*v)) fail(name, std::string("transform.") + key, "expected [x, y, z]");
+            return vec3Of(*v);
+        };
+        o->transform().localPosition = vec(position, "position", glm::vec3(0.f));
+        o->transform().localRotation = glm::quat(glm::radians(vec(rotation, "rotation", glm::vec3(0.f))));
+        o->transform().localScale = vec(scale, "scale", glm::vec3(1.f));
+    }
+    if (components) {
+        if (!components->is_array()) fail(name, "components", "expected a list");
+        for (auto& c : *components) {
+            auto type = c.is_object() ? c.find("type") : c.end();
+            if (type == c.end() || !type->is_string()) fail(name, "components", "each component needs a \"type\"");
+            const auto& typeName = type->get_ref<const std::string&>();
+            const ClassInfo* info = registry_.find(typeName);
+            if (!info || typeName == "Transform") fail(name, "type", "unknown class " + typeName);
+            o->attach(info->create(), *info);
+            Component* added = o->components().back().get();
+            world_.componentAdded(*added);
+            if (auto enabled = c.find("enabled"); enabled != c.end()) {
+                if (!enabled->is_boolean()) fail(name, typeName + ".enabled", "expected true or false");
+                added->Component::setEnabled(enabled->get<bool>());
+            }
+            pending.push_back({added, &c, &name});
+        }
+    }
+    if (children) {
+        if (!children->is_array()) fail(name, "children", "expected a list");
+        for (auto& c : *children) createTree(c, o, isTemplate, pending);
+    }
+    return o;
+}
 
 void SceneLoader::load(const json& scene) {
     if (!scene.is_object()) fail("", "", "a scene must be a JSON object");
-    if (depthOf(scene, 0) > kMaxDepth) fail("", "", "nesting deeper than 64 levels");
-    for (auto& [k, v] : scene.items())
-        if (k != "name" && k != "objects" && k != "templates" && k != "resources" && k != "main")
-            fail("", k, "unknown key");
+    if (!nestingBounded_ && depthOf(scene, 0) > kMaxDepth) fail("", "", "nesting deeper than 64 levels");
+    const json *objects = nullptr, *templates = nullptr, *resources = nullptr;
+    for (auto it = scene.begin(); it != scene.end(); ++it) {
+        const std::string& k = it.key();
+        if (k == "objects") objects = &*it;
+        else if (k == "templates") templates = &*it;
+        else if (k == "resources") resources = &*it;
+        else if (k != "name" && k != "main") fail("", k, "unknown key");
+    }
     std::vector<Pending> pending;
     std::vector<SceneObject*> roots;
     world_.beginBuild();
     try {
-        if (auto it = scene.find("resources"); it != scene.end()) loadResources(*it);
-        auto list = [&](const char* key) -> const json& {
+        if (resources) loadResources(*resources);
+        auto list = [&](const json* l, const char* key) -> const json& {
             static const json empty = json::array();
-            auto it = scene.find(key);
-            if (it == scene.end()) return empty;
-            if (!it->is_array()) fail("", key, "expected a list");
-            return *it;
+            if (!l) return empty;
+            if (!l->is_array()) fail("", key, "expected a list");
+            return *l;
         };
-        for (auto& node : list("objects")) roots.push_back(createTree(node, nullptr, false, pending));
-        for (auto& node : list("templates")) {
+        // Checked in this order so that a bad file reports the same first fault as always.
+        const json& objectList = list(objects, "objects");
+        for (auto& node : objectList) roots.push_back(createTree(node, nullptr, false, pending));
+        const json& templateList = list(templates, "templates");
+        for (auto& node : templateList) {
             SceneObject* t = createTree(node, nullptr, true, pending);
             templates_[t->name()] = t;
         }
         for (auto& p : pending) {
-            std::string className = p.component->className();
-            JsonFieldReader reader(*p.source, world_, ids_, [&](const std::string& field, const std::string& what) {
-                fail(p.objectName, className + "." + field, what);
-            });
+            JsonFieldReader reader(*p.source, world_, ids_, {file_, *p.objectName, p.component->className()});
             p.component->visit(reader);
-            for (auto& [k, v] : p.source->items())
-                if (!reader.seen.count(k)) fail(p.objectName, className + "." + k, "unknown field");
+            reader.checkNoUnknownFields();
         }
     } catch (const nlohmann::json::exception& e) {
         // A value of an unexpected JSON type somewhere the checks above did not foresee.

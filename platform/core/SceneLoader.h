@@ -3,6 +3,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/ClassRegistry.h"
@@ -25,21 +26,28 @@ public:
     SceneLoader(World& world, const ClassRegistry& registry, std::string fileName)
         : world_(world), registry_(registry), file_(std::move(fileName)) {}
 
+    using IdMap = std::unordered_map<std::string, SceneObject*>;
+
     // Throws SceneError. Adds the scene's objects and templates; Awake runs once all are in place.
     void load(const nlohmann::json& scene);
     // Checks a description without keeping anything of it.
     static void validate(const nlohmann::json& scene, const ClassRegistry& registry, const std::string& fileName);
 
-    // Objects by id, after load (bundles use it to find their named templates).
-    const std::map<std::string, SceneObject*>& objectsById() const { return ids_; }
-    // Named templates ("name" of each entry of "templates").
+    // For a description whose reader already refused nesting past 64 levels (the bundle
+    // decoder does while decoding), so load() need not walk the whole tree again for it.
+    void setNestingAlreadyBounded() { nestingBounded_ = true; }
+
+    // Objects by id, after load.
+    const IdMap& objectsById() const { return ids_; }
+    // Named templates ("name" of each entry of "templates"); bundles look their assets up here.
     const std::map<std::string, SceneObject*>& templatesByName() const { return templates_; }
 
 private:
     World& world_;
     const ClassRegistry& registry_;
     std::string file_;
-    std::map<std::string, SceneObject*> ids_;
+    bool nestingBounded_ = false;
+    IdMap ids_;
     std::map<std::string, SceneObject*> templates_;
     std::vector<SceneObject*> created_;
     struct Pending;
