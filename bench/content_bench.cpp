@@ -131,7 +131,8 @@ void BM_BundleFetch(benchmark::State& state) {
 }
 BENCHMARK(BM_BundleFetch)->Arg(0)->Arg(1)->ArgNames({"cached"})->UseRealTime();
 
-// A larger bundle than the shipped ones: 400 objects with components and references.
+// A larger bundle than the shipped ones: one template, a root with 400 children, each with an id,
+// a name, a position and rotation, an Animator with a speed and a Renderer (no references).
 nlohmann::json bigDescription() {
     nlohmann::json d = {{"main", "Raiz"}, {"templates", nlohmann::json::array()}};
     nlohmann::json root = {{"id", "r"}, {"name", "Raiz"}, {"children", nlohmann::json::array()}};
@@ -145,6 +146,10 @@ nlohmann::json bigDescription() {
     return d;
 }
 
+// Each iteration: Bundle::load of the packed bytes (header, sizes and CRC-32 checks; CBOR decoded
+// into a JSON document with the nesting, text and list limits; the bundle's shape and object count;
+// then the scene loader's class and field checks while it builds the 401 template objects with their
+// 800 components), then unload() destroying them and one frame of the world.
 void BM_BundleLoad(benchmark::State& state) {
     std::vector<std::uint8_t> bytes;
     runtime::packBundle(bigDescription(), bytes, nullptr);
@@ -160,6 +165,8 @@ void BM_BundleLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_BundleLoad);
 
+// Each iteration: nlohmann::json::parse of the same description dumped as compact JSON text, then
+// the document destroyed. No checks and nothing built; the goal is BundleLoad at >= 0.8x its speed.
 void BM_JsonParseOfTheSameContent(benchmark::State& state) {
     const std::string text = bigDescription().dump();
     for (auto _ : state) {
