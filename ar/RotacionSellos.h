@@ -2,12 +2,14 @@
 #include <glm/vec3.hpp>
 
 #include "platform/core/Behaviour.h"
+#include "platform/physics/TriggerInterest.h"
 
 namespace tarvena {
 
 // One thrown stamp: tumbles, is drawn towards the origin until it touches the tornado, then
 // circles the vertical axis ever faster while `padre` rises; gone when `accion` falls.
-class RotacionSellos : public runtime::Behaviour {
+// Only the tornado matters to a stamp: contacts among the swarm are never even tested.
+class RotacionSellos : public runtime::Behaviour, public runtime::TriggerInterest {
 public:
     float rotacionX = 0.f;
     float rotacionY = 0.f;
@@ -22,6 +24,7 @@ public:
     void Start() override;
     void Update() override;
     void OnTriggerEnter(runtime::Collider& other) override;
+    bool wantsTriggersWith(std::string_view tag) const override { return tag == "tornado"; }
 
     template <class V>
     void describe(V& v) {

@@ -28,14 +28,42 @@ glm::mat4 Transform::localToWorld() const {
     return parent_ ? parent_->localToWorld() * m : m;
 }
 
-glm::vec3 Transform::position() const {
-    return parent_ ? glm::vec3(parent_->localToWorld() * glm::vec4(localPosition, 1.f)) : localPosition;
+// A point goes up the chain one placement at a time (scale, turn, move): exactly what the
+// matrix product does to a point, without building any matrix.
+glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
+    glm::vec3 p = local;
+    for (const Transform* t = this; t; t = t->parent_)
+        p = t->localPosition + t->localRotation * (t->localScale * p);
+    return p;
 }
 
-glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
+glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
+    const glm::vec3 above = parent_ ? parent_->inverseTransformPoint(world) : world;
+    return (glm::conjugate(localRotation) * (above - localPosition)) / localScale;
+}
+
+glm::vec3 Transform::position() const {
+    return parent_ ? parent_->transformPoint(localPosition) : localPosition;
+}
+
+glm::quat Transform::rotation() const {
+    glm::quat r = localRotation;
+    for (const Transform* t = parent_; t; t = t->parent_) r = t->localRotation * r;
+    return r;
+}
+
+bool Transform::uniformScaleChain(float& scale) const {
+    float s = 1.f;
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (t->localScale.x != t->localScale.y || t->localScale.x != t->localScale.z) return false;
+        s *= t->localScale.x;
+    }
+    scale = s;
+    return true;
+}
 
 void Transform::setPosition(const glm::vec3& world) {
-    localPosition = parent_ ? glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.f)) : world;
+    localPosition = parent_ ? parent_->inverseTransformPoint(world) : world;
 }
 
 void Transform::setRotation(const glm::quat& world) {

@@ -24,12 +24,20 @@ public:
 
     Transform* parent() const { return parent_; }
     const std::vector<Transform*>& children() const { return children_; }
-    Transform* child(std::size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
+    Transform* child(std::size_t index) const {
+        return index < children_.size() ? children_[index] : nullptr;
+    }
     std::size_t childCount() const { return children_.size(); }
     int siblingIndex() const;
     void setSiblingIndex(int index);
 
     glm::mat4 localToWorld() const;
+    // A point in this transform's local space, in world space, and back.
+    glm::vec3 transformPoint(const glm::vec3& local) const;
+    glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
+    // True when every scale from here to the root is the same on all three axes; `scale` is
+    // then their product, the world scale of this transform on every axis (up to its sign).
+    bool uniformScaleChain(float& scale) const;
     glm::vec3 position() const;
     glm::quat rotation() const;
     void setPosition(const glm::vec3& world);

@@ -6,10 +6,13 @@
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Collider.h"
 #include "platform/core/World.h"
+#include "platform/physics/TriggerInterest.h"
 
 namespace runtime {
 
@@ -58,6 +61,19 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapeKey& k) {
 
 }  // namespace
 
+// Who on one object hears trigger contacts: everyone, or only contacts with some tags.
+struct Hearing {
+    bool everything = false;
+    std::vector<const TriggerInterest*> interests;
+
+    bool hears(std::string_view tag) const {
+        if (everything) return true;
+        for (const TriggerInterest* i : interests)
+            if (i->wantsTriggersWith(tag)) return true;
+        return false;
+    }
+};
+
 struct PhysicsWorld::Body {
     Ref<Collider> collider;
     std::uint64_t order = 0;  // first seen; keeps reports in a stable order from run to run
@@ -65,6 +81,28 @@ struct PhysicsWorld::Body {
     ShapeKey key;
     std::unique_ptr<btCollisionShape> shape;
     btCollisionObject object;
+    bool inWorld = false;
+
+    // What the pair filter asks, refreshed every sync before any pair is looked at. Whenever it
+    // changes the object goes back through the broadphase, so no pair keeps an old answer.
+    bool trigger = false;
+    std::string tag;
+    std::vector<std::pair<const Behaviour*, const std::type_info*>> listeners;
+    Hearing hearing;
+};
+
+struct PhysicsWorld::PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        auto* a =
+            static_cast<const Body*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+        auto* b =
+            static_cast<const Body*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+        if (!a || !b || (!a->trigger && !b->trigger)) return false;
+        return a->hearing.hears(b->tag) || b->hearing.hears(a->tag);
+    }
 };
 
 PhysicsWorld::PhysicsWorld()
@@ -72,10 +110,14 @@ PhysicsWorld::PhysicsWorld()
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       collisionWorld_(
-          std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get())) {}
+          std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get())),
+      filter_(std::make_unique<PairFilter>()) {
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+}
 
 PhysicsWorld::~PhysicsWorld() {
-    for (auto& [c, body] : bodies_) collisionWorld_->removeCollisionObject(&body->object);
+    for (auto& [c, body] : bodies_)
+        if (body->inWorld) collisionWorld_->removeCollisionObject(&body->object);
 }
 
 std::shared_ptr<PhysicsWorld> PhysicsWorld::install(World& world) {
@@ -84,70 +126,131 @@ std::shared_ptr<PhysicsWorld> PhysicsWorld::install(World& world) {
     return physics;
 }
 
-void PhysicsWorld::mirror(Collider& c) {
+namespace {
+
+// World placement of a collider's centre, its world rotation and the scale its shape takes:
+// without matrices while every scale up the chain is uniform, as it nearly always is.
+void placement(const Collider& c, glm::vec3& center, glm::quat& rotation, glm::vec3& scale) {
+    const Transform& t = c.object().transform();
+    float uniform = 1.f;
+    if (t.uniformScaleChain(uniform)) {
+        center = t.transformPoint(c.center);
+        scale = glm::vec3(std::fabs(uniform));
+    } else {
+        const glm::mat4 m = t.localToWorld();
+        center = glm::vec3(m * glm::vec4(c.center, 1.f));
+        scale = lossyScale(m);
+    }
+    rotation = t.rotation();
+}
+
+bool sameListeners(const std::vector<std::pair<const Behaviour*, const std::type_info*>>& had,
+                   const std::vector<Behaviour*>& now) {
+    if (had.size() != now.size()) return false;
+    for (std::size_t i = 0; i < now.size(); ++i)
+        if (had[i].first != now[i] || *had[i].second != typeid(*now[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+void PhysicsWorld::mirror(Collider& c, const std::vector<Behaviour*>& listeners) {
     auto it = bodies_.find(&c);
     if (it != bodies_.end() && it->second->collider.get() != &c) {  // a new collider at a freed address
-        collisionWorld_->removeCollisionObject(&it->second->object);
+        if (it->second->inWorld) collisionWorld_->removeCollisionObject(&it->second->object);
         bodies_.erase(it);
         it = bodies_.end();
     }
-    bool added = false;
     if (it == bodies_.end()) {
         auto body = std::make_unique<Body>();
         body->collider = &c;
         body->order = nextOrder_++;
         body->object.setUserPointer(body.get());
         it = bodies_.emplace(&c, std::move(body)).first;
-        added = true;
     }
     Body& b = *it->second;
     b.seen = generation_;
-    const glm::mat4 m = c.object().transform().localToWorld();
-    ShapeKey key{c.shapeName, c.size, lossyScale(m)};
-    if (!b.shape || !(key == b.key)) {
-        if (!added) collisionWorld_->removeCollisionObject(&b.object);
-        b.key = key;
-        b.shape = makeShape(key);
-        b.object.setCollisionShape(b.shape.get());
-        added = true;
+
+    bool reinsert = false;
+    const std::string& tag = c.object().tag();
+    if (b.trigger != c.isTrigger || b.tag != tag || !sameListeners(b.listeners, listeners)) {
+        b.trigger = c.isTrigger;
+        b.tag = tag;
+        b.listeners.clear();
+        b.hearing = {};
+        for (Behaviour* l : listeners) {
+            b.listeners.emplace_back(l, &typeid(*l));
+            if (auto* i = dynamic_cast<const TriggerInterest*>(l))
+                b.hearing.interests.push_back(i);
+            else
+                b.hearing.everything = true;
+        }
+        reinsert = true;
     }
-    const glm::vec3 center = glm::vec3(m * glm::vec4(c.center, 1.f));
-    const glm::quat r = c.object().transform().rotation();
+
+    glm::vec3 center, scale;
+    glm::quat r;
+    placement(c, center, r, scale);
+    ShapeKey key{c.shapeName, c.size, scale};
+    if (!b.shape || !(key == b.key)) {
+        b.key = std::move(key);
+        b.shape = makeShape(b.key);
+        b.object.setCollisionShape(b.shape.get());
+        reinsert = true;
+    }
     btTransform t;
     t.setOrigin(toBt(center));
     t.setRotation(btQuaternion(r.x, r.y, r.z, r.w));
-    b.object.setWorldTransform(t);
-    if (added) collisionWorld_->addCollisionObject(&b.object);
-}
-
-void PhysicsWorld::drop(const Collider* c) {
-    auto it = bodies_.find(c);
-    if (it == bodies_.end()) return;
-    if (it->second && it->second->shape) collisionWorld_->removeCollisionObject(&it->second->object);
-    bodies_.erase(it);
+    const bool moved = !(b.object.getWorldTransform() == t);
+    if (moved) b.object.setWorldTransform(t);
+    if (reinsert && b.inWorld) {
+        collisionWorld_->removeCollisionObject(&b.object);
+        b.inWorld = false;
+    }
+    if (!b.inWorld || moved) changed_.push_back(&b);
 }
 
 void PhysicsWorld::sync(World& world) {
     ++generation_;
-    std::vector<SceneObject*> stack(world.roots().rbegin(), world.roots().rend());
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
+    changed_.clear();
+    stack_.assign(world.roots().rbegin(), world.roots().rend());
+    while (!stack_.empty()) {
+        SceneObject* o = stack_.back();
+        stack_.pop_back();
         if (!o->isAlive() || !o->activeInHierarchy()) continue;
+        colliders_.clear();
         for (auto& comp : o->components())
-            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->isAlive() && c->enabled()) mirror(*c);
+            if (typeid(*comp) == typeid(Collider) && comp->isAlive() && comp->enabled())
+                colliders_.push_back(static_cast<Collider*>(comp.get()));
+        if (!colliders_.empty()) {
+            listeners_.clear();
+            for (auto& comp : o->components())
+                if (auto* b = dynamic_cast<Behaviour*>(comp.get()); b && b->isAlive())
+                    listeners_.push_back(b);
+            for (Collider* c : colliders_) mirror(*c, listeners_);
+        }
         const auto& children = o->transform().children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->object());
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack_.push_back(&(*it)->object());
     }
     for (auto it = bodies_.begin(); it != bodies_.end();) {
         if (it->second->seen == generation_) {
             ++it;
             continue;
         }
-        collisionWorld_->removeCollisionObject(&it->second->object);
+        if (it->second->inWorld) collisionWorld_->removeCollisionObject(&it->second->object);
         it = bodies_.erase(it);
     }
-    collisionWorld_->updateAabbs();
+    // Only now, with every body's filter answers current, may the broadphase look for pairs:
+    // adding an object or moving its bounds does so at once.
+    for (Body* b : changed_) {
+        if (b->inWorld) {
+            collisionWorld_->updateSingleAabb(&b->object);
+        } else {
+            collisionWorld_->addCollisionObject(&b->object);
+            collisionWorld_->updateSingleAabb(&b->object);  // with the contact margin, as when it moves
+            b->inWorld = true;
+        }
+    }
 }
 
 namespace {
@@ -155,7 +258,10 @@ namespace {
 void report(Collider& self, Collider& other, bool enter) {
     std::vector<Ref<Behaviour>> targets;
     for (auto& comp : self.object().components())
-        if (auto* b = dynamic_cast<Behaviour*>(comp.get()); b && b->isAlive()) targets.emplace_back(b);
+        if (auto* b = dynamic_cast<Behaviour*>(comp.get()); b && b->isAlive()) {
+            auto* interest = dynamic_cast<const TriggerInterest*>(b);
+            if (!interest || interest->wantsTriggersWith(other.object().tag())) targets.emplace_back(b);
+        }
     Ref<Collider> otherRef(&other);
     for (auto& t : targets) {
         Behaviour* b = t.get();
@@ -173,9 +279,12 @@ void report(Collider& self, Collider& other, bool enter) {
 
 void PhysicsWorld::step(World& world) {
     sync(world);
-    collisionWorld_->performDiscreteCollisionDetection();
+    // The bounds of what moved are current already; Bullet's own pass would redo them all.
+    collisionWorld_->computeOverlappingPairs();
+    dispatcher_->dispatchAllCollisionPairs(broadphase_->getOverlappingPairCache(),
+                                           collisionWorld_->getDispatchInfo(), dispatcher_.get());
 
-    std::map<Pair, Contact> now;
+    found_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -192,16 +301,33 @@ void PhysicsWorld::step(World& world) {
             std::swap(a, b);
             std::swap(ca, cb);
         }
-        now.emplace(Pair{a->order, b->order}, Contact{ca, cb});
+        found_.push_back({Pair{a->order, b->order}, ca, cb});
     }
+    std::sort(found_.begin(), found_.end());
 
     // Compare before reporting: behaviours called below may move, create or destroy colliders.
     std::vector<Contact> entered, exited;
-    for (auto& [key, c] : now)
-        if (!touching_.count(key)) entered.push_back(c);
-    for (auto& [key, c] : touching_)
-        if (!now.count(key) && c.a && c.b && c.a->enabled() && c.b->enabled()) exited.push_back(c);
-    touching_ = std::move(now);
+    next_.clear();
+    auto was = touching_.begin();
+    for (const Found& f : found_) {
+        if (!next_.empty() && next_.back().key == f.key) continue;
+        for (; was != touching_.end() && was->key < f.key; ++was) {
+            const Contact& c = was->contact;
+            if (c.a && c.b && c.a->enabled() && c.b->enabled()) exited.push_back(c);
+        }
+        if (was != touching_.end() && was->key == f.key) {
+            next_.push_back(std::move(*was));
+            ++was;
+        } else {
+            next_.push_back({f.key, Contact{f.a, f.b}});
+            entered.push_back(next_.back().contact);
+        }
+    }
+    for (; was != touching_.end(); ++was) {
+        const Contact& c = was->contact;
+        if (c.a && c.b && c.a->enabled() && c.b->enabled()) exited.push_back(c);
+    }
+    touching_.swap(next_);
 
     for (auto& c : exited) {
         if (c.a && c.b) report(*c.a, *c.b, false);

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,12 +15,17 @@ class btBroadphaseInterface;
 
 namespace runtime {
 
+class Behaviour;
 class Collider;
+class SceneObject;
 class World;
 
 // The world's colliders mirrored into Bullet's collision world (collision detection only, no
 // dynamics). Each frame the mirror follows the scene, and pairs that touch with at least one
 // trigger among them are reported to the behaviours of both objects as they begin and end.
+// Only pairs somebody hears are tested: a pair of solids, or a pair where no behaviour on either
+// object listens to the other (see TriggerInterest), never reaches the narrow phase. Bullet's
+// objects live across frames and only colliders that moved have their bounds updated.
 class PhysicsWorld {
 public:
     PhysicsWorld();
@@ -43,21 +48,41 @@ public:
 
 private:
     struct Body;
-    std::unique_ptr<btDefaultCollisionConfiguration> config_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btBroadphaseInterface> broadphase_;
-    std::unique_ptr<btCollisionWorld> collisionWorld_;
-    std::map<const Collider*, std::unique_ptr<Body>> bodies_;
-    std::uint64_t generation_ = 0;
-    std::uint64_t nextOrder_ = 0;
+    struct PairFilter;
     using Pair = std::pair<std::uint64_t, std::uint64_t>;
     struct Contact {
         Ref<Collider> a, b;
     };
-    std::map<Pair, Contact> touching_;
+    struct Touch {
+        Pair key;
+        Contact contact;
+    };
+    struct Found {
+        Pair key;
+        Collider* a;
+        Collider* b;
+        bool operator<(const Found& o) const { return key < o.key; }
+    };
 
-    void mirror(Collider& c);
-    void drop(const Collider* c);
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btCollisionWorld> collisionWorld_;
+    std::unique_ptr<PairFilter> filter_;
+    std::unordered_map<const Collider*, std::unique_ptr<Body>> bodies_;
+    std::uint64_t generation_ = 0;
+    std::uint64_t nextOrder_ = 0;
+    std::vector<Touch> touching_;  // sorted by key
+
+    // Scratch kept between frames so a step allocates nothing in the usual case.
+    std::vector<SceneObject*> stack_;
+    std::vector<Collider*> colliders_;
+    std::vector<Behaviour*> listeners_;
+    std::vector<Body*> changed_;
+    std::vector<Found> found_;
+    std::vector<Touch> next_;
+
+    void mirror(Collider& c, const std::vector<Behaviour*>& listeners);
 };
 
 }  // namespace runtime
