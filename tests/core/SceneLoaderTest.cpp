@@ -73,6 +73,22 @@ TEST(SceneLoader, ErrorsNameTheFileTheObjectAndTheField) {
          "test.scene.json: object MenuLateral: field Animator.speed: expected a number"},
         {"reference of the wrong kind", [](json& s) { s["objects"][0]["components"][1]["anim"]["ref"] = "b"; },
          "test.scene.json: object MenuLateral: field Menu.anim: object b has no"},
+        {"unknown field beside enabled",
+         [](json& s) {
+             s["objects"][0]["components"][0]["enabled"] = false;
+             s["objects"][0]["components"][0]["sped"] = 1;
+         },
+         "test.scene.json: object MenuLateral: field Animator.sped: unknown field"},
+        {"unknown object key", [](json& s) { s["objects"][1]["nombre"] = "x"; },
+         "test.scene.json: object BotonMenu: field nombre: unknown key"},
+        {"unknown transform key", [](json& s) { s["objects"][1]["transform"] = {{"posicion", {0, 0, 0}}}; },
+         "test.scene.json: object BotonMenu: field transform.posicion: unknown key"},
+        {"bad vector", [](json& s) { s["objects"][1]["transform"] = {{"scale", {1, 1}}}; },
+         "test.scene.json: object BotonMenu: field transform.scale: expected [x, y, z]"},
+        {"missing name", [](json& s) { s["objects"][1].erase("name"); },
+         "test.scene.json: object b: field name: missing name"},
+        {"listener without a method", [](json& s) { s["objects"][1]["components"][0]["onClick"][0].erase("method"); },
+         "test.scene.json: object BotonMenu: field Button.onClick: a listener needs"},
     };
     auto r = registry();
     for (auto& c : cases) {
