@@ -284,7 +284,8 @@ SceneObject* SceneLoader::createTree(const json& node, SceneObject* parent, bool
         fail(node.value("id", "?"), "name", "missing name");
     const std::string& name = nameValue->get_ref<const std::string&>();
     if (unknown) fail(name, *unknown, "unknown key");
-    if (ids_.size() >= kMaxObjects) fail(name, "", "too many objects");
+    // Every object counts, with an id or without.
+    if (++objectCount_ > kMaxObjects) fail(name, "", "too many objects");
     SceneObject* o = world_.createObject(name, parent ? &parent->transform() : nullptr, isTemplate);
     if (!parent) created_.push_back(o);
     if (id) {

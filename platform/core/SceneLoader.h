@@ -50,6 +50,7 @@ private:
     IdMap ids_;
     std::map<std::string, SceneObject*> templates_;
     std::vector<SceneObject*> created_;
+    std::size_t objectCount_ = 0;
     struct Pending;
     void loadResources(const nlohmann::json& resources);
     void abandon();
