@@ -67,31 +67,41 @@ void BM_TornadoAtCap(benchmark::State& state) {
 }
 BENCHMARK(BM_TornadoAtCap)->Arg(0)->Arg(1)->ArgNames({"physics"});
 
-// The same per-stamp math over a plain array: tumble, approach, rise.
+// The same per-stamp math over a plain array: tumble, then approach (orbit:0, what the stamps do
+// without physics, as nothing tells them they reached the tornado) or circle the vertical axis
+// (orbit:1, what they do at the cap once the physics world reports the tornado), then rise.
 void BM_TornadoPlainLoop(benchmark::State& state) {
+    const bool orbit = state.range(0) != 0;
     struct Stamp {
         glm::vec3 position, start;
         glm::quat rotation;
         glm::vec3 tumble;
-        float age;
+        float age, speed;
     };
     std::vector<Stamp> stamps(60);
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> d(-1, 1);
     for (auto& s : stamps)
-        s = {{d(rng), d(rng), d(rng)}, {}, glm::quat(1, 0, 0, 0), {d(rng) * 10, d(rng) * 10, d(rng) * 10}, 1};
+        s = {{d(rng), d(rng), d(rng)}, {}, glm::quat(1, 0, 0, 0), {d(rng) * 10, d(rng) * 10, d(rng) * 10}, 1,
+             -200 + d(rng) * 50};
     for (auto _ : state) {
         for (auto& s : stamps) {
             s.age += 1.f / 600;
-            s.rotation = glm::quat(glm::radians(s.tumble)) * s.rotation;
-            s.position = glm::mix(s.start, glm::vec3(0.f), 0.02f);
-            s.start = s.position;
+            s.rotation = glm::normalize(glm::quat(glm::radians(s.tumble)) * s.rotation);
+            if (orbit) {
+                const glm::quat q = glm::angleAxis(glm::radians(s.speed * s.age / 50), glm::vec3(0, 1, 0));
+                s.position = q * s.position;
+                s.rotation = glm::normalize(q * s.rotation);
+            } else {
+                s.position = glm::mix(s.start, glm::vec3(0.f), 0.02f);
+                s.start = s.position;
+            }
             s.position = glm::mix(s.start, glm::vec3(0, 10, 0), std::clamp(s.age / 40.f, 0.f, 1.f));
         }
         benchmark::DoNotOptimize(stamps.data());
     }
 }
-BENCHMARK(BM_TornadoPlainLoop);
+BENCHMARK(BM_TornadoPlainLoop)->Arg(0)->Arg(1)->ArgNames({"orbit"});
 
 // The moon bundle through the web client: from loopback the first time, from the cache after.
 void BM_BundleFetch(benchmark::State& state) {

@@ -7,7 +7,6 @@
 #include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <string_view>
-#include <typeinfo>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Collider.h"
@@ -59,6 +58,45 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapeKey& k) {
     return std::make_unique<btBoxShape>(btVector3(positive(s.x) / 2, positive(s.y) / 2, positive(s.z) / 2));
 }
 
+// The shape again in plain numbers, for the quick answers of the narrow phase.
+struct Solid {
+    int type = BOX_SHAPE_PROXYTYPE;
+    btVector3 half{0, 0, 0};  // box half extents
+    float radius = 0.f;       // sphere and capsule
+    float halfHeight = 0.f;   // capsule, along y, caps excluded
+    float bound = 0.f;        // radius of a sphere around the whole shape
+
+    static Solid of(const btCollisionShape& shape) {
+        Solid s;
+        s.type = shape.getShapeType();
+        if (s.type == SPHERE_SHAPE_PROXYTYPE) {
+            s.radius = static_cast<const btSphereShape&>(shape).getRadius();
+            s.bound = s.radius;
+        } else if (s.type == CAPSULE_SHAPE_PROXYTYPE) {
+            const auto& c = static_cast<const btCapsuleShape&>(shape);
+            s.radius = c.getRadius();
+            s.halfHeight = c.getHalfHeight();
+            s.bound = s.radius + s.halfHeight;
+        } else {
+            s.half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            s.bound = s.half.length();
+        }
+        return s;
+    }
+
+    // Whether a ball (in world space) lies wholly inside this shape placed at `at`.
+    bool holds(const btTransform& at, const btVector3& center, float r) const {
+        if (type == SPHERE_SHAPE_PROXYTYPE) return (center - at.getOrigin()).length() + r <= radius;
+        const btVector3 local = at.invXform(center);
+        if (type == CAPSULE_SHAPE_PROXYTYPE) {
+            const float y = std::clamp(static_cast<float>(local.y()), -halfHeight, halfHeight);
+            return (local - btVector3(0, y, 0)).length() + r <= radius;
+        }
+        return std::fabs(local.x()) + r <= half.x() && std::fabs(local.y()) + r <= half.y() &&
+               std::fabs(local.z()) + r <= half.z();
+    }
+};
+
 }  // namespace
 
 // Who on one object hears trigger contacts: everyone, or only contacts with some tags.
@@ -80,6 +118,7 @@ struct PhysicsWorld::Body {
     std::uint64_t seen = 0;
     ShapeKey key;
     std::unique_ptr<btCollisionShape> shape;
+    Solid solid;
     btCollisionObject object;
     bool inWorld = false;
 
@@ -87,8 +126,12 @@ struct PhysicsWorld::Body {
     // changes the object goes back through the broadphase, so no pair keeps an old answer.
     bool trigger = false;
     std::string tag;
-    std::vector<std::pair<const Behaviour*, const std::type_info*>> listeners;
+    std::vector<std::pair<const Behaviour*, const ClassInfo*>> listeners;
     Hearing hearing;
+};
+
+struct PhysicsWorld::Scratch {
+    btManifoldArray manifolds;
 };
 
 struct PhysicsWorld::PairFilter final : btOverlapFilterCallback {
@@ -111,7 +154,8 @@ PhysicsWorld::PhysicsWorld()
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       collisionWorld_(
           std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get())),
-      filter_(std::make_unique<PairFilter>()) {
+      filter_(std::make_unique<PairFilter>()),
+      scratch_(std::make_unique<Scratch>()) {
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
 }
 
@@ -144,11 +188,11 @@ void placement(const Collider& c, glm::vec3& center, glm::quat& rotation, glm::v
     rotation = t.rotation();
 }
 
-bool sameListeners(const std::vector<std::pair<const Behaviour*, const std::type_info*>>& had,
+bool sameListeners(const std::vector<std::pair<const Behaviour*, const ClassInfo*>>& had,
                    const std::vector<Behaviour*>& now) {
     if (had.size() != now.size()) return false;
     for (std::size_t i = 0; i < now.size(); ++i)
-        if (had[i].first != now[i] || *had[i].second != typeid(*now[i])) return false;
+        if (had[i].first != now[i] || had[i].second != &now[i]->classInfo()) return false;
     return true;
 }
 
@@ -179,7 +223,7 @@ void PhysicsWorld::mirror(Collider& c, const std::vector<Behaviour*>& listeners)
         b.listeners.clear();
         b.hearing = {};
         for (Behaviour* l : listeners) {
-            b.listeners.emplace_back(l, &typeid(*l));
+            b.listeners.emplace_back(l, &l->classInfo());
             if (auto* i = dynamic_cast<const TriggerInterest*>(l))
                 b.hearing.interests.push_back(i);
             else
@@ -195,6 +239,7 @@ void PhysicsWorld::mirror(Collider& c, const std::vector<Behaviour*>& listeners)
     if (!b.shape || !(key == b.key)) {
         b.key = std::move(key);
         b.shape = makeShape(b.key);
+        b.solid = Solid::of(*b.shape);
         b.object.setCollisionShape(b.shape.get());
         reinsert = true;
     }
@@ -210,6 +255,18 @@ void PhysicsWorld::mirror(Collider& c, const std::vector<Behaviour*>& listeners)
     if (!b.inWorld || moved) changed_.push_back(&b);
 }
 
+PhysicsWorld::Kind PhysicsWorld::kindOf(Component& c) {
+    // One look per class: a cast on every component of every object each frame adds up.
+    const ClassInfo* info = &c.classInfo();
+    for (const auto& [known, kind] : kinds_)
+        if (known == info) return kind;
+    const Kind kind = dynamic_cast<Collider*>(&c)    ? Kind::Collider
+                      : dynamic_cast<Behaviour*>(&c) ? Kind::Behaviour
+                                                     : Kind::Other;
+    kinds_.emplace_back(info, kind);
+    return kind;
+}
+
 void PhysicsWorld::sync(World& world) {
     ++generation_;
     changed_.clear();
@@ -219,16 +276,16 @@ void PhysicsWorld::sync(World& world) {
         stack_.pop_back();
         if (!o->isAlive() || !o->activeInHierarchy()) continue;
         colliders_.clear();
-        for (auto& comp : o->components())
-            if (typeid(*comp) == typeid(Collider) && comp->isAlive() && comp->enabled())
+        listeners_.clear();
+        for (auto& comp : o->components()) {
+            if (!comp->isAlive()) continue;
+            const Kind kind = kindOf(*comp);
+            if (kind == Kind::Collider && comp->enabled())
                 colliders_.push_back(static_cast<Collider*>(comp.get()));
-        if (!colliders_.empty()) {
-            listeners_.clear();
-            for (auto& comp : o->components())
-                if (auto* b = dynamic_cast<Behaviour*>(comp.get()); b && b->isAlive())
-                    listeners_.push_back(b);
-            for (Collider* c : colliders_) mirror(*c, listeners_);
+            else if (kind == Kind::Behaviour)
+                listeners_.push_back(static_cast<Behaviour*>(comp.get()));
         }
+        for (Collider* c : colliders_) mirror(*c, listeners_);
         const auto& children = o->transform().children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack_.push_back(&(*it)->object());
     }
@@ -277,23 +334,58 @@ void report(Collider& self, Collider& other, bool enter) {
 
 }  // namespace
 
+bool PhysicsWorld::touching(btBroadphasePair& pair, Body& a, Body& b) {
+    // Most trigger pairs are plainly apart or one plainly inside the other (a small thing in a
+    // big volume); only the rest needs Bullet's contact points.
+    const btTransform& ta = a.object.getWorldTransform();
+    const btTransform& tb = b.object.getWorldTransform();
+    const float apart = (ta.getOrigin() - tb.getOrigin()).length();
+    bool known = false, touches = false;
+    if (apart > a.solid.bound + b.solid.bound + kTouchSlack) {
+        known = true;
+    } else if (a.solid.holds(ta, tb.getOrigin(), b.solid.bound) ||
+               b.solid.holds(tb, ta.getOrigin(), a.solid.bound)) {
+        known = touches = true;
+    }
+    if (known) {
+        if (pair.m_algorithm) {  // points left from an earlier exact answer would go stale
+            scratch_->manifolds.resize(0);
+            pair.m_algorithm->getAllContactManifolds(scratch_->manifolds);
+            for (int i = 0; i < scratch_->manifolds.size(); ++i) scratch_->manifolds[i]->clearManifold();
+        }
+        return touches;
+    }
+
+    const btCollisionObjectWrapper wa(nullptr, a.object.getCollisionShape(), &a.object, ta, -1, -1);
+    const btCollisionObjectWrapper wb(nullptr, b.object.getCollisionShape(), &b.object, tb, -1, -1);
+    if (!pair.m_algorithm)
+        pair.m_algorithm = dispatcher_->findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    if (!pair.m_algorithm) return false;
+    btManifoldResult result(&wa, &wb);
+    pair.m_algorithm->processCollision(&wa, &wb, collisionWorld_->getDispatchInfo(), &result);
+    scratch_->manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(scratch_->manifolds);
+    for (int i = 0; i < scratch_->manifolds.size(); ++i) {
+        const btPersistentManifold* m = scratch_->manifolds[i];
+        for (int p = 0; p < m->getNumContacts(); ++p)
+            if (m->getContactPoint(p).getDistance() <= kTouchSlack) return true;
+    }
+    return false;
+}
+
 void PhysicsWorld::step(World& world) {
     sync(world);
     // The bounds of what moved are current already; Bullet's own pass would redo them all.
     collisionWorld_->computeOverlappingPairs();
-    dispatcher_->dispatchAllCollisionPairs(broadphase_->getOverlappingPairCache(),
-                                           collisionWorld_->getDispatchInfo(), dispatcher_.get());
-
     found_.clear();
-    const int manifolds = dispatcher_->getNumManifolds();
-    for (int i = 0; i < manifolds; ++i) {
-        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-        bool touches = false;
-        for (int p = 0; p < m->getNumContacts() && !touches; ++p)
-            touches = m->getContactPoint(p).getDistance() <= kTouchSlack;
-        if (!touches) continue;
-        auto* a = static_cast<Body*>(m->getBody0()->getUserPointer());
-        auto* b = static_cast<Body*>(m->getBody1()->getUserPointer());
+    btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        btBroadphasePair& pair = pairs[i];
+        auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        auto* a = static_cast<Body*>(o0->getUserPointer());
+        auto* b = static_cast<Body*>(o1->getUserPointer());
+        if (!dispatcher_->needsCollision(o0, o1) || !touching(pair, *a, *b)) continue;
         Collider* ca = a->collider.get();
         Collider* cb = b->collider.get();
         if (!ca || !cb || (!ca->isTrigger && !cb->isTrigger)) continue;

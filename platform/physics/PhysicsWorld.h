@@ -12,11 +12,14 @@ class btCollisionWorld;
 class btCollisionDispatcher;
 class btDefaultCollisionConfiguration;
 class btBroadphaseInterface;
+struct btBroadphasePair;
 
 namespace runtime {
 
 class Behaviour;
 class Collider;
+class Component;
+struct ClassInfo;
 class SceneObject;
 class World;
 
@@ -49,6 +52,7 @@ public:
 private:
     struct Body;
     struct PairFilter;
+    struct Scratch;
     using Pair = std::pair<std::uint64_t, std::uint64_t>;
     struct Contact {
         Ref<Collider> a, b;
@@ -69,6 +73,7 @@ private:
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btCollisionWorld> collisionWorld_;
     std::unique_ptr<PairFilter> filter_;
+    std::unique_ptr<Scratch> scratch_;
     std::unordered_map<const Collider*, std::unique_ptr<Body>> bodies_;
     std::uint64_t generation_ = 0;
     std::uint64_t nextOrder_ = 0;
@@ -82,7 +87,13 @@ private:
     std::vector<Found> found_;
     std::vector<Touch> next_;
 
+    enum class Kind { Collider, Behaviour, Other };
+    std::vector<std::pair<const ClassInfo*, Kind>> kinds_;
+    Kind kindOf(Component& c);
+
     void mirror(Collider& c, const std::vector<Behaviour*>& listeners);
+    // Whether the two shapes of an overlapping broadphase pair touch.
+    bool touching(btBroadphasePair& pair, Body& a, Body& b);
 };
 
 }  // namespace runtime
