@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -8,6 +9,7 @@
 #include "platform/core/Collider.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TriggerInterest.h"
 
 using namespace runtime;
 
@@ -107,6 +109,99 @@ TEST_F(Triggers, RaycastReportsTheNearestHitAndItsNormal) {
     EXPECT_EQ(hit.collider->object().name(), "disparador");
     EXPECT_FALSE(physics->raycast(world, {0, 5, 0}, {0, 1, 0}, 100, hit));
     EXPECT_FALSE(physics->raycast(world, {0, 5, 0}, {0, 0, 0}, 100, hit)) << "no direction, no ray";
+}
+
+}  // namespace
+
+namespace {
+
+// Hears only the tornado, like a thrown stamp.
+struct TornadoOnly : Contacts, TriggerInterest {
+    bool wantsTriggersWith(std::string_view tag) const override { return tag == "tornado"; }
+};
+
+struct Placement {
+    const char* name;
+    const char* shape;  // of the big volume, centred at (0, 5, 0)
+    glm::vec3 size;
+    glm::vec3 at;  // of a small box of side 0.005
+    bool touches;
+};
+
+class SmallInBig : public Triggers, public ::testing::WithParamInterface<Placement> {};
+
+TEST_P(SmallInBig, TouchesExactlyWhenTheShapesMeet) {
+    const Placement& p = GetParam();
+    SceneObject* big = body("tornado", {0, 0, 0}, true, p.shape);
+    big->getComponent<Collider>()->center = {0, 5, 0};
+    big->getComponent<Collider>()->size = p.size;
+    SceneObject* small = body("sello", p.at, true);
+    small->getComponent<Collider>()->size = glm::vec3(0.005f);
+    auto* c = small->addComponent<Contacts>();
+    world.frame(0.016);
+    world.frame(0.016);
+    EXPECT_EQ(c->seen.size(), p.touches ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SmallInBig,
+    ::testing::Values(Placement{"DeepInABox", "box", {0.6f, 12, 0.6f}, {0.1f, 1, -0.2f}, true},
+                      Placement{"JustInsideABoxWall", "box", {0.6f, 12, 0.6f}, {0.299f, 1, 0}, true},
+                      Placement{"AcrossABoxWall", "box", {0.6f, 12, 0.6f}, {0.302f, 1, 0}, true},
+                      Placement{"JustOutsideABoxWall", "box", {0.6f, 12, 0.6f}, {0.31f, 1, 0}, false},
+                      Placement{"FarFromABox", "box", {0.6f, 12, 0.6f}, {3, 1, 0}, false},
+                      Placement{"InsideASphere", "sphere", {1, 1, 1}, {0.5f, 5.5f, 0}, true},
+                      Placement{"OutsideASphere", "sphere", {1, 1, 1}, {0.75f, 5.75f, 0}, false},
+                      Placement{"InACapsuleCap", "capsule", {0.5f, 4, 0.5f}, {0, 6.7f, 0.2f}, true},
+                      Placement{"BesideACapsuleCap", "capsule", {0.5f, 4, 0.5f}, {0.45f, 6.8f, 0}, false}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(Triggers, ABehaviourWithAnInterestHearsOnlyTheTagsItWants) {
+    SceneObject* stamp = body("sello", {0, 0, 0}, true);
+    auto* picky = stamp->addComponent<TornadoOnly>();
+    SceneObject* other = body("otro", {0.2f, 0, 0}, true);  // touches both stamps
+    auto* plain = other->addComponent<Contacts>();
+    SceneObject* sibling = body("sello", {-0.2f, 0, 0}, true);
+    auto* pickySibling = sibling->addComponent<TornadoOnly>();
+    world.frame(0.016);
+    EXPECT_TRUE(picky->seen.empty());
+    EXPECT_TRUE(pickySibling->seen.empty()) << "two stamps never hear each other";
+    EXPECT_EQ(plain->seen, (std::vector<std::string>{"enter sello", "enter sello"}))
+        << "who hears everything still does";
+
+    body("tornado", {0, 0.3f, 0}, true);
+    world.frame(0.016);
+    EXPECT_EQ(picky->seen, std::vector<std::string>{"enter tornado"});
+    EXPECT_EQ(pickySibling->seen, std::vector<std::string>{"enter tornado"});
+}
+
+TEST_F(Triggers, APairNobodyHeardIsFoundOnceSomebodyWantsIt) {
+    SceneObject* a = body("sello", {0, 0, 0}, true);
+    auto* picky = a->addComponent<TornadoOnly>();
+    SceneObject* b = body("sello", {0.5f, 0, 0}, true);
+    world.frame(0.016);
+    world.frame(0.016);
+    EXPECT_TRUE(picky->seen.empty());
+
+    b->setTag("tornado");  // neither moves: only the changed tag can bring the pair back
+    world.frame(0.016);
+    world.frame(0.016);
+    EXPECT_EQ(picky->seen, std::vector<std::string>{"enter tornado"});
+
+    b->transform().localPosition = {3, 0, 0};
+    world.frame(0.016);
+    EXPECT_EQ(picky->seen, (std::vector<std::string>{"enter tornado", "exit tornado"}));
+}
+
+TEST_F(Triggers, AResizedColliderStillTouchingIsNotReportedAgain) {
+    SceneObject* a = body("a", {0, 0, 0}, true);
+    auto* c = a->addComponent<Contacts>();
+    body("b", {0.5f, 0, 0}, true);
+    world.frame(0.016);
+    a->getComponent<Collider>()->size = {1.5f, 1.5f, 1.5f};  // a new shape, the same contact
+    world.frame(0.016);
+    world.frame(0.016);
+    EXPECT_EQ(c->seen, std::vector<std::string>{"enter b"});
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/World.h"
+
+using namespace runtime;
+
+namespace {
+
+void expectNear(const glm::vec3& a, const glm::vec3& b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+// A chain of three: turned, stretched unevenly and moved, so no shortcut can hide a wrong order.
+class Chain : public ::testing::Test {
+protected:
+    World world;
+    Transform& root = world.createObject("raiz")->transform();
+    Transform& middle = world.createObject("medio")->transform();
+    Transform& leaf = world.createObject("hoja")->transform();
+
+    void SetUp() override {
+        root.localPosition = {1, 2, 3};
+        root.localRotation = glm::angleAxis(glm::radians(30.f), glm::normalize(glm::vec3(1, 1, 0)));
+        root.localScale = {2, 0.5f, 3};
+        middle.setParent(&root, false);
+        middle.localPosition = {-1, 0.5f, 2};
+        middle.localRotation = glm::angleAxis(glm::radians(-70.f), glm::vec3(0, 0, 1));
+        middle.localScale = glm::vec3(1.5f);
+        leaf.setParent(&middle, false);
+        leaf.localPosition = {0.25f, -2, 1};
+    }
+};
+
+TEST_F(Chain, WorldPositionIsWhatTheMatricesSay) {
+    expectNear(leaf.position(), glm::vec3(leaf.localToWorld() * glm::vec4(0, 0, 0, 1)));
+    expectNear(middle.transformPoint({1, 2, 3}), glm::vec3(middle.localToWorld() * glm::vec4(1, 2, 3, 1)));
+    expectNear(middle.inverseTransformPoint(middle.transformPoint({1, 2, 3})), {1, 2, 3});
+}
+
+TEST_F(Chain, SettingTheWorldPositionOrRotationLandsThere) {
+    leaf.setPosition({4, -5, 6});
+    expectNear(leaf.position(), {4, -5, 6});
+    const glm::quat turn = glm::angleAxis(glm::radians(45.f), glm::vec3(0, 1, 0));
+    leaf.setRotation(turn);
+    const glm::quat r = leaf.rotation();
+    EXPECT_NEAR(std::fabs(glm::dot(r, turn)), 1.f, 1e-5f);
+}
+
+TEST_F(Chain, ReparentingKeepsTheWorldPlacement) {
+    const glm::vec3 before = leaf.position();
+    leaf.setParent(&root, true);
+    expectNear(leaf.position(), before);
+    leaf.setParent(nullptr, true);
+    expectNear(leaf.position(), before);
+}
+
+TEST_F(Chain, UniformScaleIsToldOnlyWhenEveryLinkIsUniform) {
+    float scale = 0.f;
+    EXPECT_FALSE(leaf.uniformScaleChain(scale)) << "the root is stretched unevenly";
+    root.localScale = glm::vec3(-2.f);
+    ASSERT_TRUE(leaf.uniformScaleChain(scale));
+    EXPECT_FLOAT_EQ(scale, -3.f);
+}
+
+}  // namespace
