@@ -54,6 +54,10 @@ void BM_TornadoAtCap(benchmark::State& state) {
     world.frame(1.0 / 60);
     auto bundle = runtime::Bundle::load(
         world, fileBytes(std::string(TARVENA_BINARY_DIR) + "/content/catedral.bundle"), "catedral", nullptr);
+    if (!bundle || !bundle->mainAsset()) {
+        state.SkipWithError("content/catedral.bundle missing or bad: build the content_bundles target");
+        return;
+    }
     world.instantiate(*bundle->mainAsset());
     bundle->unload();
     tarvena::GameManager::instance->accion = true;
