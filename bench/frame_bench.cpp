@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <coroutine>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -145,6 +146,37 @@ void BM_TaskResume(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_TaskResume)->Arg(1000)->Arg(10000);
+
+// The language's floor: resuming a bare coroutine that suspends again, no scheduler at all.
+struct BareTask {
+    struct promise_type {
+        BareTask get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() {}
+    };
+    std::coroutine_handle<promise_type> handle;
+};
+std::uint64_t bareCount = 0;
+BareTask bareLoop() {
+    for (;;) {
+        ++bareCount;
+        co_await std::suspend_always{};
+    }
+}
+
+void BM_BareCoroutineResume(benchmark::State& state) {
+    std::vector<std::coroutine_handle<>> handles;
+    for (int i = 0; i < state.range(0); ++i) handles.push_back(bareLoop().handle);
+    for (auto _ : state) {
+        for (auto h : handles) h.resume();
+        benchmark::ClobberMemory();
+    }
+    for (auto h : handles) h.destroy();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BareCoroutineResume)->Arg(1000)->Arg(10000);
 
 }  // namespace
 
