@@ -16,7 +16,6 @@ void Behaviour::startTask(Task task) {
     auto& promise = task.handle().promise();
     promise.owner = this;
     promise.scheduler = &world().scheduler();
-    promise.slot = promise.scheduler->acquire();
     auto h = task.handle();
     tasks_.push_back(std::move(task));
     h.resume();
@@ -46,7 +45,7 @@ void Task::promise_type::unhandled_exception() {
 }
 
 Task::promise_type::~promise_type() {
-    if (scheduler && slot >= 0) scheduler->release(slot);
+    if (scheduler) scheduler->forget(*this);
 }
 
 }  // namespace runtime

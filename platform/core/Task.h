@@ -16,8 +16,10 @@ public:
     struct promise_type {
         TaskScheduler* scheduler = nullptr;
         Behaviour* owner = nullptr;
-        int slot = -1;
         bool failed = false;
+        // Where the task waits: its place in one of the scheduler's queues, -1 when it runs.
+        int queueIndex = -1;
+        bool inEndQueue = false;
         // The wait the task is in, kept in its own frame: it is in cache when the task runs.
         int waitKind = 0;
         std::uint64_t waitFrame = 0;

@@ -4,23 +4,6 @@
 
 namespace runtime {
 
-int TaskScheduler::acquire() {
-    if (!free_.empty()) {
-        int s = free_.back();
-        free_.pop_back();
-        slots_[s].inUse = true;
-        return s;
-    }
-    slots_.push_back({});
-    slots_.back().inUse = true;
-    return static_cast<int>(slots_.size() - 1);
-}
-
-void TaskScheduler::release(int slot) {
-    slots_[slot] = Slot{};
-    free_.push_back(slot);
-}
-
 void TaskScheduler::suspend(Task::Handle h, const Wait& wait) {
     auto& p = h.promise();
     p.waitKind = static_cast<int>(wait.kind);
@@ -28,30 +11,47 @@ void TaskScheduler::suspend(Task::Handle h, const Wait& wait) {
     p.waitUntil = scaledTime_ + wait.seconds;
     p.waitSubject = wait.subject;
     p.waitHolds = wait.holds;
-    std::uint64_t sequence = ++sequence_;
-    Slot& s = slots_[p.slot];
-    s.handle = h;
-    s.waitSequence = sequence;
-    (wait.kind == WaitKind::EndOfFrame ? endQueue_ : frameQueue_).push_back({sequence, p.slot});
+    p.inEndQueue = wait.kind == WaitKind::EndOfFrame;
+    auto& queue = p.inEndQueue ? endQueue_ : frameQueue_;
+    p.queueIndex = static_cast<int>(queue.size());
+    queue.push_back(h);
+}
+
+void TaskScheduler::forget(Task::promise_type& p) {
+    if (p.queueIndex < 0) return;
+    (p.inEndQueue ? endQueue_ : frameQueue_)[static_cast<std::size_t>(p.queueIndex)] = {};
+    p.queueIndex = -1;
 }
 
 std::size_t TaskScheduler::waiting() const {
-    return static_cast<std::size_t>(
-        std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.inUse && s.waitSequence != 0; }));
+    auto live = [](const std::vector<Task::Handle>& q) {
+        return static_cast<std::size_t>(std::count_if(q.begin(), q.end(), [](Task::Handle h) { return bool(h); }));
+    };
+    return live(frameQueue_) + live(endQueue_);
+}
+
+void TaskScheduler::compact(std::vector<Task::Handle>& queue, std::size_t kept, std::size_t from) {
+    for (std::size_t j = from; j < queue.size(); ++j) {
+        Task::Handle h = queue[j];
+        if (!h) continue;
+        queue[kept] = h;
+        h.promise().queueIndex = static_cast<int>(kept);
+        ++kept;
+    }
+    queue.resize(kept);
 }
 
 void TaskScheduler::resumeFrameWaits(std::uint64_t frame, double scaledTime) {
     frame_ = frame;
     scaledTime_ = scaledTime;
     // Only waits that exist now take part; a task that waits again while being resumed is
-    // looked at next time. Waits that are not due keep their place ahead of the new ones.
-    processing_.swap(frameQueue_);
-    frameQueue_.clear();
+    // appended and looked at next time. Waits that are not due keep their place, in order.
+    const std::size_t n = frameQueue_.size();
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < processing_.size(); ++i) {
-        const Entry e = processing_[i];
-        if (!current(e)) continue;
-        const auto& p = slots_[e.slot].handle.promise();
+    for (std::size_t i = 0; i < n; ++i) {
+        Task::Handle h = frameQueue_[i];
+        if (!h) continue;  // destroyed while it waited
+        auto& p = h.promise();
         bool due = false;
         switch (static_cast<WaitKind>(p.waitKind)) {
             case WaitKind::NextFrame: due = frame > p.waitFrame; break;
@@ -59,24 +59,30 @@ void TaskScheduler::resumeFrameWaits(std::uint64_t frame, double scaledTime) {
             case WaitKind::Until: due = !p.waitHolds || p.waitHolds(p.waitSubject); break;
             case WaitKind::EndOfFrame: break;
         }
-        if (due)
-            resume(e);
-        else
-            processing_[kept++] = e;
+        if (!due) {
+            frameQueue_[i] = {};
+            frameQueue_[kept] = h;
+            p.queueIndex = static_cast<int>(kept++);
+            continue;
+        }
+        frameQueue_[i] = {};
+        p.queueIndex = -1;
+        h.resume();
     }
-    processing_.resize(kept);
-    processing_.insert(processing_.end(), frameQueue_.begin(), frameQueue_.end());
-    frameQueue_.swap(processing_);
-    processing_.clear();
+    compact(frameQueue_, kept, n);
 }
 
 void TaskScheduler::resumeEndOfFrame(std::uint64_t frame) {
     frame_ = frame;
-    processing_.swap(endQueue_);
-    endQueue_.clear();
-    for (const Entry& e : processing_)
-        if (current(e)) resume(e);
-    processing_.clear();
+    const std::size_t n = endQueue_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Task::Handle h = endQueue_[i];
+        if (!h) continue;
+        endQueue_[i] = {};
+        h.promise().queueIndex = -1;
+        h.resume();
+    }
+    compact(endQueue_, 0, n);
 }
 
 }  // namespace runtime

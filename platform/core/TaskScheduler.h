@@ -7,14 +7,15 @@
 
 namespace runtime {
 
-// Keeps the waits of suspended tasks. A task's slot is released when its coroutine is
-// destroyed (its owner gone), so a wait queued for it is recognised as stale and skipped.
-// Waits queue in the order they were made, which is the order they resume in.
+// Keeps the suspended tasks in two queues (waits of step 6, and end-of-frame waits) in the
+// order they began to wait, which is the order they resume in. A queue holds only coroutine
+// handles; each task's wait lives in its own promise, which also knows its place in the queue,
+// so a task destroyed while it waits (its owner gone) takes itself out at once.
 class TaskScheduler {
 public:
-    int acquire();
-    void release(int slot);
     void suspend(Task::Handle h, const Wait& wait);
+    // A task's coroutine is being destroyed.
+    void forget(Task::promise_type& p);
 
     // Step 6 of the frame: next-frame, seconds and condition waits that are due.
     void resumeFrameWaits(std::uint64_t frame, double scaledTime);
@@ -28,32 +29,13 @@ public:
     std::size_t waiting() const;
 
 private:
-    // Per task only what tells a queued wait from a stale one; the wait itself lives in the
-    // task's promise, which a resume touches anyway.
-    struct Slot {
-        Task::Handle handle;
-        std::uint64_t waitSequence = 0;  // the sequence of the wait it is in, 0 when running or free
-        bool inUse = false;
-    };
-    struct Entry {
-        std::uint64_t sequence;
-        int slot;
-    };
-    std::vector<Slot> slots_;
-    std::vector<int> free_;
-    std::vector<Entry> frameQueue_;  // next-frame, seconds and condition waits
-    std::vector<Entry> endQueue_;    // end-of-frame waits
-    std::vector<Entry> processing_;  // reused: no allocation in a steady frame
-    std::uint64_t sequence_ = 0;
+    std::vector<Task::Handle> frameQueue_;  // next-frame, seconds and condition waits
+    std::vector<Task::Handle> endQueue_;    // end-of-frame waits
     std::uint64_t frame_ = 0;
     double scaledTime_ = 0;
 
-    bool current(const Entry& e) const { return slots_[e.slot].waitSequence == e.sequence; }
-    void resume(const Entry& e) {
-        Slot& s = slots_[e.slot];
-        s.waitSequence = 0;
-        s.handle.resume();
-    }
+    // Moves the handles made during a pass (from `from` on) down behind the `kept` ones.
+    static void compact(std::vector<Task::Handle>& queue, std::size_t kept, std::size_t from);
 };
 
 // Here rather than beside Wait: a suspension is on every task's hot path and wants inlining.
