@@ -114,3 +114,47 @@ TEST(FrameOrder, TimeScaleZeroFreezesScaledTimeAndWaitsButNotRealTime) {
     world.frame(1.0);
     EXPECT_EQ(std::count(log.begin(), log.end(), "task.seconds"), 1);
 }
+
+namespace {
+// Tasks that log their steps; one of them destroys another's owner while it runs.
+struct Stepper : Behaviour {
+    static inline std::vector<std::string>* log = nullptr;
+    std::string id;
+    Ref<SceneObject> victim;
+    Task run(double wait) {
+        log->push_back(id + ".begin");
+        co_await seconds(wait);
+        log->push_back(id + ".seconds");
+        if (auto* v = victim.get()) world().destroyImmediate(v);
+        co_await nextFrame();
+        log->push_back(id + ".next");
+    }
+};
+}  // namespace
+
+TEST(FrameOrder, DueTasksResumeInTheOrderTheyWaitedAndADestroyedOneNeverResumes) {
+    World world;
+    std::vector<std::string> log;
+    Stepper::log = &log;
+    auto make = [&](const char* id, double wait) {
+        auto* s = world.createObject(id)->addComponent<Stepper>();
+        s->id = id;
+        s->startTask(s->run(wait));
+        return s;
+    };
+    auto* a = make("a", 0.5);
+    make("slow", 5.0);  // stays queued, ahead of the others, for many frames
+    auto* b = make("b", 0.5);
+    auto* c = make("c", 0.5);
+    b->victim = &c->object();  // b, resumed first, destroys c in the same pass
+    (void)a;
+    log.clear();
+    world.frame(0.6);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.seconds", "b.seconds"}));
+    log.clear();
+    world.frame(0.1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.next", "b.next"}));
+    world.frame(5);
+    EXPECT_EQ(log.back(), "slow.seconds");
+    EXPECT_EQ(world.scheduler().waiting(), 1u) << "slow waits for its next frame";
+}
