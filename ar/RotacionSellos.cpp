@@ -41,7 +41,12 @@ void RotacionSellos::Update() {
         return;
     }
     runtime::Transform& t = object().transform();
-    t.rotateWorld(glm::vec3(rotacionX, rotacionY, rotacionZ));
+    const glm::vec3 angulos(rotacionX, rotacionY, rotacionZ);
+    if (angulos != giroDe_) {
+        giro_ = runtime::Transform::worldTurn(angulos);
+        giroDe_ = angulos;
+    }
+    t.rotateWorld(giro_);
     if (recienAtrapado) {
         t.setPosition(glm::mix(posicionInicial, glm::vec3(0.f), 0.02f));
         posicionInicial = t.position();

@@ -1,5 +1,7 @@
 #pragma once
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <limits>
 
 #include "platform/core/Behaviour.h"
 #include "platform/physics/TriggerInterest.h"
@@ -38,6 +40,11 @@ public:
         v.field("padre", padre);
         v.field("contador", contador);
     }
+
+private:
+    // The tumble is the same turn every frame while the angles stay: built once, not per frame.
+    glm::vec3 giroDe_{std::numeric_limits<float>::quiet_NaN()};
+    glm::quat giro_{1.f, 0.f, 0.f, 0.f};
 };
 
 }  // namespace tarvena

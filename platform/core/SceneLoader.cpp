@@ -317,9 +317,9 @@ SceneObject* SceneLoader::createTree(const json& node, SceneObject* parent, bool
             if (!isVec3(*v)) fail(name, std::string("transform.") + key, "expected [x, y, z]");
             return vec3Of(*v);
         };
-        o->transform().localPosition = vec(position, "position", glm::vec3(0.f));
-        o->transform().localRotation = glm::quat(glm::radians(vec(rotation, "rotation", glm::vec3(0.f))));
-        o->transform().localScale = vec(scale, "scale", glm::vec3(1.f));
+        o->transform().setLocalPosition(vec(position, "position", glm::vec3(0.f)));
+        o->transform().setLocalRotation(glm::quat(glm::radians(vec(rotation, "rotation", glm::vec3(0.f)))));
+        o->transform().setLocalScale(vec(scale, "scale", glm::vec3(1.f)));
     }
     if (components) {
         if (!components->is_array()) fail(name, "components", "expected a list");

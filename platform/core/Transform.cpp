@@ -22,60 +22,120 @@ void Transform::setSiblingIndex(int index) {
     s.insert(s.begin() + index, this);
 }
 
+void Transform::setLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    invalidate();
+}
+
+void Transform::setLocalRotation(const glm::quat& r) {
+    localRotation_ = r;
+    invalidate();
+}
+
+void Transform::setLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    invalidate();
+}
+
+void Transform::invalidate() {
+    if (stale_) return;
+    stale_ = true;
+    for (auto* c : children_) c->invalidate();
+}
+
+// Built from the parent's placement, so every query is one step instead of a walk to the root.
+void Transform::refresh() const {
+    if (!stale_) return;
+    const bool uniform = localScale_.x == localScale_.y && localScale_.x == localScale_.z;
+    if (const Transform* p = parent_) {
+        p->refresh();
+        worldPosition_ = p->uniformChain_
+                             ? p->worldPosition_ + p->worldRotation_ * (p->uniformScale_ * localPosition_)
+                             : p->walkPointUp(localPosition_);
+        worldRotation_ = p->worldRotation_ * localRotation_;
+        scaleProduct_ = p->scaleProduct_ * localScale_;
+        uniformChain_ = p->uniformChain_ && uniform;
+        uniformScale_ = p->uniformScale_ * localScale_.x;
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        scaleProduct_ = localScale_;
+        uniformChain_ = uniform;
+        uniformScale_ = localScale_.x;
+    }
+    stale_ = false;
+}
+
 glm::mat4 Transform::localToWorld() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.f), localPosition) * glm::mat4_cast(localRotation) *
-                  glm::scale(glm::mat4(1.f), localScale);
+    glm::mat4 m = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                  glm::scale(glm::mat4(1.f), localScale_);
     return parent_ ? parent_->localToWorld() * m : m;
 }
 
 // A point goes up the chain one placement at a time (scale, turn, move): exactly what the
-// matrix product does to a point, without building any matrix.
-glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
+// matrix product does to a point, without building any matrix. Needed where an uneven scale
+// above a turn shears, which no single turn and scale can express.
+glm::vec3 Transform::walkPointUp(const glm::vec3& local) const {
     glm::vec3 p = local;
     for (const Transform* t = this; t; t = t->parent_)
-        p = t->localPosition + t->localRotation * (t->localScale * p);
+        p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
     return p;
 }
 
+glm::vec3 Transform::walkPointDown(const glm::vec3& world) const {
+    const glm::vec3 above = parent_ ? parent_->walkPointDown(world) : world;
+    return (glm::conjugate(localRotation_) * (above - localPosition_)) / localScale_;
+}
+
+glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
+    refresh();
+    return uniformChain_ ? worldPosition_ + worldRotation_ * (uniformScale_ * local) : walkPointUp(local);
+}
+
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
-    const glm::vec3 above = parent_ ? parent_->inverseTransformPoint(world) : world;
-    return (glm::conjugate(localRotation) * (above - localPosition)) / localScale;
+    refresh();
+    return uniformChain_ ? (glm::conjugate(worldRotation_) * (world - worldPosition_)) / uniformScale_
+                         : walkPointDown(world);
 }
 
 glm::vec3 Transform::position() const {
-    return parent_ ? parent_->transformPoint(localPosition) : localPosition;
+    refresh();
+    return worldPosition_;
 }
 
 glm::quat Transform::rotation() const {
-    glm::quat r = localRotation;
-    for (const Transform* t = parent_; t; t = t->parent_) r = t->localRotation * r;
-    return r;
+    refresh();
+    return worldRotation_;
 }
 
 bool Transform::uniformScaleChain(float& scale) const {
-    float s = 1.f;
-    for (const Transform* t = this; t; t = t->parent_) {
-        if (t->localScale.x != t->localScale.y || t->localScale.x != t->localScale.z) return false;
-        s *= t->localScale.x;
-    }
-    scale = s;
+    refresh();
+    if (!uniformChain_) return false;
+    scale = uniformScale_;
     return true;
 }
 
 void Transform::setPosition(const glm::vec3& world) {
-    localPosition = parent_ ? parent_->inverseTransformPoint(world) : world;
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world);
 }
 
 void Transform::setRotation(const glm::quat& world) {
-    localRotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+}
+
+glm::quat Transform::worldTurn(const glm::vec3& eulerDegrees) {
+    // Z, then X, then Y about the world axes, as one combined rotation.
+    return glm::angleAxis(glm::radians(eulerDegrees.y), glm::vec3(0, 1, 0)) *
+           glm::angleAxis(glm::radians(eulerDegrees.x), glm::vec3(1, 0, 0)) *
+           glm::angleAxis(glm::radians(eulerDegrees.z), glm::vec3(0, 0, 1));
 }
 
 void Transform::rotateWorld(const glm::vec3& eulerDegrees) {
-    // Z, then X, then Y about the world axes, as one combined rotation.
-    glm::quat q = glm::angleAxis(glm::radians(eulerDegrees.y), glm::vec3(0, 1, 0)) *
-                  glm::angleAxis(glm::radians(eulerDegrees.x), glm::vec3(1, 0, 0)) *
-                  glm::angleAxis(glm::radians(eulerDegrees.z), glm::vec3(0, 0, 1));
-    setRotation(glm::normalize(q * rotation()));
+    rotateWorld(worldTurn(eulerDegrees));
+}
+
+void Transform::rotateWorld(const glm::quat& turn) {
+    setRotation(glm::normalize(turn * rotation()));
 }
 
 void Transform::rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
@@ -95,6 +155,7 @@ void Transform::detach() {
     auto& s = parent_->children_;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     parent_ = nullptr;
+    invalidate();
     object().refreshHierarchy();
 }
 
@@ -102,20 +163,23 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     if (parent == parent_ || (parent && parent->isChildOf(this))) return;
     glm::vec3 pos = position();
     glm::quat rot = rotation();
-    glm::vec3 lossy = localScale;
-    for (auto* p = parent_; p; p = p->parent_) lossy *= p->localScale;
+    const glm::vec3 lossy = scaleProduct_;
     bool wasRoot = parent_ == nullptr;
     detach();
     parent_ = parent;
     if (parent) parent->children_.push_back(this);
+    invalidate();
     if (wasRoot != (parent == nullptr)) object().world().rootChanged(object());
     object().refreshHierarchy();
     if (keepWorld) {
         setPosition(pos);
         setRotation(rot);
-        glm::vec3 ps(1.f);
-        for (auto* p = parent_; p; p = p->parent_) ps *= p->localScale;
-        localScale = lossy / ps;
+        glm::vec3 above(1.f);
+        if (parent_) {
+            parent_->refresh();
+            above = parent_->scaleProduct_;
+        }
+        setLocalScale(lossy / above);
     }
 }
 

@@ -14,13 +14,16 @@ public:
     Transform() = default;
     Transform(const Transform& other)
         : Component(other),
-          localPosition(other.localPosition),
-          localRotation(other.localRotation),
-          localScale(other.localScale) {}
+          localPosition_(other.localPosition_),
+          localRotation_(other.localRotation_),
+          localScale_(other.localScale_) {}
 
-    glm::vec3 localPosition{0.f};
-    glm::quat localRotation{1.f, 0.f, 0.f, 0.f};
-    glm::vec3 localScale{1.f};
+    const glm::vec3& localPosition() const { return localPosition_; }
+    const glm::quat& localRotation() const { return localRotation_; }
+    const glm::vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const glm::vec3& p);
+    void setLocalRotation(const glm::quat& r);
+    void setLocalScale(const glm::vec3& s);
 
     Transform* parent() const { return parent_; }
     const std::vector<Transform*>& children() const { return children_; }
@@ -42,10 +45,13 @@ public:
     glm::quat rotation() const;
     void setPosition(const glm::vec3& world);
     void setRotation(const glm::quat& world);
-    void setLocalScale(const glm::vec3& s) { localScale = s; }
 
     // Rotates by Euler angles in degrees, applied as one rotation about the world axes.
     void rotateWorld(const glm::vec3& eulerDegrees);
+    // The same with the turn already built by worldTurn, for callers turning by the same angles
+    // every frame.
+    void rotateWorld(const glm::quat& turn);
+    static glm::quat worldTurn(const glm::vec3& eulerDegrees);
     // Rotates around a world point and axis by degrees, moving and turning the object.
     void rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
     // Moves under a new parent (null: the root); keepWorld keeps the world placement.
@@ -54,8 +60,9 @@ public:
 
     template <class V>
     void describe(V& v) {
-        v.field("position", localPosition);
-        v.field("scale", localScale);
+        v.field("position", localPosition_);
+        v.field("scale", localScale_);
+        invalidate();  // the visitor may have written either
     }
 
 private:
@@ -63,6 +70,23 @@ private:
     friend class World;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    glm::vec3 localPosition_{0.f};
+    glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
+    glm::vec3 localScale_{1.f};
+
+    // World placement, kept until this transform or one above it changes. A stale transform
+    // always has a stale subtree, so invalidation stops at the first one already stale.
+    mutable glm::vec3 worldPosition_{0.f};
+    mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+    mutable glm::vec3 scaleProduct_{1.f};  // every local scale up the chain, axis by axis
+    mutable float uniformScale_ = 1.f;     // their product while uniformChain_
+    mutable bool uniformChain_ = true;
+    mutable bool stale_ = true;
+
+    void invalidate();
+    void refresh() const;
+    glm::vec3 walkPointUp(const glm::vec3& local) const;
+    glm::vec3 walkPointDown(const glm::vec3& world) const;
     void detach();
 };
 

@@ -154,9 +154,9 @@ SceneObject* World::cloneTree(SceneObject& original, Transform* parent,
     copy->active_ = original.activeSelf();
     copy->refreshHierarchy();
     Transform& t = copy->transform();
-    t.localPosition = original.transform().localPosition;
-    t.localRotation = original.transform().localRotation;
-    t.localScale = original.transform().localScale;
+    t.setLocalPosition(original.transform().localPosition());
+    t.setLocalRotation(original.transform().localRotation());
+    t.setLocalScale(original.transform().localScale());
     map.emplace_back(&original, copy);
     map.emplace_back(&original.transform(), &t);
     for (auto& c : original.components()) {

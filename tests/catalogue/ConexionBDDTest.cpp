@@ -91,7 +91,7 @@ TEST(ConexionBDD, RowsKeepReplyOrderUnderThePanelAtScaleOne) {
     s.app.frames(3);
     ASSERT_EQ(s.content().childCount(), 2u);
     for (auto* row : s.content().children()) {
-        EXPECT_EQ(row->localScale, glm::vec3(1.f));
+        EXPECT_EQ(row->localScale(), glm::vec3(1.f));
         EXPECT_EQ(row->object().tag(), "BotonBuscador");
         EXPECT_EQ(row->object().name(), "FilaSello(Clone)");
     }

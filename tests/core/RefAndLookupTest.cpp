@@ -80,9 +80,9 @@ TEST(Clone, RemapsInnerReferencesKeepsOuterOnesAndNamesTheClone) {
     World world;
     SceneObject* outside = world.createObject("Outside");
     SceneObject* parent = world.createObject("Parent");
-    parent->transform().localPosition = {10, 0, 0};
+    parent->transform().setLocalPosition({10, 0, 0});
     SceneObject* tmpl = world.createObject("Astronauta", nullptr, true);
-    tmpl->transform().localPosition = {1, 2, 3};
+    tmpl->transform().setLocalPosition({1, 2, 3});
     SceneObject* child = world.createObject("Brazo", &tmpl->transform(), true);
     auto* anim = child->addComponent<Animator>();
     auto* h = tmpl->addComponent<Holder>();
@@ -92,7 +92,7 @@ TEST(Clone, RemapsInnerReferencesKeepsOuterOnesAndNamesTheClone) {
     SceneObject* clone = world.instantiate(*tmpl, &parent->transform());
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->name(), "Astronauta(Clone)");
-    EXPECT_EQ(clone->transform().localPosition, glm::vec3(1, 2, 3));
+    EXPECT_EQ(clone->transform().localPosition(), glm::vec3(1, 2, 3));
     EXPECT_EQ(clone->transform().position(), glm::vec3(11, 2, 3));
     auto* ch = clone->getComponent<Holder>();
     ASSERT_NE(ch, nullptr);

@@ -16,22 +16,22 @@ void expectNear(const glm::vec3& a, const glm::vec3& b) {
 
 // A chain of three: turned, stretched unevenly and moved, so no shortcut can hide a wrong order.
 class Chain : public ::testing::Test {
-protected:
+public:
     World world;
     Transform& root = world.createObject("raiz")->transform();
     Transform& middle = world.createObject("medio")->transform();
     Transform& leaf = world.createObject("hoja")->transform();
 
     void SetUp() override {
-        root.localPosition = {1, 2, 3};
-        root.localRotation = glm::angleAxis(glm::radians(30.f), glm::normalize(glm::vec3(1, 1, 0)));
-        root.localScale = {2, 0.5f, 3};
+        root.setLocalPosition({1, 2, 3});
+        root.setLocalRotation(glm::angleAxis(glm::radians(30.f), glm::normalize(glm::vec3(1, 1, 0))));
+        root.setLocalScale({2, 0.5f, 3});
         middle.setParent(&root, false);
-        middle.localPosition = {-1, 0.5f, 2};
-        middle.localRotation = glm::angleAxis(glm::radians(-70.f), glm::vec3(0, 0, 1));
-        middle.localScale = glm::vec3(1.5f);
+        middle.setLocalPosition({-1, 0.5f, 2});
+        middle.setLocalRotation(glm::angleAxis(glm::radians(-70.f), glm::vec3(0, 0, 1)));
+        middle.setLocalScale(glm::vec3(1.5f));
         leaf.setParent(&middle, false);
-        leaf.localPosition = {0.25f, -2, 1};
+        leaf.setLocalPosition({0.25f, -2, 1});
     }
 };
 
@@ -61,9 +61,51 @@ TEST_F(Chain, ReparentingKeepsTheWorldPlacement) {
 TEST_F(Chain, UniformScaleIsToldOnlyWhenEveryLinkIsUniform) {
     float scale = 0.f;
     EXPECT_FALSE(leaf.uniformScaleChain(scale)) << "the root is stretched unevenly";
-    root.localScale = glm::vec3(-2.f);
+    root.setLocalScale(glm::vec3(-2.f));
     ASSERT_TRUE(leaf.uniformScaleChain(scale));
     EXPECT_FLOAT_EQ(scale, -3.f);
+}
+
+// The world placement is kept between queries: every change above must still reach the leaf.
+TEST_F(Chain, AChangeAboveReachesAPlacementAlreadyAskedFor) {
+    struct Change {
+        const char* what;
+        void (*apply)(Chain&);
+    };
+    const Change changes[] = {
+        {"root moved",
+         [](Chain& c) {
+             c.root.setLocalPosition({-4, 1, 0});
+         }},
+        {"middle turned",
+         [](Chain& c) { c.middle.setLocalRotation(glm::angleAxis(1.f, glm::vec3(0, 1, 0))); }},
+        {"root scaled evenly", [](Chain& c) { c.root.setLocalScale(glm::vec3(0.5f)); }},
+        {"middle set in world space",
+         [](Chain& c) {
+             c.middle.setPosition({7, 7, 7});
+         }},
+        {"middle reparented", [](Chain& c) { c.middle.setParent(nullptr, false); }},
+        {"leaf under the root", [](Chain& c) { c.leaf.setParent(&c.root, false); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        (void)leaf.position();
+        (void)leaf.rotation();
+        change.apply(*this);
+        expectNear(leaf.position(), glm::vec3(leaf.localToWorld() * glm::vec4(0, 0, 0, 1)));
+        glm::quat turns = leaf.localRotation();
+        for (const Transform* t = leaf.parent(); t; t = t->parent()) turns = t->localRotation() * turns;
+        EXPECT_NEAR(std::fabs(glm::dot(leaf.rotation(), turns)), 1.f, 1e-5f);
+    }
+}
+
+TEST_F(Chain, EvenScalesAllTheWayUpGiveTheSamePlacementAsTheMatrices) {
+    root.setLocalScale(glm::vec3(-2.f));
+    (void)leaf.position();
+    middle.setLocalScale(glm::vec3(0.75f));
+    const glm::vec3 local{1, -2, 0.5f};
+    expectNear(leaf.transformPoint(local), glm::vec3(leaf.localToWorld() * glm::vec4(local, 1)));
+    expectNear(leaf.inverseTransformPoint(leaf.transformPoint(local)), local);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ protected:
     SceneObject* body(const std::string& tag, glm::vec3 at, bool trigger, const char* shape = "box") {
         SceneObject* o = world.createObject(tag);
         o->setTag(tag);
-        o->transform().localPosition = at;
+        o->transform().setLocalPosition(at);
         auto* c = o->addComponent<Collider>();
         c->isTrigger = trigger;
         c->shapeName = shape;
@@ -45,13 +45,13 @@ TEST_F(Triggers, EnterOnceWhileTouchingAndExitWhenApartOnBothSides) {
     world.frame(0.016);
     EXPECT_TRUE(a->seen.empty());
 
-    stamp->transform().localPosition = {1.2f, 0, 0};  // box half 0.5 reaches the sphere of radius 1
+    stamp->transform().setLocalPosition({1.2f, 0, 0});  // box half 0.5 reaches the sphere of radius 1
     world.frame(0.016);
     world.frame(0.016);
     EXPECT_EQ(a->seen, std::vector<std::string>{"enter tornado"});
     EXPECT_EQ(b->seen, std::vector<std::string>{"enter sello"});
 
-    stamp->transform().localPosition = {5, 0, 0};
+    stamp->transform().setLocalPosition({5, 0, 0});
     world.frame(0.016);
     EXPECT_EQ(a->seen, (std::vector<std::string>{"enter tornado", "exit tornado"}));
     EXPECT_EQ(b->seen, (std::vector<std::string>{"enter sello", "exit sello"}));
@@ -85,7 +85,7 @@ TEST_F(Triggers, ADestroyedColliderLeavesQuietly) {
 
 TEST_F(Triggers, TheObjectsScaleSizesTheShape) {
     SceneObject* big = body("grande", {0, 0, 0}, true);
-    big->transform().localScale = {6, 1, 1};  // reaches x = 3
+    big->transform().setLocalScale({6, 1, 1});  // reaches x = 3
     body("lejos", {3.2f, 0, 0}, true)->getComponent<Collider>()->size = {0.5f, 0.5f, 0.5f};
     auto* c = big->addComponent<Contacts>();
     world.frame(0.016);
@@ -188,7 +188,7 @@ TEST_F(Triggers, APairNobodyHeardIsFoundOnceSomebodyWantsIt) {
     world.frame(0.016);
     EXPECT_EQ(picky->seen, std::vector<std::string>{"enter tornado"});
 
-    b->transform().localPosition = {3, 0, 0};
+    b->transform().setLocalPosition({3, 0, 0});
     world.frame(0.016);
     EXPECT_EQ(picky->seen, (std::vector<std::string>{"enter tornado", "exit tornado"}));
 }
