@@ -85,9 +85,18 @@ void BM_TornadoPlainLoop(benchmark::State& state) {
     std::vector<Stamp> stamps(60);
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> d(-1, 1);
-    for (auto& s : stamps)
-        s = {{d(rng), d(rng), d(rng)}, {}, glm::quat(1, 0, 0, 0), {d(rng) * 10, d(rng) * 10, d(rng) * 10}, 1,
+    // Each starts where it was thrown, as a stamp's approach does: drawn in from the origin
+    // instead, the approach would be arithmetic on zeros, which the stamps never do. Frame after
+    // frame of frozen time, both then shrink to the smallest floats and stay there.
+    for (auto& s : stamps) {
+        const glm::vec3 thrown{d(rng), d(rng), d(rng)};
+        s = {thrown,
+             thrown,
+             glm::quat(1, 0, 0, 0),
+             {d(rng) * 10, d(rng) * 10, d(rng) * 10},
+             1,
              -200 + d(rng) * 50};
+    }
     for (auto _ : state) {
         for (auto& s : stamps) {
             s.age += 1.f / 600;

@@ -22,14 +22,20 @@ void Transform::setSiblingIndex(int index) {
     s.insert(s.begin() + index, this);
 }
 
+// A transform up to date stays so when only its own position or turn changes: that part is
+// brought up to date at once from the parent (up to date too) and only the subtree goes stale.
 void Transform::setLocalPosition(const glm::vec3& p) {
     localPosition_ = p;
-    invalidate();
+    if (stale_) return;
+    worldPosition_ = parent_ ? parent_->pointFromAbove(p) : p;
+    for (auto* c : children_) c->invalidate();
 }
 
 void Transform::setLocalRotation(const glm::quat& r) {
     localRotation_ = r;
-    invalidate();
+    if (stale_) return;
+    worldRotation_ = parent_ ? parent_->worldRotation_ * r : r;
+    for (auto* c : children_) c->invalidate();
 }
 
 void Transform::setLocalScale(const glm::vec3& s) {
@@ -49,9 +55,7 @@ void Transform::refresh() const {
     const bool uniform = localScale_.x == localScale_.y && localScale_.x == localScale_.z;
     if (const Transform* p = parent_) {
         p->refresh();
-        worldPosition_ = p->uniformChain_
-                             ? p->worldPosition_ + p->worldRotation_ * (p->uniformScale_ * localPosition_)
-                             : p->walkPointUp(localPosition_);
+        worldPosition_ = p->pointFromAbove(localPosition_);
         worldRotation_ = p->worldRotation_ * localRotation_;
         scaleProduct_ = p->scaleProduct_ * localScale_;
         uniformChain_ = p->uniformChain_ && uniform;
@@ -64,6 +68,10 @@ void Transform::refresh() const {
         uniformScale_ = localScale_.x;
     }
     stale_ = false;
+}
+
+glm::vec3 Transform::pointFromAbove(const glm::vec3& local) const {
+    return uniformChain_ ? worldPosition_ + worldRotation_ * (uniformScale_ * local) : walkPointUp(local);
 }
 
 glm::mat4 Transform::localToWorld() const {
@@ -89,7 +97,7 @@ glm::vec3 Transform::walkPointDown(const glm::vec3& world) const {
 
 glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
     refresh();
-    return uniformChain_ ? worldPosition_ + worldRotation_ * (uniformScale_ * local) : walkPointUp(local);
+    return pointFromAbove(local);
 }
 
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {

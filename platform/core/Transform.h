@@ -85,6 +85,7 @@ private:
 
     void invalidate();
     void refresh() const;
+    glm::vec3 pointFromAbove(const glm::vec3& local) const;  // transformPoint on an up-to-date cache
     glm::vec3 walkPointUp(const glm::vec3& local) const;
     glm::vec3 walkPointDown(const glm::vec3& world) const;
     void detach();
