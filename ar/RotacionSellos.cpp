@@ -46,12 +46,17 @@ void RotacionSellos::Update() {
         giro_ = runtime::Transform::worldTurn(angulos);
         giroDe_ = angulos;
     }
-    t.rotateWorld(giro_);
+    const glm::quat girado = glm::normalize(giro_ * t.rotation());
     if (recienAtrapado) {
+        t.setRotation(girado);
         t.setPosition(glm::mix(posicionInicial, glm::vec3(0.f), 0.02f));
         posicionInicial = t.position();
     } else {
-        t.rotateAround(glm::vec3(0.f), glm::vec3(0.f, 1.f, 0.f), velocidadRotacion * contador / 50.f);
+        // The tumble and the turn about the vertical axis through the origin, set as one turn.
+        const glm::quat vuelta =
+            glm::angleAxis(glm::radians(velocidadRotacion * contador / 50.f), glm::vec3(0.f, 1.f, 0.f));
+        t.setPosition(vuelta * t.position());
+        t.setRotation(glm::normalize(vuelta * girado));
     }
     if (auto* p = padre.get())
         p->transform().setPosition(
