@@ -54,18 +54,19 @@ class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
 
-    virtual void field(const char* name, bool& v) = 0;
-    virtual void field(const char* name, int& v) = 0;
-    virtual void field(const char* name, float& v) = 0;
-    virtual void field(const char* name, std::string& v) = 0;
-    virtual void field(const char* name, glm::vec3& v) = 0;
-    virtual void field(const char* name, std::shared_ptr<const AudioClip>& v) = 0;
-    virtual void field(const char* name, std::shared_ptr<const VideoClip>& v) = 0;
-    virtual void field(const char* name, std::shared_ptr<const Material>& v) = 0;
-    virtual void field(const char* name, std::shared_ptr<const Sprite>& v) = 0;
-    virtual void field(const char* name, std::vector<Listener>& v) = 0;
-    virtual void refField(const char* name, RefBase& ref, const RefKind& kind) = 0;
-    virtual void refListField(const char* name, RefList& list, const RefKind& kind) = 0;
+    // Each kind of field; a visitor overrides the ones it works on, the rest pass by.
+    virtual void field(const char*, bool&) {}
+    virtual void field(const char*, int&) {}
+    virtual void field(const char*, float&) {}
+    virtual void field(const char*, std::string&) {}
+    virtual void field(const char*, glm::vec3&) {}
+    virtual void field(const char*, std::shared_ptr<const AudioClip>&) {}
+    virtual void field(const char*, std::shared_ptr<const VideoClip>&) {}
+    virtual void field(const char*, std::shared_ptr<const Material>&) {}
+    virtual void field(const char*, std::shared_ptr<const Sprite>&) {}
+    virtual void field(const char*, std::vector<Listener>&) {}
+    virtual void refField(const char*, RefBase&, const RefKind&) {}
+    virtual void refListField(const char*, RefList&, const RefKind&) {}
     virtual void methodEntry(const char*, const MethodThunk&) {}
 
     template <class T>

@@ -13,18 +13,6 @@ public:
     bool found = false;
     bool called = false;
 
-    void field(const char*, bool&) override {}
-    void field(const char*, int&) override {}
-    void field(const char*, float&) override {}
-    void field(const char*, std::string&) override {}
-    void field(const char*, glm::vec3&) override {}
-    void field(const char*, std::shared_ptr<const AudioClip>&) override {}
-    void field(const char*, std::shared_ptr<const VideoClip>&) override {}
-    void field(const char*, std::shared_ptr<const Material>&) override {}
-    void field(const char*, std::shared_ptr<const Sprite>&) override {}
-    void field(const char*, std::vector<Listener>&) override {}
-    void refField(const char*, RefBase&, const RefKind&) override {}
-    void refListField(const char*, RefList&, const RefKind&) override {}
     void methodEntry(const char* name, const MethodThunk& thunk) override {
         if (called || name_ != name) return;
         found = true;

@@ -13,15 +13,6 @@ class RefRemapper final : public FieldVisitor {
 public:
     explicit RefRemapper(const std::vector<std::pair<Object*, Object*>>& map) : map_(map) {}
 
-    void field(const char*, bool&) override {}
-    void field(const char*, int&) override {}
-    void field(const char*, float&) override {}
-    void field(const char*, std::string&) override {}
-    void field(const char*, glm::vec3&) override {}
-    void field(const char*, std::shared_ptr<const AudioClip>&) override {}
-    void field(const char*, std::shared_ptr<const VideoClip>&) override {}
-    void field(const char*, std::shared_ptr<const Material>&) override {}
-    void field(const char*, std::shared_ptr<const Sprite>&) override {}
     void field(const char*, std::vector<Listener>& listeners) override {
         for (auto& l : listeners) remap(l.target);
     }

@@ -61,7 +61,7 @@ bool walk(SceneObject& o, Visit& visit, bool activeOnly) {
 }
 }  // namespace
 
-SceneObject* World::find(std::string_view name) const {
+SceneObject* World::findNamed(std::string_view name, bool activeOnly) const {
     SceneObject* found = nullptr;
     auto visit = [&](SceneObject& o) {
         if (o.name() != name || o.isDestroyed()) return false;
@@ -69,21 +69,12 @@ SceneObject* World::find(std::string_view name) const {
         return true;
     };
     for (auto* r : roots_)
-        if (walk(*r, visit, true)) break;
+        if (walk(*r, visit, activeOnly)) break;
     return found;
 }
 
-SceneObject* World::findIncludingInactive(std::string_view name) const {
-    SceneObject* found = nullptr;
-    auto visit = [&](SceneObject& o) {
-        if (o.name() != name || o.isDestroyed()) return false;
-        found = &o;
-        return true;
-    };
-    for (auto* r : roots_)
-        if (walk(*r, visit, false)) break;
-    return found;
-}
+SceneObject* World::find(std::string_view name) const { return findNamed(name, true); }
+SceneObject* World::findIncludingInactive(std::string_view name) const { return findNamed(name, false); }
 
 std::vector<SceneObject*> World::findWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;

@@ -180,6 +180,7 @@ private:
     int building_ = 0;
 
     friend class SceneObject;
+    SceneObject* findNamed(std::string_view name, bool activeOnly) const;
     void attachRoot(SceneObject* o);
     void detachRoot(SceneObject* o);
     void carryOutSceneLoad();
