@@ -27,11 +27,22 @@ glm::vec3 toGlm(const btVector3& v) {
     return {v.x(), v.y(), v.z()};
 }
 
+// Tags and shape names are a handful of letters; comparing them in place beats a library call,
+// and every collider compares both each frame.
+bool sameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 struct ShapeKey {
     std::string shape;
     glm::vec3 size{0.f};
     glm::vec3 scale{0.f};
-    bool operator==(const ShapeKey&) const = default;
+    bool matches(std::string_view s, const glm::vec3& z, const glm::vec3& c) const {
+        return size == z && scale == c && sameText(shape, s);
+    }
 };
 
 glm::vec3 lossyScale(const glm::mat4& m) {
@@ -199,25 +210,36 @@ bool sameListeners(const std::vector<std::pair<const Behaviour*, const ClassInfo
 }  // namespace
 
 void PhysicsWorld::mirror(Collider& c, const std::vector<Behaviour*>& listeners) {
-    auto it = bodies_.find(&c);
-    if (it != bodies_.end() && it->second->collider.get() != &c) {  // a new collider at a freed address
-        if (it->second->inWorld) collisionWorld_->removeCollisionObject(&it->second->object);
-        bodies_.erase(it);
-        it = bodies_.end();
+    // A hint names a body still held: bodies go only in the sweep after a walk (never one the walk
+    // met) or just below, for an address no other collider of this walk can have.
+    Body* body = nullptr;
+    const std::size_t at = visited_.size();
+    if (at < lastVisited_.size() && lastVisited_[at].first == &c) {
+        body = lastVisited_[at].second;
+    } else if (auto it = bodies_.find(&c); it != bodies_.end()) {
+        body = it->second.get();
     }
-    if (it == bodies_.end()) {
-        auto body = std::make_unique<Body>();
-        body->collider = &c;
-        body->order = nextOrder_++;
-        body->object.setUserPointer(body.get());
-        it = bodies_.emplace(&c, std::move(body)).first;
+    if (body && body->collider.get() != &c) {  // a new collider at a freed address
+        if (body->inWorld) collisionWorld_->removeCollisionObject(&body->object);
+        bodies_.erase(&c);
+        body = nullptr;
     }
-    Body& b = *it->second;
+    if (!body) {
+        auto made = std::make_unique<Body>();
+        made->collider = &c;
+        made->order = nextOrder_++;
+        made->object.setUserPointer(made.get());
+        body = made.get();
+        bodies_.emplace(&c, std::move(made));
+    }
+    visited_.emplace_back(&c, body);
+    Body& b = *body;
+    if (b.seen != generation_) ++seenCount_;
     b.seen = generation_;
 
     bool reinsert = false;
     const std::string& tag = c.object().tag();
-    if (b.trigger != c.isTrigger || b.tag != tag || !sameListeners(b.listeners, listeners)) {
+    if (b.trigger != c.isTrigger || !sameText(b.tag, tag) || !sameListeners(b.listeners, listeners)) {
         b.trigger = c.isTrigger;
         b.tag = tag;
         b.listeners.clear();
@@ -235,9 +257,8 @@ void PhysicsWorld::mirror(Collider& c, const std::vector<Behaviour*>& listeners)
     glm::vec3 center, scale;
     glm::quat r;
     placement(c, center, r, scale);
-    ShapeKey key{c.shapeName, c.size, scale};
-    if (!b.shape || !(key == b.key)) {
-        b.key = std::move(key);
+    if (!b.shape || !b.key.matches(c.shapeName, c.size, scale)) {
+        b.key = ShapeKey{c.shapeName, c.size, scale};
         b.shape = makeShape(b.key);
         b.solid = Solid::of(*b.shape);
         b.object.setCollisionShape(b.shape.get());
@@ -256,20 +277,44 @@ void PhysicsWorld::mirror(Collider& c, const std::vector<Behaviour*>& listeners)
 }
 
 PhysicsWorld::Kind PhysicsWorld::kindOf(Component& c) {
-    // One look per class: a cast on every component of every object each frame adds up.
+    // One cast per class, not per component and frame. Two classes sharing a slot take turns
+    // in it; the list behind it keeps them from being cast again.
     const ClassInfo* info = &c.classInfo();
-    for (const auto& [known, kind] : kinds_)
-        if (known == info) return kind;
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(info));
+    auto& slot = kinds_[(address * 0x9E3779B97F4A7C15ull) >> 58];
+    static_assert(kKindSlots == 64);
+    if (slot.first == info) return slot.second;
+    for (const auto& known : knownKinds_)
+        if (known.first == info) {
+            slot = known;
+            return known.second;
+        }
     const Kind kind = dynamic_cast<Collider*>(&c)    ? Kind::Collider
                       : dynamic_cast<Behaviour*>(&c) ? Kind::Behaviour
                                                      : Kind::Other;
-    kinds_.emplace_back(info, kind);
+    slot = {info, kind};
+    knownKinds_.push_back(slot);
     return kind;
+}
+
+// What the collision world's own update does for our objects (all static to Bullet: nothing here
+// is simulated), straight to the broadphase: bounds widened by the contact margin.
+void PhysicsWorld::updateBounds(Body& b) {
+    if (!b.object.isStaticObject()) {
+        collisionWorld_->updateSingleAabb(&b.object);
+        return;
+    }
+    btVector3 lo, hi;
+    b.shape->getAabb(b.object.getWorldTransform(), lo, hi);
+    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    broadphase_->setAabb(b.object.getBroadphaseHandle(), lo - margin, hi + margin, dispatcher_.get());
 }
 
 void PhysicsWorld::sync(World& world) {
     ++generation_;
     changed_.clear();
+    visited_.clear();
+    seenCount_ = 0;
     stack_.assign(world.roots().rbegin(), world.roots().rend());
     while (!stack_.empty()) {
         SceneObject* o = stack_.back();
@@ -289,7 +334,8 @@ void PhysicsWorld::sync(World& world) {
         const auto& children = o->transform().children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack_.push_back(&(*it)->object());
     }
-    for (auto it = bodies_.begin(); it != bodies_.end();) {
+    // Gone colliders leave unseen bodies; the sweep ends with the last of them (usually at once).
+    for (auto it = bodies_.begin(); seenCount_ != bodies_.size() && it != bodies_.end();) {
         if (it->second->seen == generation_) {
             ++it;
             continue;
@@ -297,16 +343,15 @@ void PhysicsWorld::sync(World& world) {
         if (it->second->inWorld) collisionWorld_->removeCollisionObject(&it->second->object);
         it = bodies_.erase(it);
     }
+    lastVisited_.swap(visited_);
     // Only now, with every body's filter answers current, may the broadphase look for pairs:
     // adding an object or moving its bounds does so at once.
     for (Body* b : changed_) {
-        if (b->inWorld) {
-            collisionWorld_->updateSingleAabb(&b->object);
-        } else {
+        if (!b->inWorld) {
             collisionWorld_->addCollisionObject(&b->object);
-            collisionWorld_->updateSingleAabb(&b->object);  // with the contact margin, as when it moves
             b->inWorld = true;
         }
+        updateBounds(*b);
     }
 }
 

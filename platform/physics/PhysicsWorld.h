@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -84,14 +85,22 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Behaviour*> listeners_;
     std::vector<Body*> changed_;
+    // This and the last sync's colliders in the order the walk met them. The scene is walked the
+    // same way frame after frame, so the body met at the same place is tried before the map.
+    std::vector<std::pair<const Collider*, Body*>> visited_, lastVisited_;
+    std::size_t seenCount_ = 0;
     std::vector<Found> found_;
     std::vector<Touch> next_;
 
     enum class Kind { Collider, Behaviour, Other };
-    std::vector<std::pair<const ClassInfo*, Kind>> kinds_;
+    // Direct-mapped by class: a frame asks once per component, from a handful of classes.
+    static constexpr std::size_t kKindSlots = 64;
+    std::array<std::pair<const ClassInfo*, Kind>, kKindSlots> kinds_{};
+    std::vector<std::pair<const ClassInfo*, Kind>> knownKinds_;
     Kind kindOf(Component& c);
 
     void mirror(Collider& c, const std::vector<Behaviour*>& listeners);
+    void updateBounds(Body& b);
     // Whether the two shapes of an overlapping broadphase pair touch.
     bool touching(btBroadphasePair& pair, Body& a, Body& b);
 };

@@ -205,3 +205,37 @@ TEST_F(Triggers, AResizedColliderStillTouchingIsNotReportedAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Triggers, ContactsHoldWhenTheSceneIsWalkedInAnotherOrder) {
+    SceneObject* tornado = body("tornado", {0, 0, 0}, true, "sphere");
+    auto* c = tornado->addComponent<Contacts>();
+    SceneObject* group = world.createObject("grupo");
+    SceneObject* uno = body("uno", {0.2f, 0, 0}, true);
+    SceneObject* dos = body("dos", {-0.2f, 0, 0}, true);
+    uno->transform().setParent(&group->transform());
+    dos->transform().setParent(&group->transform());
+    world.frame(0.016);
+    ASSERT_EQ(c->seen, (std::vector<std::string>{"enter uno", "enter dos"}));
+
+    // Each collider is now met where another was: a new order, one gone, one new in its place.
+    dos->transform().setSiblingIndex(0);
+    world.destroy(uno);
+    world.frame(0.016);
+    SceneObject* tres = body("tres", {0, 0.2f, 0}, true);
+    tres->transform().setParent(&group->transform());
+    tres->transform().setSiblingIndex(0);
+    world.frame(0.016);
+    world.frame(0.016);
+    EXPECT_EQ(c->seen, (std::vector<std::string>{"enter uno", "enter dos", "enter tres"}));
+    EXPECT_EQ(physics->colliderCount(), 3u);
+
+    dos->transform().setLocalPosition({5, 0, 0});
+    tres->transform().setLocalPosition({0, 5, 0});
+    world.frame(0.016);
+    EXPECT_EQ(c->seen,
+              (std::vector<std::string>{"enter uno", "enter dos", "enter tres", "exit dos", "exit tres"}));
+}
+
+}  // namespace
