@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/SceneFile.h"
 #include "platform/core/SceneLoader.h"
 
 namespace runtime {
@@ -52,7 +53,7 @@ SceneLibrary::SceneLibrary(const std::filesystem::path& folder, const ClassRegis
 const json& SceneLibrary::parsed(const std::filesystem::path& file) const {
     auto it = parsed_.find(file);
     if (it != parsed_.end()) return it->second;
-    return parsed_.emplace(file, readJsonFile(file)).first->second;
+    return parsed_.emplace(file, readSceneFile(file)).first->second;
 }
 
 std::filesystem::path SceneLibrary::fileFor(const Entry& e) const {

@@ -10,6 +10,7 @@
 
 #include "app/AppClasses.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/SceneFile.h"
 #include "platform/core/SceneLibrary.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/World.h"
@@ -72,7 +73,7 @@ public:
     void loadSceneFile(const std::string& file) {
         const auto path = std::filesystem::path(TARVENA_SOURCE_DIR) / "scenes" / file;
         runtime::SceneLoader loader(world, registry, file);
-        loader.load(runtime::readJsonFile(path));
+        loader.load(runtime::readSceneFile(path));
     }
 
     void frames(int count, double dt = 1.0 / 60) {
