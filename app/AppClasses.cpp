@@ -7,6 +7,7 @@ void registerAppClasses(runtime::ClassRegistry& registry) {
     registerFrameClasses(registry);
     registerTargetClasses(registry);
     registerExperienceClasses(registry);
+    registerCalendarClasses(registry);
     registerCatalogueClasses(registry);
     registerContactClasses(registry);
 }

@@ -10,6 +10,7 @@ void registerAppClasses(runtime::ClassRegistry& registry);
 void registerFrameClasses(runtime::ClassRegistry& registry);       // app/
 void registerTargetClasses(runtime::ClassRegistry& registry);      // ar/: handlers of in-scene content
 void registerExperienceClasses(runtime::ClassRegistry& registry);  // ar/: downloaded content and experiences
+void registerCalendarClasses(runtime::ClassRegistry& registry);    // calendar/
 void registerCatalogueClasses(runtime::ClassRegistry& registry);   // catalogue/
 void registerContactClasses(runtime::ClassRegistry& registry);     // contact/
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "app/ControlIdiomas.h"
-#include "ar/DetectorValoresTiempo.h"
 #include "ar/TargetHandler.h"
+#include "calendar/DetectorValoresTiempo.h"
 
 namespace tarvena {
 

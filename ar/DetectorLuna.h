@@ -1,6 +1,6 @@
 #pragma once
-#include "ar/DetectorValoresTiempo.h"
 #include "ar/TargetHandler.h"
+#include "calendar/DetectorValoresTiempo.h"
 
 namespace tarvena {
 

@@ -22,17 +22,19 @@ void RemoteContentHandler::OnDestroy() {
     if (auto* t = mStampTarget.get()) t->unregisterHandler(*this);
 }
 
-void RemoteContentHandler::OnTrackableStateChanged(runtime::TargetStatus, runtime::TargetStatus current) {
+void RemoteContentHandler::OnTrackableStateChanged(runtime::TargetStatus previous,
+                                                   runtime::TargetStatus current) {
     if (auto* t = mStampTarget.get())
         world().log().info("Trackable " + t->targetName + " " +
                            std::string(runtime::statusName(t->status())) + " -- " +
                            std::string(runtime::statusInfoName(t->statusInfo())));
-    if (findsTarget(current)) {
-        if (!contentInstantiated && !downloading()) startTask(GetContentBundle());
+    const bool found = findsTarget(current);
+    if (found && !contentInstantiated && !downloading()) startTask(GetContentBundle());
+    reportSteps(previous, current);
+    if (found)
         OnTrackingFound();
-    } else {
+    else
         OnTrackingLost();
-    }
 }
 
 bool RemoteContentHandler::showUnderTarget(bool show) {

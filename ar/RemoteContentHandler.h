@@ -43,6 +43,8 @@ public:
 
 protected:
     virtual void startSteps() {}
+    // Between the download's start and the common found or lost handling, on every report.
+    virtual void reportSteps(runtime::TargetStatus /*previous*/, runtime::TargetStatus /*current*/) {}
     virtual void afterCreation() {}
     // Enables (or disables) every renderer, then collider, then canvas under the target, inactive
     // ones included; false, having done nothing, when there is no target.

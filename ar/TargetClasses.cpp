@@ -2,7 +2,6 @@
 #include "ar/DetectorCatedral.h"
 #include "ar/DetectorLuna.h"
 #include "ar/DetectorPalacio.h"
-#include "ar/DetectorValoresTiempo.h"
 
 namespace tarvena {
 
@@ -11,7 +10,6 @@ void registerTargetClasses(runtime::ClassRegistry& r) {
     r.add<DetectorCatedral>("DetectorCatedral");
     r.add<DetectorPalacio>("DetectorPalacio");
     r.add<DetectorAstronauta>("DetectorAstronauta");
-    r.add<DetectorValoresTiempo>("DetectorValoresTiempo");
 }
 
 }  // namespace tarvena

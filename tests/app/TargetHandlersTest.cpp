@@ -1,6 +1,6 @@
 #include "app/GameManager.h"
 #include "ar/DetectorPalacio.h"
-#include "ar/DetectorValoresTiempo.h"
+#include "calendar/DetectorValoresTiempo.h"
 #include "platform/core/Ui.h"
 #include "tests/app/AppFixture.h"
 
