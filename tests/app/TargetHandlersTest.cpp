@@ -58,7 +58,7 @@ TEST_F(Handlers, CathedralStaysActiveWhenLimitedAndStopsOnlyWhenLost) {
 
 TEST_F(Handlers, MoonEndsAtOnceWhenLimitedAndResetsTheCalendarWhenFound) {
     launch();
-    auto* calendar = component<DetectorValoresTiempo>("ImageTarget_ValoresTiempo");
+    auto* calendar = component<DetectorValoresTiempo>("ValoresTiempo(Clone)");
     calendar->primeraVez = true;
     calendar->desactivador = true;
     world().time().setTimeScale(0);  // the calendar's target was lost
