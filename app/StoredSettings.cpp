@@ -7,6 +7,30 @@
 
 namespace tarvena {
 
+namespace {
+constexpr StoredSetting kStoredSettings[] = {
+    {"Idioma", SettingType::Int},   {"Inicio", SettingType::Int}, {"Sesiones", SettingType::Int},
+    {"Valorado", SettingType::Int}, {"Speed", SettingType::Float},
+};
+}  // namespace
+
+std::span<const StoredSetting> storedSettings() { return kStoredSettings; }
+
+std::optional<SettingType> storedSettingType(std::string_view key) {
+    for (const auto& s : kStoredSettings)
+        if (s.key == key) return s.type;
+    return std::nullopt;
+}
+
+std::string_view settingTypeName(SettingType type) {
+    switch (type) {
+        case SettingType::Int: return "an integer";
+        case SettingType::Float: return "a number";
+        case SettingType::Text: return "a \"text\"";
+    }
+    return "";
+}
+
 int readInt(runtime::World& world, const std::string& key, int fallback) {
     return world.settings().getInt(key, fallback);
 }

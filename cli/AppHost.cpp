@@ -14,6 +14,8 @@
 namespace tarvena {
 
 namespace {
+constexpr const char* kDataset = "La_Cama_Sol";
+
 void ensureWritableFolder(const std::filesystem::path& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -27,6 +29,22 @@ void ensureWritableFolder(const std::filesystem::path& folder) {
     std::filesystem::remove(probe, ec);
 }
 }  // namespace
+
+ScenarioNames packagedNames(const std::filesystem::path& scenes, const std::filesystem::path& streamingAssets) {
+    ScenarioNames names;
+    runtime::ClassRegistry registry;
+    try {
+        runtime::SceneLibrary library(scenes, registry);
+        for (const auto& entry : library.entries()) names.scenes.push_back(entry.name);
+    } catch (const runtime::SceneError& e) {
+        throw LaunchError(e.what());
+    }
+    auto dataset = streamingAssets / "ImageTargets" / (std::string(kDataset) + ".xml");
+    std::string error;
+    names.targets = runtime::Tracker::readDataset(dataset, error);
+    if (!error.empty()) throw LaunchError("cannot read " + dataset.string() + ": " + error);
+    return names;
+}
 
 AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
     registerAppClasses(registry_);
@@ -93,7 +111,7 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
     auto* library = library_.get();
     auto packaged = options_.streamingAssets / "ImageTargets";
     w.setSceneBuilder([library, persistent, packaged](runtime::World& world, const runtime::SceneRequest& request) {
-        world.tracker().loadDataset(persistent / "ImageTargets", packaged, "La_Cama_Sol");
+        world.tracker().loadDataset(persistent / "ImageTargets", packaged, kDataset);
         return library->build(world, request);
     });
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "cli/ScenarioCheck.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/SceneLibrary.h"
 #include "platform/core/World.h"
@@ -40,6 +41,10 @@ struct AppOptions {
     bool startServer = true;
     bool hasTorch = true;
 };
+
+// The scenes of the build list and the targets of the packaged tracker dataset, for checking a
+// scenario before anything runs; throws LaunchError when either cannot be read.
+ScenarioNames packagedNames(const std::filesystem::path& scenes, const std::filesystem::path& streamingAssets);
 
 // The app as launched on a phone: a world with its services, the scenes, the web and the
 // local server behind it.

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/StoredSettings.h"
 #include "cli/AppHost.h"
 #include "cli/ScenarioDriver.h"
 #include "cli/ScenarioParser.h"
@@ -45,9 +46,6 @@ void openInBrowser(const std::string& url) {
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) == 0) waitpid(pid, nullptr, 0);
 }
 
-// The app's one float setting; a scenario may write it as "setting Speed 12".
-bool isFloatSetting(const std::string& key) { return key == "Speed"; }
-
 void applySettings(runtime::World& world, const Scenario& scenario) {
     auto& store = world.settings();
     for (const auto& entry : scenario.settings) {
@@ -56,7 +54,8 @@ void applySettings(runtime::World& world, const Scenario& scenario) {
             [&](auto& v) {
                 using T = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<T, int>) {
-                    if (isFloatSetting(key))
+                    // The check let an integer stand for a number; it is stored as the app reads it.
+                    if (storedSettingType(key) == SettingType::Float)
                         store.setFloat(key, static_cast<float>(v));
                     else
                         store.setInt(key, v);
@@ -79,6 +78,17 @@ int play(const PlayOptions& options) {
         return 2;
     }
     const Scenario& scenario = *parsed.scenario;
+    try {
+        auto problem = checkScenario(scenario, scenarioFile.string(),
+                                     packagedNames(install.scenes, install.streamingAssets));
+        if (!problem.empty()) {
+            std::cerr << "tarvena: " << problem << "\n";
+            return 2;
+        }
+    } catch (const LaunchError& e) {
+        std::cerr << "tarvena: " << e.what() << "\n";
+        return 1;
+    }
 
     AppOptions app;
     app.data = options.data;

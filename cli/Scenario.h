@@ -12,11 +12,14 @@ namespace tarvena {
 // A stored setting given before launch; the value's type is the one written in the file.
 struct SettingValue {
     std::variant<int, float, std::string> value;
+    int line = 0;  // 1-based line in the file
 };
 
 // One timed input of a scenario.
 struct ScenarioCommand {
-    enum class Kind { Target, Tap, Click, Type, Scroll, Slider, Gyro, Permission, Pause, Resume, Step };
+    enum class Kind {
+        Target, Tap, Click, Type, Scroll, Slider, Gyro, Permission, Pause, Resume, Step, Inspect, Move
+    };
     double time = 0;  // seconds since launch
     Kind kind = Kind::Pause;
     std::string subject;  // target name, object name, permission name
@@ -26,7 +29,8 @@ struct ScenarioCommand {
     // Target: the status information (NORMAL, UNKNOWN, INITIALIZING, EXCESSIVE_MOTION,
     // INSUFFICIENT_FEATURES, RELOCALIZING); NORMAL when the line gives none
     std::string info;
-    std::vector<double> numbers;  // Scroll, Slider: the value; Gyro: x y z; Step: the frame length
+    // Scroll, Slider: the value; Gyro: x y z; Step: the frame length; Move: the world position x y z
+    std::vector<double> numbers;
     int line = 0;                 // 1-based line in the file
 };
 
@@ -38,6 +42,7 @@ struct Scenario {
     std::optional<std::string> platform;                         // android, iphone or other
     bool offline = false;
     std::optional<std::string> scene;       // the scene to launch in
+    int sceneLine = 0;
     std::vector<ScenarioCommand> commands;  // by time; equal times keep file order
     std::optional<double> until;
 };

@@ -32,6 +32,14 @@ T* componentOn(runtime::World& world, const std::string& name, const char* what,
     if (!c) world.log().error(fmt::format("scenario line {}: no active {} named {}", line, what, name));
     return c;
 }
+
+// The active object of that name, else an inactive one: placing and inspecting reach both.
+runtime::SceneObject* anyNamed(runtime::World& world, const std::string& name, int line) {
+    runtime::SceneObject* o = world.find(name);
+    if (!o) o = world.findIncludingInactive(name);
+    if (!o) world.log().error(fmt::format("scenario line {}: no object named {}", line, name));
+    return o;
+}
 }  // namespace
 
 void ScenarioDriver::apply(runtime::World& world, const ScenarioCommand& c) {
@@ -78,6 +86,14 @@ void ScenarioDriver::apply(runtime::World& world, const ScenarioCommand& c) {
         case Kind::Pause: world.tracker().pause(true); break;
         case Kind::Resume: world.tracker().pause(false); break;
         case Kind::Step: step_ = c.numbers.at(0); break;
+        case Kind::Inspect:
+            if (auto* o = anyNamed(world, c.subject, c.line)) world.trace().emit("inspect", o->name(), o->inspection());
+            break;
+        case Kind::Move:
+            if (auto* o = anyNamed(world, c.subject, c.line))
+                o->transform().setPosition({static_cast<float>(c.numbers.at(0)), static_cast<float>(c.numbers.at(1)),
+                                            static_cast<float>(c.numbers.at(2))});
+            break;
     }
 }
 

@@ -31,8 +31,11 @@ struct LineError {
     throw LineError{fmt::format("expected {} but found {}", what, found)};
 }
 
-// A piece of the line as an error shows it: on one line, short, control bytes escaped.
-std::string shown(std::string_view text, bool quoted) {
+std::string shown(std::string_view text, bool quoted) { return shownInError(text, quoted); }
+
+}  // namespace
+
+std::string shownInError(std::string_view text, bool quoted) {
     constexpr std::size_t kLongest = 40;
     std::string out = quoted ? "\"" : "'";
     std::size_t end = std::min(text.size(), kLongest);
@@ -50,6 +53,8 @@ std::string shown(std::string_view text, bool quoted) {
     out += quoted ? "\"" : "'";
     return out;
 }
+
+namespace {
 
 std::string shown(const Token& token) {
     return shown(token.text, token.quoted);
@@ -202,8 +207,7 @@ ScenarioCommand timedCommand(LineReader& reader) {
     command.time = reader.time("a time in seconds (a number, 0 or more) after 'at'");
     constexpr std::string_view kCommands =
         "a command after the time (target, tap, click, type, scroll, slider, gyro, permission, pause, "
-        "resume, "
-        "step)";
+        "resume, step, inspect, move)";
     const Token& word = reader.next(kCommands);
     const std::string& name = word.quoted ? std::string() : word.text;
     if (name == "target") {
@@ -222,6 +226,15 @@ ScenarioCommand timedCommand(LineReader& reader) {
         command.kind = name == "scroll" ? Kind::Scroll : Kind::Slider;
         command.subject = reader.name("an object name");
         command.numbers.push_back(reader.number("a number as the value"));
+    } else if (name == "inspect") {
+        command.kind = Kind::Inspect;
+        command.subject = reader.name("an object name");
+    } else if (name == "move") {
+        command.kind = Kind::Move;
+        command.subject = reader.name("an object name");
+        for (const char* axis : {"x", "y", "z"}) {
+            command.numbers.push_back(reader.number(fmt::format("a number as the world position {}", axis)));
+        }
     } else if (name == "gyro") {
         command.kind = Kind::Gyro;
         for (const char* axis : {"x", "y", "z"}) {
@@ -266,6 +279,7 @@ public:
             auto key = reader.name("a setting's name");
             auto value = settingValue(reader);
             reader.end();
+            value.line = number;
             scenario_.settings.emplace_back(std::move(key), std::move(value));
             return;
         }
@@ -298,6 +312,7 @@ public:
             scenario_.offline = true;
         } else if (name == "scene") {
             scenario_.scene = reader.name("a scene name");
+            scenario_.sceneLine = number;
         } else {
             scenario_.until = reader.time("a time in seconds (a number, 0 or more) after 'until'");
         }

@@ -22,6 +22,9 @@ inline constexpr std::size_t kLargestScenarioFile = 16 * 1024 * 1024;
 // Parses scenario text; fileName only names the file in errors. A single bad line rejects the whole file.
 ScenarioParse parseScenario(std::string_view text, std::string_view fileName);
 
+// A piece of a line as an error shows it: 'word' or "quoted text", short, control bytes escaped.
+std::string shownInError(std::string_view text, bool quoted = false);
+
 // Reads and parses a file; an unreadable file gives "cannot read FILE: reason".
 ScenarioParse loadScenario(const std::filesystem::path& file);
 

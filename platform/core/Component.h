@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/core/ClassInfo.h"
 #include "platform/core/FieldVisitor.h"
@@ -10,6 +11,7 @@ namespace runtime {
 class SceneObject;
 class World;
 class FieldVisitor;
+struct TraceField;
 
 // Something attached to a scene object. Engine components and the app's behaviours alike.
 class Component : public Object {
@@ -30,6 +32,10 @@ public:
     // The runtime's own components hook in here when their object first becomes active
     // (behaviours get Awake instead).
     virtual void awoken() {}
+
+    // What a scenario's `inspect` of the object shows of this component, after the object's
+    // placement and active flag (a character controller adds whether it is grounded).
+    virtual void inspect(std::vector<TraceField>& /*fields*/) const {}
 
     // Fields and methods, for the loader, cloning and listeners.
     void visit(FieldVisitor& v) { info_->visit(*this, v); }

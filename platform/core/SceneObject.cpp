@@ -1,5 +1,8 @@
 #include "platform/core/SceneObject.h"
 
+#include <cmath>
+
+#include "platform/core/Trace.h"
 #include "platform/core/World.h"
 
 namespace runtime {
@@ -59,6 +62,32 @@ Component* SceneObject::getComponent(const std::string& className) const {
     for (auto& c : components_)
         if (c->isAlive() && c->className() == className) return c.get();
     return nullptr;
+}
+
+}  // namespace runtime
+
+namespace runtime {
+
+namespace {
+// Three decimals: enough to see where a thing is, and float noise never shows as 1e-07.
+std::vector<double> rounded(const glm::vec3& v, bool angles) {
+    std::vector<double> out;
+    for (int i = 0; i < 3; ++i) {
+        double d = std::round(static_cast<double>(v[i]) * 1000.0) / 1000.0;
+        if (angles && d <= -180.0) d += 360.0;
+        out.push_back(d == 0 ? 0.0 : d);
+    }
+    return out;
+}
+}  // namespace
+
+std::vector<TraceField> SceneObject::inspection() const {
+    std::vector<TraceField> fields{{"position", rounded(transform_->position(), false)},
+                                   {"rotation", rounded(transform_->eulerAngles(), true)},
+                                   {"active", active_},
+                                   {"activeInHierarchy", activeInHierarchy_}};
+    for (const auto& c : components_) c->inspect(fields);
+    return fields;
 }
 
 }  // namespace runtime

@@ -41,6 +41,9 @@ public:
     // Activating runs Awake of components that never had it; deactivating ends the tasks
     // of every behaviour beneath. Traced when the flag changes.
     void setActive(bool active);
+    // What a scenario's `inspect` shows: world position, rotation in Euler degrees, the active
+    // flags, then what each component adds.
+    std::vector<TraceField> inspection() const;
 
     template <class T>
     T* addComponent();

@@ -11,6 +11,48 @@ void Trace::emit(std::string_view kind, std::string_view subject, std::string de
     for (auto& s : sinks_) s(e);
 }
 
+void Trace::emit(std::string_view kind, std::string_view subject, std::vector<TraceField> fields) {
+    if (sinks_.empty()) return;
+    TraceEvent e{clock_ ? clock_() : 0.0, std::string(kind), std::string(subject), formatFields(fields),
+                 std::move(fields)};
+    for (auto& s : sinks_) s(e);
+}
+
+namespace {
+
+// Numbers as a person reads them: six significant digits, no negative zero.
+std::string number(double v) {
+    if (v == 0) v = 0;
+    return fmt::format("{:g}", v);
+}
+
+struct TextValue {
+    std::string operator()(bool b) const { return b ? "true" : "false"; }
+    std::string operator()(std::int64_t i) const { return std::to_string(i); }
+    std::string operator()(double d) const { return number(d); }
+    std::string operator()(const std::string& s) const {
+        return s.empty() || s.find_first_of(" \t") != std::string::npos ? Trace::quote(s) : s;
+    }
+    std::string operator()(const TraceText& t) const { return Trace::quote(t.text); }
+    std::string operator()(const std::vector<double>& v) const {
+        std::string out = "(";
+        for (std::size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + number(v[i]);
+        return out + ")";
+    }
+};
+
+}  // namespace
+
+std::string Trace::formatFields(const std::vector<TraceField>& fields) {
+    std::string out;
+    for (const auto& f : fields) {
+        if (!out.empty()) out += ' ';
+        if (!f.bare) out += f.name + '=';
+        out += std::visit(TextValue{}, f.value);
+    }
+    return out;
+}
+
 std::string Trace::quote(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {

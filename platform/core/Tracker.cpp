@@ -28,15 +28,26 @@ bool Tracker::loadDataset(const std::filesystem::path& persistentFolder, const s
     auto file = persistentFolder / (datasetName + ".xml");
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) file = packagedFolder / (datasetName + ".xml");
+    std::string error;
+    auto targets = readDataset(file, error);
+    if (!error.empty()) {
+        log_.error("Tracker: cannot read dataset " + file.string() + ": " + error);
+        return false;
+    }
+    targets_ = std::move(targets);
+    return true;
+}
+
+std::vector<std::string> Tracker::readDataset(const std::filesystem::path& file, std::string& error) {
     pugi::xml_document doc;
     auto result = doc.load_file(file.c_str());
     if (!result) {
-        log_.error("Tracker: cannot read dataset " + file.string() + ": " + result.description());
-        return false;
+        error = result.description();
+        return {};
     }
-    targets_.clear();
-    for (auto node : doc.select_nodes("//ImageTarget")) targets_.emplace_back(node.node().attribute("name").value());
-    return true;
+    std::vector<std::string> targets;
+    for (auto node : doc.select_nodes("//ImageTarget")) targets.emplace_back(node.node().attribute("name").value());
+    return targets;
 }
 
 bool Tracker::knows(const std::string& target) const {

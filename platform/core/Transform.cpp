@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtx/euler_angles.hpp>
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -136,6 +138,16 @@ glm::quat Transform::worldTurn(const glm::vec3& eulerDegrees) {
     return glm::angleAxis(glm::radians(eulerDegrees.y), glm::vec3(0, 1, 0)) *
            glm::angleAxis(glm::radians(eulerDegrees.x), glm::vec3(1, 0, 0)) *
            glm::angleAxis(glm::radians(eulerDegrees.z), glm::vec3(0, 0, 1));
+}
+
+glm::vec3 Transform::eulerAngles() const {
+    float y = 0, x = 0, z = 0;
+    glm::extractEulerAngleYXZ(glm::mat4_cast(rotation()), y, x, z);
+    auto degrees = [](float radians) {
+        float d = glm::degrees(radians);
+        return d <= -180.f ? d + 360.f : d;
+    };
+    return {degrees(x), degrees(y), degrees(z)};
 }
 
 void Transform::rotateWorld(const glm::vec3& eulerDegrees) {

@@ -52,6 +52,9 @@ public:
     // every frame.
     void rotateWorld(const glm::quat& turn);
     static glm::quat worldTurn(const glm::vec3& eulerDegrees);
+    // The world rotation as the Euler angles in degrees that worldTurn would build it from,
+    // each in (-180, 180].
+    glm::vec3 eulerAngles() const;
     // Rotates around a world point and axis by degrees, moving and turning the object.
     void rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
     // Moves under a new parent (null: the root); keepWorld keeps the world placement.

@@ -109,3 +109,25 @@ TEST_F(Chain, EvenScalesAllTheWayUpGiveTheSamePlacementAsTheMatrices) {
 }
 
 }  // namespace
+
+TEST(TransformEuler, TheWorldRotationReadsBackAsTheAnglesThatBuiltIt) {
+    World world;
+    Transform& parent = world.createObject("padre")->transform();
+    Transform& child = world.createObject("hijo")->transform();
+    child.setParent(&parent, false);
+    parent.setLocalRotation(Transform::worldTurn({0, 90, 0}));
+    // Angles away from the poles of the middle axis, where the Euler form is one of many.
+    for (glm::vec3 angles : {glm::vec3(0, 0, 0), glm::vec3(30, -45, 60), glm::vec3(-80, 170, -120),
+                             glm::vec3(10, 180, 0), glm::vec3(0, -90, 0)}) {
+        child.setRotation(Transform::worldTurn(angles));
+        const glm::vec3 read = child.eulerAngles();
+        SCOPED_TRACE(testing::Message() << angles.x << " " << angles.y << " " << angles.z);
+        EXPECT_NEAR(std::fabs(glm::dot(Transform::worldTurn(read), child.rotation())), 1.f, 1e-5f);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GT(read[i], -180.f - 1e-3f);
+            EXPECT_LE(read[i], 180.f + 1e-3f);
+        }
+    }
+    child.setRotation(Transform::worldTurn({30, -45, 60}));
+    expectNear(child.eulerAngles(), {30, -45, 60});
+}

@@ -142,3 +142,14 @@ TEST_F(PlayProgram, AnUnwritableDataFolderIsOneClearErrorLine) {
     EXPECT_NE(r.err.find("data folder"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
+
+TEST_F(PlayProgram, NamesTheAppDoesNotKnowAreRefusedBeforeAnythingRuns) {
+    for (const std::string bad : {"at 0.5 target NoSuchStamp TRACKED", "scene NoScene", "setting Idioma 1.0"}) {
+        auto f = scenario("fps 30\n" + bad + "\nuntil 1\n");
+        auto r = runProgram("play " + f.string() + " --data " + (dir / "data").string());
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_EQ(r.err.rfind("tarvena: " + f.string() + ":2: expected", 0), 0u) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "data")) << bad;
+    }
+}

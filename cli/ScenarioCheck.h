@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/Scenario.h"
+
+namespace tarvena {
+
+// The names a scenario may use that the app's packaged files decide.
+struct ScenarioNames {
+    std::vector<std::string> targets;  // the tracker's dataset
+    std::vector<std::string> scenes;   // the build list
+};
+
+// Checks what parsing alone cannot: every target in the tracker's dataset, the scene in the
+// build list, every setting one the app reads, of the type it reads it as. Returns the first
+// problem in file order ("FILE:LINE: expected ... but found ..."), or nothing.
+std::string checkScenario(const Scenario& scenario, std::string_view fileName, const ScenarioNames& names);
+
+}  // namespace tarvena
