@@ -9,8 +9,7 @@ namespace runtime {
 double AudioSource::now() const { return world().time().realtimeSinceStartup(); }
 
 void AudioSource::play() {
-    auto before = playback_.state(now(), length(), loop);
-    playback_.play(now());
+    auto before = playback_.play(now(), length(), loop);
     world().trace().emit("audio", object().name(),
                          std::string(before == Playback::State::Paused ? "resume " : "play ") +
                              (clip ? clip->name : "(none)"));

@@ -8,7 +8,8 @@
 namespace runtime {
 
 // A sound source: one clip played, paused (resumes where it paused) and stopped, plus
-// overlapping one-shots. Only real changes are traced ("audio AudioManagerLunaESP play luna_es").
+// overlapping one-shots. A play on a playing source goes on where it is, as a video does; a
+// restart is a stop, then a play. Only real changes are traced ("audio AudioManagerLunaESP play luna_es").
 class AudioSource final : public Component {
 public:
     std::shared_ptr<const AudioClip> clip;

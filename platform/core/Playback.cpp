@@ -4,12 +4,12 @@
 
 namespace runtime {
 
-Playback::State Playback::play(double now) {
-    State before = state_;
-    if (state_ == State::Paused)
+Playback::State Playback::play(double now, double length, bool loop) {
+    const State before = state(now, length, loop);
+    if (before == State::Paused)
         startedAt_ = now - pausedAt_;
-    else
-        startedAt_ = now;  // a stopped or playing source starts over
+    else if (before == State::Stopped)
+        startedAt_ = now;
     state_ = State::Playing;
     return before;
 }

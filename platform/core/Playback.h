@@ -8,8 +8,10 @@ class Playback {
 public:
     enum class State { Stopped, Playing, Paused };
 
-    // Returns the state before the call, so the caller can trace real changes only.
-    State play(double now);
+    // Returns the state before the call, so the caller can trace real changes only. A paused
+    // source resumes where it paused, a playing one goes on where it is (so that sources started
+    // together stay in step), a stopped or finished one starts from the beginning.
+    State play(double now, double length, bool loop);
     State pause(double now);
     State stop();
 

@@ -7,9 +7,7 @@ namespace runtime {
 double VideoPlayer::now() const { return world().time().realtimeSinceStartup(); }
 
 void VideoPlayer::play() {
-    auto before = playback_.state(now(), length(), loop);
-    // A video already playing goes on where it is; a paused one resumes.
-    if (before != Playback::State::Playing) playback_.play(now());
+    auto before = playback_.play(now(), length(), loop);
     world().trace().emit("video", object().name(),
                          std::string(before == Playback::State::Paused ? "resume " : "play ") +
                              (clip ? clip->name : "(none)"));

@@ -1,7 +1,9 @@
 #include "app/GameManager.h"
 #include "ar/DetectorPalacio.h"
 #include "calendar/DetectorValoresTiempo.h"
+#include "platform/core/AudioSource.h"
 #include "platform/core/Ui.h"
+#include "platform/core/VideoPlayer.h"
 #include "tests/app/AppFixture.h"
 
 using namespace tarvena;
@@ -28,6 +30,25 @@ TEST_F(Handlers, PalaceFoundAgainOnEveryFoundStatusAndPausedOnce) {
     EXPECT_EQ(count("video", "PantallaPalacio", "pause"), 1u);
     EXPECT_EQ(count("audio", "AudioPalacioESP", "pause"), 1u);
     EXPECT_FALSE(component<DetectorPalacio>("ImageTarget_Palacio")->desactivador);
+}
+
+TEST_F(Handlers, PalaceNarrationAndFilmStayInStepAcrossFoundToFoundReports) {
+    launch();
+    report("Palacio", TargetStatus::Tracked);
+    run(10);
+    report("Palacio", TargetStatus::ExtendedTracked);
+    run(5);
+    auto* film = world().findIncludingInactive("PantallaPalacio")->getComponent<runtime::VideoPlayer>();
+    auto* narration = world().findIncludingInactive("AudioPalacioESP")->getComponent<runtime::AudioSource>();
+    ASSERT_TRUE(film && narration);
+    EXPECT_GT(narration->time(), 14.0) << "a play on a playing narration goes on where it is";
+    EXPECT_NEAR(narration->time(), film->time(), 1e-9);
+    // A loss and a new sighting resume both where they paused.
+    report("Palacio", TargetStatus::NoPose);
+    run(3);
+    report("Palacio", TargetStatus::Tracked);
+    run(1);
+    EXPECT_NEAR(narration->time(), film->time(), 1e-9);
 }
 
 TEST_F(Handlers, PalaceLostBeforeItWasEverFoundPausesNothing) {
