@@ -97,6 +97,9 @@ runtime::Task RemoteContentHandler::GetContentBundle() {
     afterCreation();
     contentInstantiated = true;
     bundle->unload();
+    // Content that arrives once its stamp is out of view starts as any lost stamp's content does:
+    // hidden and paused, until the next sighting shows it.
+    if (auto* t = mStampTarget.get(); t && !findsTarget(t->status())) OnTrackingLost();
 }
 
 }  // namespace tarvena

@@ -8,8 +8,9 @@ namespace tarvena {
 
 // A stamp whose content is downloaded: the first found report fetches its bundle (through the
 // version cache), clones the asset under `parent` and runs the member's after-creation steps.
-// Found and lost reports show and hide everything under the target. At most one bundle task
-// runs at a time, so the content is never created twice.
+// Found and lost reports show and hide everything under the target; content created while the
+// stamp is out of view is hidden and paused at once. At most one bundle task runs at a time, so
+// the content is never created twice.
 class RemoteContentHandler : public TargetHandler {
 public:
     std::string assetLink;

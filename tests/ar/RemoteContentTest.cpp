@@ -65,7 +65,7 @@ TEST_F(RemoteContent, AFoundReportWhileDownloadingStartsNoSecondTask) {
     EXPECT_EQ(alive("ContenidoLuna(Clone)"), 1u);
 }
 
-TEST_F(RemoteContent, LostDuringTheDownloadStillCreatesTheContentAndStartsTheMoon) {
+TEST_F(RemoteContent, LostDuringTheDownloadCreatesTheContentHiddenAndPausedUntilTheNextSighting) {
     launch();
     answerLuna(shippedBundle("luna"));
     memory->holdAnswers(true);
@@ -76,7 +76,19 @@ TEST_F(RemoteContent, LostDuringTheDownloadStillCreatesTheContentAndStartsTheMoo
     memory->release();
     run(0.1);
     EXPECT_TRUE(content());
-    EXPECT_TRUE(gm().accionLuna) << "the after-creation steps run with the stamp out of view";
+    EXPECT_TRUE(component<TevrinLuna>("ImageTarget_Luna")->contentInstantiated);
+    EXPECT_FALSE(gm().accionLuna) << "the moon does not play with its stamp out of view";
+    EXPECT_FALSE(component<runtime::Renderer>("Corazon")->enabled());
+    run(2);
+    EXPECT_EQ(count("anim", "Corazon", "Mostrado=true"), 0u);
+    EXPECT_EQ(count("audio", "AudioManagerLunaESP", "play"), 0u);
+
+    report("Luna", TargetStatus::Tracked);
+    run(1.1);
+    EXPECT_EQ(requests(), 1u);
+    EXPECT_TRUE(gm().accionLuna);
+    EXPECT_TRUE(component<runtime::Renderer>("Corazon")->enabled());
+    EXPECT_EQ(count("anim", "Corazon", "Mostrado=true"), 1u);
 }
 
 TEST_F(RemoteContent, AFoundReportOnceTheContentExistsAsksNothingAndShowsItAgain) {
