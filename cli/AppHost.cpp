@@ -114,6 +114,7 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
         world.tracker().loadDataset(persistent / "ImageTargets", packaged, kDataset);
         return library->build(world, request);
     });
+    w.setSceneCheck([library](const runtime::SceneRequest& request) { return library->find(request) != nullptr; });
 }
 
 AppHost::~AppHost() {

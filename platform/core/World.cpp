@@ -320,7 +320,15 @@ void World::carryOutSceneLoad() {
         log_.error("No scene builder: cannot load a scene");
         return;
     }
+    if (sceneCheck_ && !sceneCheck_(request)) {
+        const std::string wanted =
+            request.index ? "with build index " + std::to_string(*request.index) : "named " + request.name;
+        log_.error("No scene " + wanted + ": staying in " + (sceneName_.empty() ? "no scene" : sceneName_));
+        return;
+    }
     unloadScene();
+    // A pause of the whole app belongs to the scene that asked for it.
+    time_.setTimeScale(1);
     if (!builder_(*this, request)) return;
     trace_.emit("scene", sceneName_, "index=" + std::to_string(sceneIndex_));
 }

@@ -34,6 +34,8 @@ struct SceneRequest {
 
 // Builds a scene's objects into the world; returns false (after logging why) when it cannot.
 using SceneBuilder = std::function<bool(World&, const SceneRequest&)>;
+// Whether a scene exists to be built; asked before the current scene is unloaded.
+using SceneCheck = std::function<bool(const SceneRequest&)>;
 
 // One running app: its objects, clock, tasks and the services behind them. Tests make as
 // many as they like; nothing here is process-wide.
@@ -94,6 +96,8 @@ public:
 
     // Scenes.
     void setSceneBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
+    // A request for a scene that fails the check is logged and the current scene stays.
+    void setSceneCheck(SceneCheck check) { sceneCheck_ = std::move(check); }
     void loadScene(int buildIndex);
     void loadScene(std::string name);
     const std::string& sceneName() const { return sceneName_; }
@@ -174,6 +178,7 @@ private:
     std::vector<Delayed> delayedDestroy_;
     std::optional<SceneRequest> pendingScene_;
     SceneBuilder builder_;
+    SceneCheck sceneCheck_;
     std::function<void(World&)> input_;
     std::string sceneName_;
     int sceneIndex_ = -1;

@@ -116,6 +116,36 @@ TEST(SceneLoad, HappensAtTheStartOfTheNextFrame) {
     EXPECT_NE(world.find("Scene1Root"), nullptr);
 }
 
+TEST(SceneLoad, AnUnknownSceneIsRefusedBeforeTheCurrentOneIsUnloaded) {
+    World world;
+    std::vector<std::string> errors;
+    world.trace().addSink([&](const TraceEvent& e) {
+        if (e.kind == "log" && e.subject == "error") errors.push_back(e.detail);
+    });
+    world.setSceneBuilder(buildByName);
+    world.setSceneCheck([](const SceneRequest& r) { return !r.index || *r.index < 8; });
+    world.loadScene(1);
+    world.frame(0.1);
+    ASSERT_NE(world.find("Scene1Root"), nullptr);
+    world.loadScene(42);
+    world.frame(0.1);
+    EXPECT_NE(world.find("Scene1Root"), nullptr) << "the current scene stays";
+    EXPECT_EQ(world.sceneName(), "Scene1");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("build index 42"), std::string::npos) << errors[0];
+}
+
+TEST(SceneLoad, SetsTheTimeScaleBackToOne) {
+    World world;
+    world.setSceneBuilder(buildByName);
+    world.time().setTimeScale(0);
+    world.loadScene(4);
+    world.frame(0.1);
+    EXPECT_EQ(world.time().timeScale(), 1.0);
+    world.frame(0.1);
+    EXPECT_DOUBLE_EQ(world.time().deltaTime(), 0.1) << "the new scene's first frames run at normal speed";
+}
+
 TEST(Lookup, AReparentedObjectIsFoundOnceUnderItsNewParent) {
     World world;
     SceneObject* panel = world.createObject("Panel");
