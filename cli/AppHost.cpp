@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "app/AppClasses.h"
+#include "cli/DataFolderLock.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/settings/SettingsStore.h"
@@ -59,6 +60,7 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
     auto persistent = options_.data / "persistent";
     auto appData = options_.data / "app";
     ensureWritableFolder(options_.data);
+    lock_ = std::make_unique<DataFolderLock>(options_.data);
     ensureWritableFolder(persistent);
     ensureWritableFolder(appData);
 
@@ -86,6 +88,7 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
 
     world_ = std::make_unique<runtime::World>();
     auto& w = *world_;
+    if (options_.traceSink) w.trace().addSink(options_.traceSink);
     physics_ = runtime::PhysicsWorld::install(w);
     w.setClasses(&registry_);
     w.paths() = {options_.streamingAssets, persistent, appData};
@@ -98,6 +101,7 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
     w.setSettings(std::make_unique<runtime::SettingsStore>(options_.data / "settings.json",
                                                            [log](const std::string& line) { log->error(line); }));
     auto cache = std::make_shared<runtime::VersionCache>(persistent / "cache");
+    if (!cache->isReady()) w.log().error("Download cache unavailable (" + cache->problem() + "); downloading without it");
     w.setWeb(std::make_unique<runtime::WebClient>(std::make_unique<runtime::CurlTransport>(), cache));
     auto* trace = &w.trace();
     w.web().setObserver([trace](std::string_view method, std::string_view url, bool fromCache) {
@@ -121,6 +125,7 @@ AppHost::~AppHost() {
     world_.reset();
     physics_.reset();
     if (server_) server_->stop();
+    lock_.reset();
 }
 
 void AppHost::launch(const std::optional<std::string>& scene) {

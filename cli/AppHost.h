@@ -8,10 +8,12 @@
 #include "cli/ScenarioCheck.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/SceneLibrary.h"
+#include "platform/core/Trace.h"
 #include "platform/core/World.h"
 
 namespace tarvena {
 
+class DataFolderLock;
 class ReferenceServer;
 }  // namespace tarvena
 namespace runtime {
@@ -40,6 +42,9 @@ struct AppOptions {
     std::optional<std::string> server;
     bool startServer = true;
     bool hasTorch = true;
+    // Attached to the trace before anything reads the disk, so that what the start-up finds
+    // (a damaged settings file, an unusable cache folder) reaches whoever watches.
+    runtime::Trace::Sink traceSink;
 };
 
 // The scenes of the build list and the targets of the packaged tracker dataset, for checking a
@@ -61,6 +66,7 @@ public:
 
 private:
     AppOptions options_;
+    std::unique_ptr<DataFolderLock> lock_;
     runtime::ClassRegistry registry_;
     std::unique_ptr<runtime::SceneLibrary> library_;
     std::unique_ptr<ReferenceServer> server_;

@@ -100,6 +100,14 @@ int play(const PlayOptions& options) {
     app.platform = scenario.platform.value_or("android");
     app.server = options.server;
 
+    std::vector<runtime::TraceEvent> timeline;
+    app.traceSink = [&](const runtime::TraceEvent& e) {
+        std::string line = options.json ? runtime::Trace::formatJson(e) : runtime::Trace::formatText(e);
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        if (options.timeline) timeline.push_back(e);
+    };
+
     std::unique_ptr<AppHost> host;
     try {
         host = std::make_unique<AppHost>(app);
@@ -108,14 +116,6 @@ int play(const PlayOptions& options) {
         return 1;
     }
     runtime::World& world = host->world();
-
-    std::vector<runtime::TraceEvent> timeline;
-    world.trace().addSink([&](const runtime::TraceEvent& e) {
-        std::string line = options.json ? runtime::Trace::formatJson(e) : runtime::Trace::formatText(e);
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-        if (options.timeline) timeline.push_back(e);
-    });
     if (options.openLinks) world.device().launcher = openInBrowser;
     applySettings(world, scenario);
 

@@ -75,6 +75,9 @@ int main(int argc, char** argv) {
     bundleCmd->add_option("out", bundleOut, "Bundle file to write")->required();
 
     CLI11_PARSE(app, argc, argv);
+    // A file-size limit fails the write that reaches it (EFBIG, reported like any failed write)
+    // instead of killing the program.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     if (*bundleCmd) {
         std::string error;

@@ -168,8 +168,21 @@ std::optional<int> versionOfEntryFile(std::string_view name, std::string_view ha
 VersionCache::VersionCache(std::filesystem::path folder) : folder_(std::move(folder)) {
     std::error_code ec;
     fs::create_directories(folder_, ec);
-    ready_ = !ec && fs::is_directory(folder_, ec) && !ec;
-    if (ready_) removeLeftoverTemporaries();
+    if (ec) {
+        problem_ = fmt::format("cannot create {}: {}", folder_.string(), ec.message());
+        return;
+    }
+    if (!fs::is_directory(folder_, ec)) {
+        problem_ = fmt::format("{} is not a folder", folder_.string());
+        return;
+    }
+    // A folder we may not write to or list is no cache either; better known now than at each store.
+    if (::access(folder_.c_str(), R_OK | W_OK | X_OK) != 0) {
+        problem_ = fmt::format("cannot use {}: {}", folder_.string(), std::generic_category().message(errno));
+        return;
+    }
+    ready_ = true;
+    removeLeftoverTemporaries();
 }
 
 void VersionCache::remove(const std::string& url, int version) {

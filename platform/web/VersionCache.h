@@ -20,6 +20,8 @@ public:
     explicit VersionCache(std::filesystem::path folder);
 
     bool isReady() const { return ready_; }
+    // Why the folder could not be opened (a file in its place, no permission); empty when ready.
+    const std::string& problem() const { return problem_; }
     const std::filesystem::path& folder() const { return folder_; }
 
     // The verified payload, or nothing. A damaged entry is deleted, so the caller fetches it again.
@@ -39,6 +41,7 @@ private:
 
     std::filesystem::path folder_;
     bool ready_ = false;
+    std::string problem_;
     std::mutex mutex_;                           // orders renames, removals and reads of entry files
     std::atomic<std::uint64_t> tempCounter_{0};  // unique temporary names without the lock
 };

@@ -54,7 +54,7 @@ WebRequestPtr WebClient::send(Transport::Request request, const CacheKey* storeA
     WebRequestPtr webRequest = tracked.first;
     const std::uint64_t id = tracked.second;
     std::function<void(Transport::Result)> onDone;
-    if (storeAs && cacheReady()) {
+    if (storeAs && cacheUsable()) {
         onDone = [inbox = inbox_, id, cache = cache_, writer = cacheWriter_.get(),
                   key = *storeAs](Transport::Result result) {
             if (!result.error.empty() || result.status >= 400) {
@@ -90,7 +90,7 @@ WebRequestPtr WebClient::postForm(std::string url, std::vector<FormField> fields
 }
 
 WebRequestPtr WebClient::getCached(std::string url, int version) {
-    if (cacheReady()) {
+    if (cacheUsable()) {
         if (auto hit = cache_->find(url, version)) {
             notify("GET", url, true);
             auto [request, id] = track(std::move(url), false);

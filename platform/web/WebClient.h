@@ -41,7 +41,7 @@ public:
     WebRequestPtr getCached(std::string url, int version);
     // Drops the cached copy of (url, version): its bytes arrived whole but could not be used.
     void evictCached(const std::string& url, int version) {
-        if (cache_) cache_->remove(url, version);
+        if (cacheUsable()) cache_->remove(url, version);
     }
     // A packaged local file; done at the next poll(). Not a network request: not observed.
     WebRequestPtr readFile(std::filesystem::path path);
@@ -51,9 +51,12 @@ public:
     // Called when a request starts; a cache hit is reported with fromCache true.
     void setObserver(Observer observer) { observer_ = std::move(observer); }
     void setMaxBytes(std::size_t maxBytes) { maxBytes_ = maxBytes; }
-    bool cacheReady() const { return cache_ && cache_->isReady(); }
+    // The cache has settled: it opened its folder, or it could not and downloads go on without it.
+    bool cacheReady() const { return !cache_ || cache_->isReady() || !cache_->problem().empty(); }
 
 private:
+    bool cacheUsable() const { return cache_ && cache_->isReady(); }
+
     struct Completion {
         std::uint64_t id = 0;
         Transport::Result result;

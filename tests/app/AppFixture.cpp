@@ -34,8 +34,8 @@ void AppFixture::launch(std::optional<std::string> scene, AppOptions o) {
     if (o.data.empty()) o = options();
     host.reset();
     events.clear();
+    o.traceSink = [this](const runtime::TraceEvent& e) { events.push_back(e); };
     host = std::make_unique<AppHost>(o);
-    world().trace().addSink([this](const runtime::TraceEvent& e) { events.push_back(e); });
     host->launch(scene);
     world().frame(frameLength);
 }

@@ -5,6 +5,7 @@
 #include "platform/core/Animator.h"
 #include "platform/core/Ui.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/web/WebClient.h"
 #include "tests/app/AppFixture.h"
 
 using namespace tarvena;
@@ -133,4 +134,44 @@ TEST_F(TimedSceneChange, TheStartSceneTimerStandsStillAtTimeScaleZero) {
     world().time().setTimeScale(1);
     run(0.3);
     EXPECT_EQ(world().sceneName(), "01_PrincipalRA");
+}
+
+class HostileStart : public AppFixture {};
+
+TEST_F(HostileStart, ADamagedSettingsFileIsReportedInTheTrace) {
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "settings.json") << "{\"Idioma\": 1,";
+    launch();
+    EXPECT_TRUE(saw("log", "error", "settings file")) << "the store reports while the app is being built";
+    EXPECT_EQ(world().settings().getInt("Idioma", 7), 7);
+}
+
+TEST_F(HostileStart, ABlockedCacheFolderIsOneLogLine) {
+    std::filesystem::create_directories(data / "persistent");
+    std::ofstream(data / "persistent" / "cache") << "a file where the folder should be";
+    launch();
+    EXPECT_EQ(count("log", "error", "Download cache unavailable"), 1u);
+    EXPECT_TRUE(world().web().cacheReady()) << "downloads go on without the cache";
+}
+
+TEST_F(HostileStart, ASecondAppOnTheSameDataFolderIsRefused) {
+    launch();
+    try {
+        AppHost second(options());
+        FAIL() << "two apps on one data folder";
+    } catch (const LaunchError& e) {
+        EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos) << e.what();
+    }
+    host.reset();
+    EXPECT_NO_THROW(AppHost again(options())) << "the lock goes with the app";
+}
+
+TEST_F(HostileStart, ASceneChangeToAMissingBuildIndexStaysWhereItIs) {
+    launch();
+    run(0.5);
+    world().loadScene(42);
+    run(0.1);
+    EXPECT_EQ(world().sceneName(), "01_PrincipalRA");
+    EXPECT_NE(world().find("GameManager"), nullptr);
+    EXPECT_TRUE(saw("log", "error", "No scene with build index 42"));
 }

@@ -91,6 +91,17 @@ TEST_F(RemoteContent, LostDuringTheDownloadCreatesTheContentHiddenAndPausedUntil
     EXPECT_EQ(count("anim", "Corazon", "Mostrado=true"), 1u);
 }
 
+TEST_F(RemoteContent, ABlockedCacheFolderStillDownloadsAndCreatesTheContent) {
+    std::ofstream(data / "cache") << "a file where the folder should be";
+    launch();
+    answerLuna(shippedBundle("luna"));
+    report("Luna", TargetStatus::Tracked);
+    run(0.2);
+    EXPECT_EQ(requests(), 1u);
+    EXPECT_TRUE(content());
+    EXPECT_TRUE(gm().accionLuna);
+}
+
 TEST_F(RemoteContent, AFoundReportOnceTheContentExistsAsksNothingAndShowsItAgain) {
     launch();
     answerLuna(shippedBundle("luna"));

@@ -153,3 +153,13 @@ TEST_F(PlayProgram, NamesTheAppDoesNotKnowAreRefusedBeforeAnythingRuns) {
         EXPECT_FALSE(std::filesystem::exists(dir / "data")) << bad;
     }
 }
+
+TEST_F(PlayProgram, AFileSizeLimitFailsTheWriteInsteadOfKillingTheProgram) {
+    auto f = scenario("fps 30\nuntil 2\n");
+    // One block: the tracker's dataset copy is larger than that.
+    auto r = runProgram("--version >/dev/null 2>&1; ulimit -f 1; " + std::string(TARVENA_PROGRAM) + " play " +
+                        f.string() + " --server http://127.0.0.1:9/ --data " + (dir / "data").string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("File too large"), std::string::npos) << r.out.substr(0, 2000);
+    EXPECT_NE(r.out.find("scene 01_PrincipalRA"), std::string::npos) << "the app goes on";
+}
