@@ -48,8 +48,9 @@ void BM_TornadoAtCap(benchmark::State& state) {
         {"id": "sm", "name": "ScriptManager", "components": [{"type": "AparicionCatedral"}, {"type": "ControlTornado"}]},
         {"id": "s1", "name": "SpawnerSellos", "components": [{"type": "SpawnerSellos", "sellos": [{"ref": "x"}, {"ref": "x"}, {"ref": "x"}, {"ref": "x"}]}]},
         {"id": "s2", "name": "SpawnSellos2", "components": [{"type": "SpawnSellos2", "sellos": [{"ref": "x"}], "random1": 0, "random2": 1}]}],
-      "templates": [{"id": "x", "name": "Sello", "components": [{"type": "Renderer"}, {"type": "RotacionSellos", "padre": {"ref": "x"}},
-                     {"type": "Collider", "isTrigger": true, "size": [0.05, 0.05, 0.05]}]}]})");
+      "templates": [{"id": "x", "name": "Sello", "children": [{"id": "xg", "name": "SelloGiro", "components": [
+                     {"type": "Renderer"}, {"type": "RotacionSellos", "padre": {"ref": "x"}},
+                     {"type": "Collider", "isTrigger": true, "size": [0.05, 0.05, 0.05]}]}]}]})");
     runtime::SceneLoader(world, registry(), "bench").load(scene);
     world.frame(1.0 / 60);
     auto bundle = runtime::Bundle::load(

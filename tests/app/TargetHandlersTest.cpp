@@ -5,6 +5,7 @@
 #include "platform/core/Ui.h"
 #include "platform/core/VideoPlayer.h"
 #include "tests/app/AppFixture.h"
+#include "tests/ar/StampTurns.h"
 
 using namespace tarvena;
 using tarvena::testing::AppFixture;
@@ -131,4 +132,11 @@ TEST_F(Camera, FocusIsSetWhenTheTrackerStartsAndAgainOnResume) {
     EXPECT_EQ(count("focus", "ARCamera"), 1u);
     world().tracker().pause(false);
     EXPECT_EQ(count("focus", "ARCamera", "continuous-auto"), 2u);
+}
+
+TEST_F(Handlers, TheShippedTornadosCaughtStampsCircleIt) {
+    launch();
+    report("Catedral", TargetStatus::Tracked);
+    run(2.5);
+    EXPECT_GT(tarvena::testing::largestTurnAboutTheTornado(world(), 1.0, frameLength), 30.0);
 }

@@ -175,9 +175,9 @@ protected:
           "templates": [
             {"id": "astro", "name": "Astronauta", "components": [{"type": "Renderer"}]},
             {"id": "dedo", "name": "Dedo", "components": [{"type": "Renderer"}]},
-            {"id": "sello", "name": "Sello", "components": [{"type": "Renderer"},
-                {"type": "RotacionSellos", "padre": {"ref": "sello"}},
-                {"type": "Collider", "isTrigger": true, "size": [0.2, 0.2, 0.2]}]}
+            {"id": "sello", "name": "Sello", "children": [{"id": "selloGiro", "name": "SelloGiro", "components": [
+                {"type": "Renderer"}, {"type": "RotacionSellos", "padre": {"ref": "sello"}},
+                {"type": "Collider", "isTrigger": true, "size": [0.2, 0.2, 0.2]}]}]}
           ]})");
     }
 };

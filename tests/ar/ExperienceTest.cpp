@@ -7,6 +7,7 @@
 #include "platform/core/Animator.h"
 #include "platform/core/VideoPlayer.h"
 #include "tests/ar/ContentWorld.h"
+#include "tests/ar/StampTurns.h"
 
 namespace tarvena::testing {
 namespace {
@@ -146,13 +147,18 @@ TEST_F(Experience, TornadoSpawnersStopAtTheirCapsAndStampsAreDrawnIntoTheTornado
     EXPECT_EQ(component<SpawnSellos2>("SpawnSellos2")->numeroSellos, 30);
     std::size_t caught = 0, stamps = 0;
     for (auto* holder : {object("SpawnerSellos"), object("SpawnSellos2")})
-        for (auto* child : holder->transform().children())
-            if (auto* r = child->object().getComponent<RotacionSellos>()) {
-                ++stamps;
-                caught += !r->recienAtrapado;
-            }
+        for (auto* r : holder->getComponentsInChildren<RotacionSellos>(true)) {
+            ++stamps;
+            caught += !r->recienAtrapado;
+        }
     EXPECT_GT(stamps, 0u);
     EXPECT_EQ(caught, stamps) << "every live stamp has touched the tornado's trigger by now";
+}
+
+TEST_F(Experience, CaughtStampsCircleTheTornado) {
+    sight("Catedral");
+    run(2.5);
+    EXPECT_GT(largestTurnAboutTheTornado(world(), 1.0), 30.0);
 }
 
 TEST_F(Experience, TheFlagFallingDestroysEveryStampAndResetsBothSpawners) {
