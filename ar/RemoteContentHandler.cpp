@@ -1,8 +1,6 @@
 #include "ar/RemoteContentHandler.h"
 
 #include "platform/bundle/Bundle.h"
-#include "platform/core/Collider.h"
-#include "platform/core/Renderer.h"
 #include "platform/core/World.h"
 #include "platform/web/WebClient.h"
 
@@ -13,21 +11,9 @@ constexpr const char* kDefaultContentBase = "https://contenidos.tarvena.example/
 constexpr const char* kBundlePath = "tarvena/Assets/Android/";
 }  // namespace
 
-void RemoteContentHandler::Start() {
-    registerWithTarget();
-    startSteps();
-}
-
-void RemoteContentHandler::OnDestroy() {
-    if (auto* t = mStampTarget.get()) t->unregisterHandler(*this);
-}
-
 void RemoteContentHandler::OnTrackableStateChanged(runtime::TargetStatus previous,
                                                    runtime::TargetStatus current) {
-    if (auto* t = mStampTarget.get())
-        world().log().info("Trackable " + t->targetName + " " +
-                           std::string(runtime::statusName(t->status())) + " -- " +
-                           std::string(runtime::statusInfoName(t->statusInfo())));
+    logStatus();
     const bool found = findsTarget(current);
     if (found && !contentInstantiated && !downloading()) startTask(GetContentBundle());
     reportSteps(previous, current);
@@ -35,24 +21,6 @@ void RemoteContentHandler::OnTrackableStateChanged(runtime::TargetStatus previou
         OnTrackingFound();
     else
         OnTrackingLost();
-}
-
-bool RemoteContentHandler::showUnderTarget(bool show) {
-    auto* target = mStampTarget.get();
-    if (!target) return false;
-    runtime::SceneObject& root = target->object();
-    for (auto* r : root.getComponentsInChildren<runtime::Renderer>(true)) r->setEnabled(show);
-    for (auto* c : root.getComponentsInChildren<runtime::Collider>(true)) c->setEnabled(show);
-    for (auto* c : root.getComponentsInChildren<runtime::Canvas>(true)) c->setEnabled(show);
-    return true;
-}
-
-void RemoteContentHandler::OnTrackingFound() {
-    showUnderTarget(true);
-}
-
-void RemoteContentHandler::OnTrackingLost() {
-    showUnderTarget(false);
 }
 
 std::string RemoteContentHandler::bundleAddress() const {

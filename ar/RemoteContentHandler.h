@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "ar/TargetHandler.h"
+#include "ar/ContentTargetHandler.h"
 #include "platform/core/Task.h"
 
 namespace tarvena {
@@ -11,7 +11,7 @@ namespace tarvena {
 // Found and lost reports show and hide everything under the target; content created while the
 // stamp is out of view is hidden and paused at once. At most one bundle task runs at a time, so
 // the content is never created twice.
-class RemoteContentHandler : public TargetHandler {
+class RemoteContentHandler : public ContentTargetHandler {
 public:
     std::string assetLink;
     std::string assetName;
@@ -20,12 +20,8 @@ public:
     runtime::Ref<runtime::SceneObject> parent;
     runtime::Ref<runtime::SceneObject> loading;
 
-    void Start() override;
-    void OnDestroy() override;
     void OnTrackableStateChanged(runtime::TargetStatus previous, runtime::TargetStatus current) override;
 
-    virtual void OnTrackingFound();
-    virtual void OnTrackingLost();
     // A new bundle task for this handler; the status report starts it.
     runtime::Task GetContentBundle();
 
@@ -33,7 +29,7 @@ public:
 
     template <class V>
     void describe(V& v) {
-        TargetHandler::describe(v);
+        ContentTargetHandler::describe(v);
         v.field("assetLink", assetLink);
         v.field("assetName", assetName);
         v.field("version", version);
@@ -43,13 +39,9 @@ public:
     }
 
 protected:
-    virtual void startSteps() {}
     // Between the download's start and the common found or lost handling, on every report.
     virtual void reportSteps(runtime::TargetStatus /*previous*/, runtime::TargetStatus /*current*/) {}
     virtual void afterCreation() {}
-    // Enables (or disables) every renderer, then collider, then canvas under the target, inactive
-    // ones included; false, having done nothing, when there is no target.
-    bool showUnderTarget(bool show);
     std::string bundleAddress() const;
 };
 
