@@ -164,6 +164,16 @@ void Transform::rotateAround(const glm::vec3& point, const glm::vec3& axis, floa
     setRotation(glm::normalize(q * rotation()));
 }
 
+void Transform::lookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
+    const glm::vec3 direction = worldPoint - position();
+    const float length = glm::length(direction);
+    if (length < 1e-6f) return;
+    const glm::vec3 forward = direction / length;
+    if (glm::length(glm::cross(forward, glm::normalize(worldUp))) < 1e-6f) return;
+    // The left-handed form maps local +Z onto `forward`, X to up × forward, Y to forward × X.
+    setRotation(glm::quatLookAtLH(forward, glm::normalize(worldUp)));
+}
+
 bool Transform::isChildOf(const Transform* other) const {
     for (auto* t = this; t; t = t->parent_)
         if (t == other) return true;

@@ -57,6 +57,10 @@ public:
     glm::vec3 eulerAngles() const;
     // Rotates around a world point and axis by degrees, moving and turning the object.
     void rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
+    // Turns so that the forward axis (local +Z) points at a world point, with the up axis as
+    // close to `worldUp` as that allows. A point on this position, or straight along `worldUp`,
+    // gives no direction to turn to: nothing changes.
+    void lookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp);
     // Moves under a new parent (null: the root); keepWorld keeps the world placement.
     void setParent(Transform* parent, bool keepWorld = true);
     bool isChildOf(const Transform* other) const;
