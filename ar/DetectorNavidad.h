@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "ar/DetectorValoresTiempo.h"
+#include "calendar/DetectorValoresTiempo.h"
 #include "ar/TargetHandler.h"
 #include "platform/core/AudioSource.h"
 

@@ -3,8 +3,12 @@
 #include "ar/AparicionCatedral.h"
 #include "ar/ApoloXI.h"
 #include "ar/CatedralPlantilla.h"
+#include "ar/ControlScrollMirtel.h"
 #include "ar/ControlTornado.h"
+#include "ar/LookAtMirtel.h"
 #include "ar/LunaPlantilla.h"
+#include "ar/NavidadPlantilla.h"
+#include "ar/ReproduceMirtel.h"
 #include "ar/RotacionSellos.h"
 #include "ar/SpawnSellos2.h"
 #include "ar/SpawnerSellos.h"
@@ -26,6 +30,10 @@ void registerExperienceClasses(runtime::ClassRegistry& registry) {
     registry.add<RotacionSellos>("RotacionSellos");
     registry.add<AparicionCatedral>("AparicionCatedral");
     registry.add<CatedralPlantilla>("CatedralPlantilla");
+    registry.add<ReproduceMirtel>("ReproduceMirtel");
+    registry.add<LookAtMirtel>("LookAtMirtel");
+    registry.add<ControlScrollMirtel>("ControlScrollMirtel");
+    registry.add<NavidadPlantilla>("NavidadPlantilla");
 }
 
 }  // namespace tarvena

@@ -1,0 +1,85 @@
+#include "ar/TevrinCaldereta.h"
+
+#include "app/GameManager.h"
+#include "platform/core/World.h"
+
+namespace tarvena {
+
+namespace {
+constexpr float kTornadoStep = 9.f;
+constexpr float kSecondPartStep = 23.f;
+constexpr float kVideoStep = 30.f;
+constexpr float kFinishStep = 119.f;
+
+void setAccion(bool value) {
+    if (auto* gm = liveGameManager()) gm->accion = value;
+}
+}  // namespace
+
+void TevrinCaldereta::Start() {
+    if (auto* p = tornadoParticles.get()) p->stop();
+    ContentTargetHandler::Start();
+}
+
+void TevrinCaldereta::OnTrackingFound() {
+    if (!showUnderTarget(true)) return;
+    if (auto* m = modelo.get()) m->setActive(true);
+    startCounter = true;
+    if (!audioFinished)
+        if (auto* s = audioSource.get()) s->play();
+    if (auto* a = anim.get()) a->setSpeed(1.f);
+    // Found after the calendar froze the scene, the timeline must run again.
+    world().time().setTimeScale(1);
+}
+
+void TevrinCaldereta::OnTrackingLost() {
+    if (!showUnderTarget(false)) return;
+    setAccion(false);
+    startCounter = false;
+    if (auto* s = audioSource.get()) s->pause();
+    if (auto* v = videoPlayer.get()) v->pause();
+    if (auto* p = tornadoParticles.get()) p->pause();
+    if (auto* a = anim.get()) a->setSpeed(0.f);
+    playParticle = true;
+    playVideo = true;
+    if (finished) reset();
+}
+
+void TevrinCaldereta::reset() {
+    counter = 0.f;
+    if (auto* p = tornadoParticles.get()) p->stop();
+    // The narration starts from its beginning next time, not from where it was paused.
+    if (auto* s = audioSource.get()) s->stop();
+    audioFinished = false;
+    if (auto* a = anim.get()) a->setBool("2Part", false);
+    if (auto* v = videoPlayer.get()) v->stop();
+    if (auto* p = pantalla.get()) p->setActive(false);
+    if (auto* m = modelo.get()) m->setActive(false);
+    playVideo = true;
+    finished = false;
+}
+
+void TevrinCaldereta::Update() {
+    if (!startCounter) return;
+    counter += static_cast<float>(world().time().deltaTime());
+    if (counter > kTornadoStep && playParticle) {
+        if (auto* p = tornadoParticles.get()) p->play();
+        playParticle = false;
+        setAccion(true);
+    }
+    if (counter > kSecondPartStep) {
+        setAccion(false);
+        if (auto* a = anim.get()) a->setBool("2Part", true);
+    }
+    if (counter > kVideoStep) {
+        audioFinished = true;
+        if (playVideo) {
+            if (auto* p = pantalla.get()) p->setActive(true);
+            if (auto* v = videoPlayer.get()) v->play();
+            playVideo = false;
+        }
+    }
+    if (counter > kFinishStep) finished = true;
+}
+
+}  // namespace tarvena
