@@ -6,6 +6,8 @@ namespace runtime {
 
 void ParticleSystem::set(State s) {
     if (s == state_) return;
+    // A system that is not emitting has nothing to pause.
+    if (s == State::Paused && state_ == State::Stopped) return;
     if (s == State::Stopped) stoppedAt_ = world().time().realtimeSinceStartup();
     state_ = s;
     const char* words[] = {"stop", "play", "pause"};
