@@ -108,6 +108,23 @@ TEST_F(Chain, EvenScalesAllTheWayUpGiveTheSamePlacementAsTheMatrices) {
     expectNear(leaf.inverseTransformPoint(leaf.transformPoint(local)), local);
 }
 
+TEST_F(Chain, LookingAtAPointTurnsTheForwardAxisToItAndKeepsItUpright) {
+    for (const glm::vec3 point : {glm::vec3(4, -5, 6), glm::vec3(-3, 8, -1), glm::vec3(0, 0, -9)}) {
+        leaf.lookAt(point, {0, 1, 0});
+        const glm::quat r = leaf.rotation();
+        expectNear(r * glm::vec3(0, 0, 1), glm::normalize(point - leaf.position()));
+        EXPECT_NEAR((r * glm::vec3(1, 0, 0)).y, 0.f, 1e-5f) << "no roll: the side axis stays level";
+        EXPECT_GT((r * glm::vec3(0, 1, 0)).y, 0.f) << "the top stays up";
+    }
+}
+
+TEST_F(Chain, LookingAtItsOwnPositionOrStraightUpLeavesTheTurnAlone) {
+    const glm::quat before = leaf.rotation();
+    leaf.lookAt(leaf.position(), {0, 1, 0});
+    leaf.lookAt(leaf.position() + glm::vec3(0, 3, 0), {0, 1, 0});
+    EXPECT_NEAR(std::abs(glm::dot(leaf.rotation(), before)), 1.f, 1e-6f);
+}
+
 }  // namespace
 
 TEST(TransformEuler, TheWorldRotationReadsBackAsTheAnglesThatBuiltIt) {
