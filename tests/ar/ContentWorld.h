@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -60,8 +61,10 @@ protected:
     }
 
     // A fresh run of the app over the same data folder (cache and settings carry over).
+    // `beforeStart` runs once the scene is built, before its first frame (stamps already in view).
     void launch(nlohmann::json scene = sceneDescription(),
-                std::unique_ptr<runtime::Transport> transport = {}) {
+                std::unique_ptr<runtime::Transport> transport = {},
+                const std::function<void(runtime::World&)>& beforeStart = {}) {
         w.reset();
         events.clear();
         w = std::make_unique<runtime::World>();
@@ -81,6 +84,7 @@ protected:
         w->trace().addSink([this](const runtime::TraceEvent& e) { events.push_back(e); });
         physics = runtime::PhysicsWorld::install(*w);
         runtime::SceneLoader(*w, registry, "test scene").load(scene);
+        if (beforeStart) beforeStart(*w);
         w->frame(frameLength);
     }
 
