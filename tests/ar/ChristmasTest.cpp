@@ -1,5 +1,5 @@
 #include "ar/DetectorNavidad.h"
-#include "ar/DetectorValoresTiempo.h"
+#include "calendar/DetectorValoresTiempo.h"
 #include "tests/ar/ShippedScene.h"
 
 namespace tarvena::testing {
