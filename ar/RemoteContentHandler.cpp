@@ -28,6 +28,12 @@ std::string RemoteContentHandler::bundleAddress() const {
 }
 
 runtime::Task RemoteContentHandler::GetContentBundle() {
+    // Cleared however the task ends: done, failed, or destroyed with its handler.
+    struct Flag {
+        bool& raised;
+        explicit Flag(bool& f) : raised(f) { raised = true; }
+        ~Flag() { raised = false; }
+    } flag(downloading_);
     if (!world().hasWeb()) {
         world().log().error("WWW download had an error:no web client");
         co_return;

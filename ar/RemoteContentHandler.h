@@ -20,12 +20,18 @@ public:
     runtime::Ref<runtime::SceneObject> parent;
     runtime::Ref<runtime::SceneObject> loading;
 
+    RemoteContentHandler() = default;
+    RemoteContentHandler(const RemoteContentHandler& other) = default;
+    // The bundle task writes `downloading_` as it ends: it must end while this part still exists.
+    ~RemoteContentHandler() override { stopAllTasks(); }
+
     void OnTrackableStateChanged(runtime::TargetStatus previous, runtime::TargetStatus current) override;
 
     // A new bundle task for this handler; the status report starts it.
     runtime::Task GetContentBundle();
 
-    bool downloading() const { return runningTasks() > 0; }
+    // A bundle task is under way. Members may run tasks of their own beside it.
+    bool downloading() const { return downloading_; }
 
     template <class V>
     void describe(V& v) {
@@ -43,6 +49,9 @@ protected:
     virtual void reportSteps(runtime::TargetStatus /*previous*/, runtime::TargetStatus /*current*/) {}
     virtual void afterCreation() {}
     std::string bundleAddress() const;
+
+private:
+    bool downloading_ = false;
 };
 
 }  // namespace tarvena
