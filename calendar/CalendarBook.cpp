@@ -82,6 +82,9 @@ template <class Handler>
 void CalendarBook<Handler>::beginRun() {
     contador = 0.f;
     primeraVez = true;
+    // Cleared by the stamps that restart the calendar, but latched again at once if its clock
+    // was still running then: without this the new run would never show its book again.
+    desactivador = false;
     show(objPantalla, true);
     if (auto* p = pantalla.get()) p->play();
     detectado = true;
