@@ -106,9 +106,13 @@ protected:
         }
     }
     bool anyDownloading() {
-        for (const char* name : {"ImageTarget_Luna", "ImageTarget_Catedral"})
-            if (auto* o = object(name))
-                if (auto* h = o->getComponent<RemoteContentHandler>(); h && h->downloading()) return true;
+        std::vector<runtime::SceneObject*> stack(w->roots().begin(), w->roots().end());
+        while (!stack.empty()) {
+            auto* o = stack.back();
+            stack.pop_back();
+            if (auto* h = o->getComponent<RemoteContentHandler>(); h && h->downloading()) return true;
+            for (auto* c : o->transform().children()) stack.push_back(&c->object());
+        }
         return false;
     }
     void report(const std::string& target, runtime::TargetStatus s) {
