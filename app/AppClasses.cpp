@@ -10,6 +10,7 @@ void registerAppClasses(runtime::ClassRegistry& registry) {
     registerCalendarClasses(registry);
     registerCatalogueClasses(registry);
     registerContactClasses(registry);
+    registerCollectionClasses(registry);
 }
 
 }  // namespace tarvena

@@ -13,5 +13,6 @@ void registerExperienceClasses(runtime::ClassRegistry& registry);  // ar/: downl
 void registerCalendarClasses(runtime::ClassRegistry& registry);    // calendar/
 void registerCatalogueClasses(runtime::ClassRegistry& registry);   // catalogue/
 void registerContactClasses(runtime::ClassRegistry& registry);     // contact/
+void registerCollectionClasses(runtime::ClassRegistry& registry);  // collection/: the hunt and the gallery
 
 }  // namespace tarvena
