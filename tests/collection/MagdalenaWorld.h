@@ -1,0 +1,94 @@
+#pragma once
+#include <fmt/format.h>
+
+#include "collection/SelloPerdido.h"
+#include "collection/TevrinMagdalena.h"
+#include "platform/bundle/BundlePacker.h"
+#include "platform/core/Collider.h"
+#include "platform/core/SceneLibrary.h"
+#include "tests/ar/ContentWorld.h"
+
+namespace tarvena::testing {
+
+inline std::string lostStamp(int n) { return fmt::format("SelloPerdido{:02d}", n); }
+
+// The Magdalena stamp with its downloading hunt, answered from memory with the shipped bundle
+// (or a variant of its source).
+class MagdalenaWorld : public ContentWorld {
+protected:
+    void launchHunt() {
+        launch(magdalenaScene());
+        answer(shippedBundle("magdalena"));
+    }
+    void answer(const std::vector<std::uint8_t>& bytes) {
+        memory->answer(bundleUrl("magdalena.bundle"),
+                       runtime::MemoryTransport::ok(
+                           std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+    }
+    // The shipped bundle's source, for variants of the content.
+    static nlohmann::json bundleSource() {
+        return runtime::readJsonFile(std::filesystem::path(TARVENA_SOURCE_DIR) / "content" / "magdalena.json");
+    }
+    static std::vector<std::uint8_t> pack(const nlohmann::json& source) {
+        std::vector<std::uint8_t> out;
+        std::string error;
+        EXPECT_TRUE(runtime::packBundle(source, out, &error)) << error;
+        return out;
+    }
+
+    TevrinMagdalena& hunt() { return *component<TevrinMagdalena>("ImageTarget_Magdalena"); }
+    void found() { report("Magdalena", runtime::TargetStatus::Tracked); }
+    void lost() { report("Magdalena", runtime::TargetStatus::NoPose); }
+    // Frames until the download has landed, and one more: the content's behaviours start in
+    // the frame after their creation, before that frame's taps.
+    void runUntilCreated() {
+        run(0.2);
+        w->frame(frameLength);
+    }
+    // A tap reaches an object through its enabled collider, as the user's does.
+    void tap(const std::string& name) {
+        auto* o = world().find(name);
+        ASSERT_TRUE(o) << "no active " << name;
+        auto* collider = o->getComponent<runtime::Collider>();
+        if (!collider || !collider->enabled()) return;
+        for (auto& c : o->components())
+            if (auto* b = dynamic_cast<runtime::Behaviour*>(c.get())) b->OnTap();
+    }
+    void click(const std::string& name) {
+        auto* b = component<runtime::Button>(name);
+        ASSERT_TRUE(b) << "no button " << name;
+        b->click();
+    }
+    bool shown(const std::string& name) {
+        auto* o = object(name);
+        return o && o->activeInHierarchy();
+    }
+    bool open(const std::string& panel) {
+        auto* a = component<runtime::Animator>(panel);
+        return a && a->getBool("Abierto");
+    }
+    // Log lines that end with `tail`.
+    std::size_t loggedTimes(const std::string& tail) const {
+        std::size_t n = 0;
+        for (auto& l : w->log().lines()) n += l.ends_with(tail);
+        return n;
+    }
+
+    static nlohmann::json magdalenaScene() {
+        return nlohmann::json::parse(R"({
+          "name": "01_PrincipalRA",
+          "objects": [
+            {"id": "gm", "name": "GameManager", "components": [{"type": "GameManager"}]},
+            {"id": "canvas", "name": "UI", "components": [{"type": "Canvas"}],
+             "children": [{"id": "filtro", "name": "FiltroMagdalena", "components": [{"type": "Image"}]}]},
+            {"id": "tm", "name": "ImageTarget_Magdalena", "components": [{"type": "ImageTarget", "targetName": "Magdalena"},
+                {"type": "TevrinMagdalena", "assetLink": "magdalena.bundle", "version": 1,
+                 "parent": {"ref": "sitio"}, "loading": {"ref": "cargando"},
+                 "filter": {"ref": "filtro", "component": "Image"}}],
+             "children": [{"id": "sitio", "name": "SitioContenidoMagdalena"},
+                          {"id": "cargando", "name": "CargandoMagdalena", "components": [{"type": "Renderer"}]}]}
+          ]})");
+    }
+};
+
+}  // namespace tarvena::testing
