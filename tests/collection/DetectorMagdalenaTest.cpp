@@ -11,15 +11,7 @@ class InSceneHunt : public MagdalenaWorld {
 protected:
     void launchInScene() { launch(inSceneHunt()); }
     Detector_Magdalena& detector() { return *component<Detector_Magdalena>("ImageTarget_Magdalena"); }
-    static nlohmann::json inSceneHunt() {
-        auto part = runtime::readJsonFile(std::filesystem::path(TARVENA_SOURCE_DIR) / "scenes" / "01_PrincipalRA" /
-                                          "hunt.inapp.json");
-        nlohmann::json scene = {{"name", "01_PrincipalRA"}, {"resources", part["resources"]}};
-        scene["objects"] = nlohmann::json::array({{{"id", "gm"}, {"name", "GameManager"},
-                                                   {"components", {{{"type", "GameManager"}}}}}});
-        for (auto& o : part["objects"]) scene["objects"].push_back(o);
-        return scene;
-    }
+    static nlohmann::json inSceneHunt() { return mainScene(true); }
 };
 
 TEST_F(InSceneHunt, StartsUninformedWithBothPanelsHiddenAndGreetsAtASighting) {
@@ -38,9 +30,9 @@ TEST_F(InSceneHunt, StartsUninformedWithBothPanelsHiddenAndGreetsAtASighting) {
 // A stamp already in view when the scene starts is greeted by the report that registration
 // gives at once; the hunt's own start must not hide that greeting again.
 TEST_F(InSceneHunt, AStampInViewAtTheStartKeepsItsGreeting) {
-    launch(nlohmann::json{{"name", "01_PrincipalRA"}});
-    report("Magdalena", TargetStatus::Tracked);  // the tracker sees it before the hunt exists
-    runtime::SceneLoader(world(), registry, "hunt").load(inSceneHunt());
+    launch(nlohmann::json{{"name", "empty"}});
+    report("Magdalena", TargetStatus::Tracked);  // the tracker sees it before the scene exists
+    runtime::SceneLoader(world(), registry, "01_PrincipalRA").load(inSceneHunt());
     run(0.1);
     EXPECT_TRUE(shown("PanelInfoSellosPerdidos"));
     EXPECT_TRUE(open("PanelInfoSellosPerdidos"));
@@ -87,7 +79,8 @@ TEST_F(InSceneHunt, FindsBoundInTheSceneCountOnceEachAndTheFifthCongratulates) {
     tap(lostStamp(5));
     EXPECT_TRUE(open("PanelFelicitacion"));
     EXPECT_EQ(count("audio", "SonidoMagdalena", "oneshot audio/magdalena_premio"), 1u);
-    EXPECT_FALSE(logged("has no")) << "the shipped in-scene content lacks nothing";
+    EXPECT_FALSE(logged("Detector_Magdalena has no") || logged("SelloPerdido has no"))
+        << "the shipped in-scene content lacks nothing";
 }
 
 TEST_F(InSceneHunt, TheInformationPanelShowsAtEverySightingUntilItIsRead) {

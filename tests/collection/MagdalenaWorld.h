@@ -5,6 +5,7 @@
 #include "collection/TevrinMagdalena.h"
 #include "platform/bundle/BundlePacker.h"
 #include "platform/core/Collider.h"
+#include "platform/core/SceneFile.h"
 #include "platform/core/SceneLibrary.h"
 #include "tests/ar/ContentWorld.h"
 
@@ -74,20 +75,17 @@ protected:
         return n;
     }
 
-    static nlohmann::json magdalenaScene() {
-        return nlohmann::json::parse(R"({
-          "name": "01_PrincipalRA",
-          "objects": [
-            {"id": "gm", "name": "GameManager", "components": [{"type": "GameManager"}]},
-            {"id": "canvas", "name": "UI", "components": [{"type": "Canvas"}],
-             "children": [{"id": "filtro", "name": "FiltroMagdalena", "components": [{"type": "Image"}]}]},
-            {"id": "tm", "name": "ImageTarget_Magdalena", "components": [{"type": "ImageTarget", "targetName": "Magdalena"},
-                {"type": "TevrinMagdalena", "assetLink": "magdalena.bundle", "version": 1,
-                 "parent": {"ref": "sitio"}, "loading": {"ref": "cargando"},
-                 "filter": {"ref": "filtro", "component": "Image"}}],
-             "children": [{"id": "sitio", "name": "SitioContenidoMagdalena"},
-                          {"id": "cargando", "name": "CargandoMagdalena", "components": [{"type": "Renderer"}]}]}
-          ]})");
+    // The main AR scene as shipped, in either build.
+    static nlohmann::json mainScene(bool offline = false) {
+        return runtime::readSceneFile(std::filesystem::path(TARVENA_SOURCE_DIR) / "scenes" /
+                                      (offline ? "01_PrincipalRA.offline.scene.json" : "01_PrincipalRA.scene.json"));
+    }
+    static nlohmann::json magdalenaScene() { return mainScene(); }
+    // The top-level object of that name in a scene description.
+    static nlohmann::json& topObject(nlohmann::json& scene, const std::string& name) {
+        for (auto& o : scene["objects"])
+            if (o.value("name", "") == name) return o;
+        throw std::runtime_error("no object " + name);
     }
 };
 

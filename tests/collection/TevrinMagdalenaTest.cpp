@@ -44,6 +44,9 @@ TEST_F(DownloadedHunt, ContentThatLandsWithTheStampOutOfViewStillGreets) {
     run(0.1);
     EXPECT_EQ(count("audio", "SonidoMagdalena", "play"), 1u);
     EXPECT_TRUE(open("PanelInfoSellosPerdidos"));
+    // Then, as any content that lands unseen, it is hidden and its sound stopped.
+    EXPECT_FALSE(component<runtime::Canvas>("PanelesMagdalena")->enabled());
+    EXPECT_FALSE(component<runtime::AudioSource>("SonidoMagdalena")->isPlaying());
 
     found();
     EXPECT_EQ(requests(), 1u) << "the content exists: nothing is fetched again";
@@ -71,6 +74,10 @@ TEST_F(DownloadedHunt, OnlyTheFifthFindCongratulates) {
     hunt().SelloEncontrado();
     EXPECT_EQ(hunt().numSellosPerdidos, 6);
     EXPECT_EQ(events.size(), before);
+
+    EXPECT_FALSE(logged("TevrinMagdalena has no") || logged("SelloPerdido has no") ||
+                 logged("MagdalenaPlantilla has no"))
+        << "the shipped content lacks nothing";
 
     click("BotonFelicitado");
     EXPECT_FALSE(open("PanelFelicitacion"));
@@ -120,10 +127,15 @@ TEST_F(DownloadedHunt, TheInformationPanelShowsAtEverySightingUntilItIsRead) {
 }
 
 TEST_F(DownloadedHunt, ALostStampStopsTheSoundTakesTheFilterOffAndCannotBeTappedUnseen) {
-    launchHunt();
+    auto scene = magdalenaScene();
+    scene["objects"].push_back({{"id", "filtroPrueba"}, {"name", "FiltroPrueba"}, {"components", {{{"type", "Image"}}}}});
+    for (auto& c : topObject(scene, "ImageTarget_Magdalena")["components"])
+        if (c["type"] == "TevrinMagdalena") c["filter"] = {{"ref", "filtroPrueba"}, {"component", "Image"}};
+    launch(scene);
+    answer(shippedBundle("magdalena"));
     found();
     runUntilCreated();
-    auto* filter = component<runtime::Image>("FiltroMagdalena");
+    auto* filter = component<runtime::Image>("FiltroPrueba");
     filter->setEnabled(true);  // as the bubble does when the camera enters it
     lost();
     EXPECT_EQ(count("audio", "SonidoMagdalena", "stop"), 1u);
@@ -183,7 +195,7 @@ TEST_F(DownloadedHunt, ContentWithoutItsPanelsOrItsFifthStampSaysWhatIsMissingOn
 
 TEST_F(DownloadedHunt, ContentCreatedWhereNoHuntListensCreatesAndSaysSo) {
     auto scene = magdalenaScene();
-    scene["objects"][2]["name"] = "ImageTarget_OtroSello";
+    topObject(scene, "ImageTarget_Magdalena")["name"] = "ImageTarget_OtroSello";
     launch(scene);
     answer(shippedBundle("magdalena"));
     found();

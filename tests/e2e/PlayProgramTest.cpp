@@ -163,3 +163,40 @@ TEST_F(PlayProgram, AFileSizeLimitFailsTheWriteInsteadOfKillingTheProgram) {
     EXPECT_NE(r.out.find("File too large"), std::string::npos) << r.out.substr(0, 2000);
     EXPECT_NE(r.out.find("scene 01_PrincipalRA"), std::string::npos) << "the app goes on";
 }
+
+// The hunt in both builds and the gallery, as their scenarios play them.
+TEST_F(PlayProgram, TheHuntAndTheGalleryScenariosPlayTheirWholeWay) {
+    struct Case {
+        std::string scenario, flags;
+        std::vector<std::string> seen, notSeen;
+    };
+    const std::vector<Case> cases = {
+        {"hunt.scn", "",
+         {"/tarvena/Assets/Android/magdalena.bundle\n", "1.033 create ContenidoMagdalena(Clone)",
+          "1.033 anim PanelInfoSellosPerdidos Abierto=true", "5.000 particles BurbujasMagdalena play",
+          "8.000 audio SonidoMagdalena stop", "11.000 anim PanelFelicitacion Abierto=true",
+          "11.000 audio SonidoMagdalena oneshot audio/magdalena_premio",
+          "13.000 audio SonidoMagdalena play audio/magdalena_ambiente"},
+         {"6.000 audio SelloPerdido01"}},
+        // In the scene's own hunt, a loss from extended tracking keeps the sound.
+        {"hunt.scn", "--offline",
+         {"1.000 anim PanelInfoSellosPerdidos Abierto=true", "3.000 audio SonidoMagdalena stop",
+          "11.000 anim PanelFelicitacion Abierto=true", "11.000 audio SonidoMagdalena oneshot audio/magdalena_premio"},
+         {"8.000 audio SonidoMagdalena stop", "magdalena.bundle"}},
+        {"gallery.scn", "",
+         {"scene Galeria index=2", "text TextoRAGaleria \"RA inactiva\"", "text TextoRAGaleria \"RA activa\"",
+          "5.000 url https://www.tarvena.example/filatelia/videos/llegada-a-la-luna",
+          "6.000 anim PanelSelloIndividual Abierto=false", "8.033 scene 01_PrincipalRA index=1"},
+         {"2.500 url"}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.scenario + " " + c.flags);
+        auto r = runProgram("play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/" + c.scenario + " " + c.flags +
+                            " --data " + (dir / ("data" + std::to_string(i))).string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        for (const auto& line : c.seen) EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+        for (const auto& line : c.notSeen) EXPECT_EQ(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+        EXPECT_EQ(r.out.find("log error"), std::string::npos) << r.out;
+    }
+}
