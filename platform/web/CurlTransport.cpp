@@ -3,8 +3,12 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
+
+#include "platform/web/RedirectPolicy.h"
 
 namespace runtime {
 namespace {
@@ -24,6 +28,8 @@ std::string sizeCapMessage(std::size_t cap) {
 
 }  // namespace
 
+using SteadyClock = std::chrono::steady_clock;
+
 struct CurlTransport::Transfer {
     std::uint64_t id = 0;
     Request request;
@@ -34,6 +40,19 @@ struct CurlTransport::Transfer {
     std::vector<std::uint8_t> body;
     std::string reason;
     bool overCap = false;
+    long redirects = 0;
+    SteadyClock::time_point started;
+    SteadyClock::time_point lastActivity;  // a byte moved, either way
+    curl_off_t moved = 0;                  // bytes sent and received, as the progress callback saw them
+
+    static int onProgress(void* self, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
+        auto* t = static_cast<Transfer*>(self);
+        if (received + sent != t->moved) {
+            t->moved = received + sent;
+            t->lastActivity = SteadyClock::now();
+        }
+        return 0;
+    }
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
@@ -43,6 +62,7 @@ struct CurlTransport::Transfer {
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self) {
         auto* t = static_cast<Transfer*>(self);
         const std::size_t n = size * count;
+        t->lastActivity = SteadyClock::now();
         if (n > t->request.maxBytes - t->body.size()) {
             t->overCap = true;
             return 0;  // a short count makes curl abort the transfer
@@ -56,6 +76,7 @@ struct CurlTransport::Transfer {
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self) {
         auto* t = static_cast<Transfer*>(self);
         const std::size_t n = size * count;
+        t->lastActivity = SteadyClock::now();
         std::string_view line(data, n);
         if (line.starts_with("HTTP/")) {
             t->reason.clear();
@@ -117,6 +138,7 @@ void CurlTransport::cancel(std::uint64_t id) {
 }
 
 void CurlTransport::run() {
+    std::optional<SteadyClock::time_point> graceEnds;
     for (;;) {
         std::vector<Start> starts;
         std::vector<std::uint64_t> cancels;
@@ -127,7 +149,12 @@ void CurlTransport::run() {
             cancels.swap(cancels_);
             stopping = stopping_;
         }
-        if (stopping) break;
+        if (stopping) {
+            // Transfers still running get the grace to finish; nothing new starts meanwhile.
+            if (!graceEnds) graceEnds = SteadyClock::now() + options_.exitGrace;
+            if (transfers_.empty() || SteadyClock::now() >= *graceEnds) break;
+            starts.clear();
+        }
         // Starts first: a cancel may name a transfer queued in the same batch.
         for (Start& s : starts) begin(std::move(s));
         for (std::uint64_t id : cancels) drop(id);
@@ -138,11 +165,42 @@ void CurlTransport::run() {
         while (CURLMsg* msg = curl_multi_info_read(asMulti(multi_), &left)) {
             if (msg->msg == CURLMSG_DONE) finish(msg->easy_handle, msg->data.result);
         }
-        curl_multi_poll(asMulti(multi_), nullptr, 0, 1000, nullptr);
+        std::chrono::milliseconds wait = enforceLimits();
+        if (graceEnds && transfers_.empty()) break;
+        if (graceEnds) {
+            wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(*graceEnds - SteadyClock::now()));
+            wait = std::max(wait, std::chrono::milliseconds(0));
+        }
+        curl_multi_poll(asMulti(multi_), nullptr, 0, static_cast<int>(wait.count()), nullptr);
     }
     // Shutting down: whatever still runs is cancelled and never reported.
     for (auto& [id, transfer] : transfers_) curl_multi_remove_handle(asMulti(multi_), transfer->easy);
     transfers_.clear();
+}
+
+std::chrono::milliseconds CurlTransport::enforceLimits() {
+    using std::chrono::milliseconds;
+    const auto now = SteadyClock::now();
+    milliseconds wait(1000);
+    std::vector<Transfer*> over;
+    for (auto& [id, t] : transfers_) {
+        const auto stallAt = t->lastActivity + options_.stallLimit;
+        const auto endAt = t->started + options_.totalLimit;
+        if (now >= stallAt || now >= endAt) {
+            over.push_back(t.get());
+            continue;
+        }
+        wait = std::min(wait, std::chrono::ceil<milliseconds>(std::min(stallAt, endAt) - now));
+    }
+    for (Transfer* t : over) {
+        Result failed;
+        failed.error = now >= t->started + options_.totalLimit
+                           ? fmt::format("Transfer took longer than {} ms", options_.totalLimit.count())
+                           : fmt::format("No data for {} ms: the transfer stalled", options_.stallLimit.count());
+        curl_multi_remove_handle(asMulti(multi_), t->easy);
+        complete(*t, std::move(failed));
+    }
+    return over.empty() ? wait : milliseconds(0);
 }
 
 void CurlTransport::begin(Start start) {
@@ -168,8 +226,11 @@ void CurlTransport::begin(Start start) {
     // Only the web: no file://, no other scheme, not even through a redirect.
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, options_.maxRedirects);
+    // Redirects are followed in finish(), where each hop passes RedirectPolicy.
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, options_.connectTimeoutSeconds);
@@ -191,6 +252,7 @@ void CurlTransport::begin(Start start) {
         t->headers = curl_slist_append(nullptr, ("Content-Type: " + r.contentType).c_str());
         curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
     }
+    t->started = t->lastActivity = SteadyClock::now();
     if (curl_multi_add_handle(asMulti(multi_), e) != CURLM_OK) {
         Result failed;
         failed.error = "libcurl refused the transfer";
@@ -205,6 +267,7 @@ void CurlTransport::finish(void* easy, int code) {
     curl_easy_getinfo(static_cast<CURL*>(easy), CURLINFO_PRIVATE, &priv);
     auto* t = reinterpret_cast<Transfer*>(priv);
     if (!t) return;
+    curl_multi_remove_handle(asMulti(multi_), t->easy);
     Result result;
     long status = 0;
     curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
@@ -212,6 +275,14 @@ void CurlTransport::finish(void* easy, int code) {
     result.reason = std::move(t->reason);
     const auto curlCode = static_cast<CURLcode>(code);
     if (curlCode == CURLE_OK) {
+        if (status >= 300 && status < 400) {
+            std::string refusal;
+            if (followRedirect(*t, refusal)) return;
+            if (!refusal.empty()) {
+                result.error = std::move(refusal);
+                return complete(*t, std::move(result));
+            }
+        }
         result.body = std::move(t->body);
     } else if (t->overCap || curlCode == CURLE_FILESIZE_EXCEEDED) {
         result.error = sizeCapMessage(t->request.maxBytes);
@@ -219,9 +290,50 @@ void CurlTransport::finish(void* easy, int code) {
         // Whatever arrived is dropped: a cut-off body must never pass for a whole one.
         result.error = t->errorBuffer[0] != '\0' ? std::string(t->errorBuffer) : curl_easy_strerror(curlCode);
     }
-    auto onDone = std::move(t->onDone);
-    curl_multi_remove_handle(asMulti(multi_), t->easy);
-    transfers_.erase(t->id);
+    complete(*t, std::move(result));
+}
+
+bool CurlTransport::followRedirect(Transfer& t, std::string& refusal) {
+    char* location = nullptr;
+    curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
+    if (!location) return false;  // a 3xx without a place to go is the answer itself
+    char* current = nullptr;
+    curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &current);
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (t.redirects >= options_.maxRedirects) {
+        refusal = fmt::format("Maximum ({}) redirects followed", options_.maxRedirects);
+        return false;
+    }
+    const auto verdict = RedirectPolicy::decide(t.request.method, current ? current : t.request.url, location, status);
+    if (!verdict.follow) {
+        refusal = verdict.refusal;
+        return false;
+    }
+    ++t.redirects;
+    const std::string next(location);  // the handle owns `location` until its next transfer
+    curl_easy_setopt(t.easy, CURLOPT_URL, next.c_str());
+    if (verdict.asGet && t.request.method != "GET") {
+        t.request.method = "GET";
+        t.request.body.clear();
+        curl_easy_setopt(t.easy, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, nullptr);
+    }
+    t.request.url = next;
+    t.body.clear();
+    t.reason.clear();
+    t.moved = 0;
+    t.lastActivity = SteadyClock::now();
+    if (curl_multi_add_handle(asMulti(multi_), t.easy) != CURLM_OK) {
+        refusal = "libcurl refused the redirected transfer";
+        return false;
+    }
+    return true;
+}
+
+void CurlTransport::complete(Transfer& t, Result result) {
+    auto onDone = std::move(t.onDone);
+    transfers_.erase(t.id);  // frees t
     onDone(std::move(result));
 }
 

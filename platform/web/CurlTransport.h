@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -12,12 +13,20 @@
 namespace runtime {
 
 // HTTP and HTTPS over libcurl: one multi handle driven by one background thread. start() and
-// cancel() only queue work and wake the thread, so they never wait on the network.
+// cancel() only queue work and wake the thread, so they never wait on the network. Every transfer
+// has a stall limit (no byte either way for that long) and an overall limit, so a server that
+// stops sending, trickles or never answers cannot hold a transfer for good. Redirects are
+// followed here, hop by hop, under RedirectPolicy.
 class CurlTransport final : public Transport {
 public:
     struct Options {
         long connectTimeoutSeconds = 15;
         long maxRedirects = 8;
+        std::chrono::milliseconds stallLimit{15'000};
+        std::chrono::milliseconds totalLimit{120'000};
+        // How long the destructor lets transfers still running finish (messages nobody waits for
+        // any more, say) before it cancels them.
+        std::chrono::milliseconds exitGrace{0};
     };
 
     CurlTransport();
@@ -40,6 +49,11 @@ private:
     void run();
     void begin(Start start);
     void finish(void* easy, int code);
+    // Starts the next hop of a redirect; false (with the reason in `refusal`) when it is refused.
+    bool followRedirect(Transfer& t, std::string& refusal);
+    void complete(Transfer& t, Result result);
+    // Fails transfers past their limits; returns how long the loop may sleep before the next check.
+    std::chrono::milliseconds enforceLimits();
     void drop(std::uint64_t id);
 
     const Options options_;

@@ -144,7 +144,7 @@ TEST_F(CurlTransportTest, RedirectWithinTheWebIsFollowed) {
 TEST_F(CurlTransportTest, RedirectToAnotherSchemeIsRefused) {
     for (const char* path : {"/to-file", "/to-ftp"}) {
         auto r = fetch(client.get(loopback.url(path)));
-        EXPECT_NE(r->error().find("not supported or disabled"), std::string::npos)
+        EXPECT_NE(r->error().find("not http or https refused"), std::string::npos)
             << path << ": " << r->error();
         EXPECT_TRUE(r->bytes().empty()) << path;
     }
