@@ -22,8 +22,9 @@ void ConexionBDD::Start() {
 void ConexionBDD::Buscar() {
     BorrarResultadosAnteriores();
     // Only the latest search may fill the panel: an earlier one still waiting (the start-up search,
-    // a second press) ends here, and dropping its request cancels the transfer.
+    // a second press) ends here, and its transfer is cancelled.
     stopAllTasks();
+    if (web) web->abort();
     web.reset();
     startTask(Buscador(busqueda));
 }

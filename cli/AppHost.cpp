@@ -102,7 +102,10 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
                                                            [log](const std::string& line) { log->error(line); }));
     auto cache = std::make_shared<runtime::VersionCache>(persistent / "cache");
     if (!cache->isReady()) w.log().error("Download cache unavailable (" + cache->problem() + "); downloading without it");
-    w.setWeb(std::make_unique<runtime::WebClient>(std::make_unique<runtime::CurlTransport>(), cache));
+    runtime::CurlTransport::Options transfers;
+    // A message sent just before the app quits still gets a moment to arrive.
+    transfers.exitGrace = std::chrono::seconds(2);
+    w.setWeb(std::make_unique<runtime::WebClient>(std::make_unique<runtime::CurlTransport>(transfers), cache));
     auto* trace = &w.trace();
     w.web().setObserver([trace](std::string_view method, std::string_view url, bool fromCache) {
         trace->emit("web", method, std::string(url) + (fromCache ? " cached" : ""));

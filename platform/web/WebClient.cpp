@@ -40,8 +40,8 @@ WebClient::~WebClient() {
 std::pair<WebRequestPtr, std::uint64_t> WebClient::track(std::string url, bool network) {
     const std::uint64_t id = nextId_++;
     auto request = std::make_shared<WebRequest>(std::move(url));
-    request->release_ = [self = std::weak_ptr<WebClient*>(self_), id] {
-        if (auto client = self.lock()) (*client)->release(id);
+    request->release_ = [self = std::weak_ptr<WebClient*>(self_), id](bool cancel) {
+        if (auto client = self.lock()) (*client)->release(id, cancel);
     };
     pending_.emplace(id, Pending{request, 0, network});
     return {request, id};
@@ -147,12 +147,13 @@ bool WebClient::inFlight() const {
     return false;
 }
 
-void WebClient::release(std::uint64_t id) {
+void WebClient::release(std::uint64_t id, bool cancel) {
     auto it = pending_.find(id);
     if (it == pending_.end()) return;
     const std::uint64_t transportId = it->second.transportId;
     pending_.erase(it);
-    if (transportId != 0) transport_->cancel(transportId);
+    // Unread, the result is dropped when it comes (poll() finds no one waiting for it).
+    if (cancel && transportId != 0) transport_->cancel(transportId);
 }
 
 void WebClient::notify(std::string_view method, std::string_view url, bool fromCache) const {

@@ -22,7 +22,7 @@ class BackgroundWorker;
 // The app's way to the web. Called on the main thread only. Transfers run on the transport's
 // thread; their results wait in a locked inbox and are applied to their requests in poll(), so
 // a request's state never changes while a frame's code looks at it. A request that its waiters
-// abort or drop is cancelled and never reported.
+// abort is cancelled; one they drop runs to its end unread. Neither is reported.
 class WebClient {
 public:
     using Observer = std::function<void(std::string_view method, std::string_view url, bool fromCache)>;
@@ -81,7 +81,7 @@ private:
 
     std::pair<WebRequestPtr, std::uint64_t> track(std::string url, bool network);
     WebRequestPtr send(Transport::Request request, const CacheKey* storeAs);
-    void release(std::uint64_t id);
+    void release(std::uint64_t id, bool cancel);
     void notify(std::string_view method, std::string_view url, bool fromCache) const;
 
     std::unique_ptr<Transport> transport_;

@@ -5,12 +5,12 @@
 namespace runtime {
 
 WebRequest::~WebRequest() {
-    if (release_) release_();
+    if (release_) release_(false);
 }
 
 void WebRequest::abort() {
     aborted_ = true;
-    if (auto release = std::exchange(release_, nullptr)) release();
+    if (auto release = std::exchange(release_, nullptr)) release(true);
 }
 
 void WebRequest::finish(long status, std::string error, std::vector<std::uint8_t> bytes, bool fromCache) {

@@ -29,6 +29,8 @@ public:
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
     bool fromCache() const { return fromCache_; }
     // The waiter gives up: a running transfer is cancelled and the request never becomes done.
+    // A request whose last owner lets go without aborting is only forgotten: its transfer runs
+    // to its end (within the transport's limits), so a message sent is not lost with its screen.
     void abort();
     bool isAborted() const { return aborted_; }
 
@@ -44,8 +46,9 @@ private:
     long status_ = 0;
     std::string error_;
     std::vector<std::uint8_t> bytes_;
-    // Set by the client: tells it this request is no longer wanted (abort or last owner gone).
-    std::function<void()> release_;
+    // Set by the client: tells it this request is no longer wanted, and whether to cancel the
+    // transfer (abort) or let it run unread (last owner gone).
+    std::function<void(bool cancel)> release_;
 };
 
 using WebRequestPtr = std::shared_ptr<WebRequest>;

@@ -49,6 +49,18 @@ TEST(Contacto, ThreeEmptyFieldsArePostedThenTheMainSceneFollowsAfterTwoAndAHalfS
     EXPECT_TRUE(c.app.log().empty());
 }
 
+TEST(Contacto, ASlowMessageGoesOnAfterTheScreenHasGone) {
+    ContactScreen c;
+    c.app.memory->holdAnswers(true);
+    c.type("InputMensaje", "Hola");
+    c.send();
+    c.app.frames(30, 0.1);
+    ASSERT_EQ(c.app.scenesBuilt, std::vector<int>{1});
+    EXPECT_TRUE(c.app.memory->cancelled().empty()) << "the user was told it was sent";
+    EXPECT_EQ(c.app.memory->release(), 1u);
+    c.app.frames(2);
+}
+
 TEST(Contacto, TextsAreTakenAtThePress) {
     ContactScreen c;
     c.type("InputNombre", "Ana");

@@ -119,12 +119,12 @@ TEST_F(WebClientTest, AnswerThatArrivedBeforeTheAbortIsStillNotReported) {
     EXPECT_EQ(r->text(), "");
 }
 
-TEST_F(WebClientTest, RequestDroppedByEveryoneIsCancelled) {
+TEST_F(WebClientTest, RequestDroppedByEveryoneRunsToItsEndUnreported) {
     memory->holdAnswers(true);
-    client->get("http://a/x");  // result thrown away at once
-    EXPECT_EQ(memory->cancelled().size(), 1u);
-    EXPECT_FALSE(client->inFlight());
-    memory->release();
+    client->postForm("http://a/x", {{"mensaje", "hola"}});  // result thrown away at once
+    EXPECT_TRUE(memory->cancelled().empty()) << "a message nobody waits for is still sent";
+    EXPECT_FALSE(client->inFlight()) << "nobody waits for it: the clock need not hold";
+    EXPECT_EQ(memory->release(), 1u);
     client->poll();  // nothing left to report to; must not touch freed memory
 }
 
