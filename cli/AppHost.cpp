@@ -1,5 +1,7 @@
 #include "cli/AppHost.h"
 
+#include <fmt/format.h>
+
 #include <fstream>
 
 #include "app/AppClasses.h"
@@ -48,6 +50,8 @@ ScenarioNames packagedNames(const std::filesystem::path& scenes, const std::file
 }
 
 AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
+    // Absolute, so that the trace can show it under one fixed name wherever it is.
+    if (options_.showDataAs) options_.data = std::filesystem::absolute(options_.data).lexically_normal();
     registerAppClasses(registry_);
     try {
         library_ = std::make_unique<runtime::SceneLibrary>(options_.scenes, registry_);
@@ -64,6 +68,7 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
     ensureWritableFolder(persistent);
     ensureWritableFolder(appData);
 
+    runtime::CurlTransport::Options transport;
     if (options_.server) {
         serverUrl_ = *options_.server;
         if (serverUrl_.empty() || serverUrl_.back() != '/') serverUrl_ += '/';
@@ -73,22 +78,19 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
         so.content = options_.content;
         std::error_code ec;
         std::filesystem::create_directories(so.catalogue.parent_path(), ec);
-        // The same port run after run where it is free, so that cached downloads (keyed by
-        // address) are found again; any free port otherwise.
-        so.port = kLocalServerPort;
+        so.port = 0;
+        so.publicUrl = fmt::format("http://{}/", kLocalServerAddress);
         server_ = std::make_unique<ReferenceServer>(so);
         std::string error;
-        if (!server_->start(&error)) {
-            so.port = 0;
-            server_ = std::make_unique<ReferenceServer>(so);
-            if (!server_->start(&error)) throw LaunchError("cannot start the local server: " + error);
-        }
-        serverUrl_ = server_->baseUrl();
+        if (!server_->start(&error)) throw LaunchError("cannot start the local server: " + error);
+        serverUrl_ = so.publicUrl;
+        transport.connectTo.push_back(fmt::format("{}:{}:{}", kLocalServerAddress, so.host, server_->port()));
     }
 
     world_ = std::make_unique<runtime::World>();
     auto& w = *world_;
     if (options_.traceSink) w.trace().addSink(options_.traceSink);
+    if (options_.showDataAs) w.trace().showFolderAs(options_.data.string(), *options_.showDataAs);
     physics_ = runtime::PhysicsWorld::install(w);
     w.setClasses(&registry_);
     w.paths() = {options_.streamingAssets, persistent, appData};
@@ -102,10 +104,9 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
                                                            [log](const std::string& line) { log->error(line); }));
     auto cache = std::make_shared<runtime::VersionCache>(persistent / "cache");
     if (!cache->isReady()) w.log().error("Download cache unavailable (" + cache->problem() + "); downloading without it");
-    runtime::CurlTransport::Options transfers;
     // A message sent just before the app quits still gets a moment to arrive.
-    transfers.exitGrace = std::chrono::seconds(2);
-    w.setWeb(std::make_unique<runtime::WebClient>(std::make_unique<runtime::CurlTransport>(transfers), cache));
+    transport.exitGrace = std::chrono::seconds(2);
+    w.setWeb(std::make_unique<runtime::WebClient>(std::make_unique<runtime::CurlTransport>(transport), cache));
     auto* trace = &w.trace();
     w.web().setObserver([trace](std::string_view method, std::string_view url, bool fromCache) {
         trace->emit("web", method, std::string(url) + (fromCache ? " cached" : ""));

@@ -26,8 +26,9 @@ struct LaunchError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Where `tarvena play` runs its local server when the port is free.
-constexpr int kLocalServerPort = 8731;
+// The address the app reaches the in-process server under, whatever loopback port it really
+// has: the cache keys and the trace stay the same from run to run.
+inline constexpr const char* kLocalServerAddress = "127.0.0.1:8731";
 
 struct AppOptions {
     std::filesystem::path data;            // persistent data, application data, settings, caches
@@ -45,6 +46,9 @@ struct AppOptions {
     // Attached to the trace before anything reads the disk, so that what the start-up finds
     // (a damaged settings file, an unusable cache folder) reaches whoever watches.
     runtime::Trace::Sink traceSink;
+    // The name the trace shows the data folder under ("/data"), so that it reads the same
+    // wherever the run keeps its files; the real path when empty.
+    std::optional<std::string> showDataAs;
 };
 
 // The scenes of the build list and the targets of the packaged tracker dataset, for checking a

@@ -12,6 +12,7 @@
 
 #include "app/StoredSettings.h"
 #include "cli/AppHost.h"
+#include "cli/FramePacer.h"
 #include "cli/ScenarioDriver.h"
 #include "cli/ScenarioParser.h"
 #include "cli/TimelineWriter.h"
@@ -99,6 +100,7 @@ int play(const PlayOptions& options) {
     app.seed = options.seed.value_or(scenario.seed.value_or(1));
     app.platform = scenario.platform.value_or("android");
     app.server = options.server;
+    app.showDataAs = "/data";
 
     std::vector<runtime::TraceEvent> timeline;
     app.traceSink = [&](const runtime::TraceEvent& e) {
@@ -116,6 +118,7 @@ int play(const PlayOptions& options) {
         return 1;
     }
     runtime::World& world = host->world();
+    world.time().setFrameRate(options.fps.value_or(scenario.fps.value_or(60)));
     if (options.openLinks) world.device().launcher = openInBrowser;
     applySettings(world, scenario);
 
@@ -128,42 +131,11 @@ int play(const PlayOptions& options) {
         return 1;
     }
 
-    int fps = options.fps.value_or(scenario.fps.value_or(60));
-    double frameLength = 1.0 / fps;
-    double until = options.until.value_or(scenario.until.value_or(60.0));
-
-    using Clock = std::chrono::steady_clock;
-    auto wallStart = Clock::now();
-    auto lastWall = wallStart;
-    // While a real request is in flight the simulated clock may not outrun the wall clock, so
-    // that a give-up after seconds of real time measures real seconds.
-    std::optional<std::pair<Clock::time_point, double>> pacing;
-    while (world.time().realtimeSinceStartup() < until) {
-        double dt;
-        if (options.realtime) {
-            auto now = Clock::now();
-            dt = std::chrono::duration<double>(now - lastWall).count();
-            lastWall = now;
-            if (dt < frameLength) {
-                std::this_thread::sleep_for(std::chrono::duration<double>(frameLength - dt));
-                auto later = Clock::now();
-                dt += std::chrono::duration<double>(later - lastWall).count();
-                lastWall = later;
-            }
-        } else {
-            double step = driver.takeStep();
-            dt = step > 0 ? step : frameLength;
-            bool inFlight = world.hasWeb() && world.web().inFlight();
-            if (inFlight) {
-                if (!pacing) pacing = std::make_pair(Clock::now(), world.time().realtimeSinceStartup());
-                auto due = pacing->first + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                                               world.time().realtimeSinceStartup() + dt - pacing->second));
-                std::this_thread::sleep_until(due);
-            } else {
-                pacing.reset();
-            }
-        }
-        world.frame(dt);
+    const std::int64_t until = world.time().ticksFor(options.until.value_or(scenario.until.value_or(60.0)));
+    FramePacer pacer(world, options.realtime);
+    while (world.time().ticks() < until) {
+        const double step = driver.takeStep();
+        world.frameTicks(pacer.next(step > 0 ? world.time().ticksFor(step) : runtime::Time::kTicksPerFrame));
     }
     std::fflush(stdout);
     if (options.timeline && !writeTimeline(*options.timeline, timeline)) {

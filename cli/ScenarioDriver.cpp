@@ -12,8 +12,8 @@ using Kind = ScenarioCommand::Kind;
 
 void ScenarioDriver::attach(runtime::World& world) {
     world.setInputHook([this](runtime::World& w) {
-        double now = w.time().realtimeSinceStartup() + 1e-9;
-        while (next_ < scenario_.commands.size() && scenario_.commands[next_].time <= now)
+        const std::int64_t now = w.time().ticks();
+        while (next_ < scenario_.commands.size() && w.time().ticksFor(scenario_.commands[next_].time) <= now)
             apply(w, scenario_.commands[next_++]);
     });
 }

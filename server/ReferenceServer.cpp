@@ -104,7 +104,8 @@ bool ReferenceServer::start(std::string* error) {
     port_ = port;
     std::string failure;
     try {
-        catalogue_ = std::make_unique<CatalogueDatabase>(options_.catalogue, baseUrl());
+        catalogue_ = std::make_unique<CatalogueDatabase>(options_.catalogue,
+                                                         options_.publicUrl.empty() ? baseUrl() : options_.publicUrl);
     } catch (const DatabaseError& databaseError) {
         failure = databaseError.what();
     }

@@ -23,7 +23,7 @@ public:
         // The wait the task is in, kept in its own frame: it is in cache when the task runs.
         int waitKind = 0;
         std::uint64_t waitFrame = 0;
-        double waitUntil = 0;
+        double waitUntil = 0;  // a seconds wait: the scaled tick it is due at
         const void* waitSubject = nullptr;
         bool (*waitHolds)(const void*) = nullptr;
 

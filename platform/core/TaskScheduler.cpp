@@ -1,6 +1,7 @@
 #include "platform/core/TaskScheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace runtime {
 
@@ -8,7 +9,7 @@ void TaskScheduler::suspend(Task::Handle h, const Wait& wait) {
     auto& p = h.promise();
     p.waitKind = static_cast<int>(wait.kind);
     p.waitFrame = frame_;
-    p.waitUntil = scaledTime_ + wait.seconds;
+    p.waitUntil = scaledTicks_ + std::round(wait.seconds * ticksPerSecond_);
     p.waitSubject = wait.subject;
     p.waitHolds = wait.holds;
     p.inEndQueue = wait.kind == WaitKind::EndOfFrame;
@@ -41,9 +42,9 @@ void TaskScheduler::compact(std::vector<Task::Handle>& queue, std::size_t kept, 
     queue.resize(kept);
 }
 
-void TaskScheduler::resumeFrameWaits(std::uint64_t frame, double scaledTime) {
+void TaskScheduler::resumeFrameWaits(std::uint64_t frame, double scaledTicks) {
     frame_ = frame;
-    scaledTime_ = scaledTime;
+    scaledTicks_ = scaledTicks;
     // Only waits that exist now take part; a task that waits again while being resumed is
     // appended and looked at next time. Waits that are not due keep their place, in order.
     const std::size_t n = frameQueue_.size();
@@ -55,7 +56,7 @@ void TaskScheduler::resumeFrameWaits(std::uint64_t frame, double scaledTime) {
         bool due = false;
         switch (static_cast<WaitKind>(p.waitKind)) {
             case WaitKind::NextFrame: due = frame > p.waitFrame; break;
-            case WaitKind::Seconds: due = frame > p.waitFrame && scaledTime >= p.waitUntil; break;
+            case WaitKind::Seconds: due = frame > p.waitFrame && scaledTicks >= p.waitUntil; break;
             case WaitKind::Until: due = !p.waitHolds || p.waitHolds(p.waitSubject); break;
             case WaitKind::EndOfFrame: break;
         }

@@ -18,13 +18,15 @@ public:
     void forget(Task::promise_type& p);
 
     // Step 6 of the frame: next-frame, seconds and condition waits that are due.
-    void resumeFrameWaits(std::uint64_t frame, double scaledTime);
+    void resumeFrameWaits(std::uint64_t frame, double scaledTicks);
     // Step 9: end-of-frame waits made before this call.
     void resumeEndOfFrame(std::uint64_t frame);
 
-    void setClock(std::uint64_t frame, double scaledTime) {
+    // Scaled time in the clock's ticks; a wait of seconds becomes the nearest whole number of ticks.
+    void setClock(std::uint64_t frame, double scaledTicks, std::int64_t ticksPerSecond) {
         frame_ = frame;
-        scaledTime_ = scaledTime;
+        scaledTicks_ = scaledTicks;
+        ticksPerSecond_ = static_cast<double>(ticksPerSecond);
     }
     std::size_t waiting() const;
 
@@ -32,7 +34,8 @@ private:
     std::vector<Task::Handle> frameQueue_;  // next-frame, seconds and condition waits
     std::vector<Task::Handle> endQueue_;    // end-of-frame waits
     std::uint64_t frame_ = 0;
-    double scaledTime_ = 0;
+    double scaledTicks_ = 0;
+    double ticksPerSecond_ = 60000;
 
     // Moves the handles made during a pass (from `from` on) down behind the `kept` ones.
     static void compact(std::vector<Task::Handle>& queue, std::size_t kept, std::size_t from);

@@ -5,16 +5,42 @@
 
 namespace runtime {
 
+void Trace::showFolderAs(std::string folder, std::string shown) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (!folder.empty()) folders_.emplace_back(std::move(folder), std::move(shown));
+}
+
+void Trace::showFolders(std::string& text) const {
+    for (const auto& [folder, shown] : folders_) {
+        for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at)) {
+            const std::size_t end = at + folder.size();
+            if (end < text.size() && text[end] != '/') {
+                at = end;
+                continue;
+            }
+            text.replace(at, folder.size(), shown);
+            at += shown.size();
+        }
+    }
+}
+
 void Trace::emit(std::string_view kind, std::string_view subject, std::string detail) {
     if (sinks_.empty()) return;
     TraceEvent e{clock_ ? clock_() : 0.0, std::string(kind), std::string(subject), std::move(detail)};
+    showFolders(e.subject);
+    showFolders(e.detail);
     for (auto& s : sinks_) s(e);
 }
 
 void Trace::emit(std::string_view kind, std::string_view subject, std::vector<TraceField> fields) {
     if (sinks_.empty()) return;
+    for (auto& f : fields) {
+        if (auto* word = std::get_if<std::string>(&f.value)) showFolders(*word);
+        if (auto* text = std::get_if<TraceText>(&f.value)) showFolders(text->text);
+    }
     TraceEvent e{clock_ ? clock_() : 0.0, std::string(kind), std::string(subject), formatFields(fields),
                  std::move(fields)};
+    showFolders(e.subject);
     for (auto& s : sinks_) s(e);
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -47,6 +48,10 @@ public:
     void emit(std::string_view kind, std::string_view subject, std::string detail = {});
     void emit(std::string_view kind, std::string_view subject, std::vector<TraceField> fields);
 
+    // Paths in `folder` are shown under `shown` instead ("/data/persistent/..."), so that a
+    // trace does not depend on where the run keeps its files.
+    void showFolderAs(std::string folder, std::string shown);
+
     // Formats: "<time> <kind> <subject> <detail>", time with three decimals, subject quoted
     // when it holds spaces; or one JSON object a line.
     static std::string formatText(const TraceEvent& e);
@@ -59,6 +64,8 @@ public:
 private:
     Clock clock_;
     std::vector<Sink> sinks_;
+    std::vector<std::pair<std::string, std::string>> folders_;
+    void showFolders(std::string& text) const;
 };
 
 // The app's log, information and error levels; each line is also a trace event.

@@ -194,7 +194,8 @@ SceneObject* World::instantiate(SceneObject& original, const glm::vec3& position
 void World::destroy(SceneObject* object, double delay) {
     if (!object || !object->isAlive() || object->isDestroyed()) return;
     if (delay > 0) {
-        delayedDestroy_.push_back({Ref<SceneObject>(object), time_.time() + delay});
+        delayedDestroy_.push_back(
+            {Ref<SceneObject>(object), time_.scaledTicks() + static_cast<double>(time_.ticksFor(delay))});
         return;
     }
     if (object->destroyQueued_) return;
@@ -260,7 +261,7 @@ void World::runDestroys() {
     for (std::size_t i = 0; i < delayedDestroy_.size();) {
         if (!delayedDestroy_[i].object) {
             delayedDestroy_.erase(delayedDestroy_.begin() + static_cast<std::ptrdiff_t>(i));
-        } else if (delayedDestroy_[i].due <= time_.time()) {
+        } else if (delayedDestroy_[i].due <= time_.scaledTicks()) {
             destroy(delayedDestroy_[i].object.get());
             delayedDestroy_.erase(delayedDestroy_.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
@@ -333,10 +334,11 @@ void World::carryOutSceneLoad() {
     trace_.emit("scene", sceneName_, "index=" + std::to_string(sceneIndex_));
 }
 
-void World::frame(double unscaledDelta) {
+void World::frameTicks(std::int64_t ticks) {
     // 1. Time; a scene load asked for since the last frame.
-    time_.advance(unscaledDelta);
-    scheduler_.setClock(time_.frameCount(), time_.time());
+    time_.advanceTicks(ticks);
+    if (web_) web_->settle();
+    scheduler_.setClock(time_.frameCount(), time_.scaledTicks(), time_.ticksPerSecond());
     if (pendingScene_) carryOutSceneLoad();
 
     // 2. Start, in creation order, for components whose object is active.
@@ -364,10 +366,10 @@ void World::frame(double unscaledDelta) {
     walkBehaviours([](Behaviour& b) { b.Update(); });
 
     // 6. Tasks.
-    if (web_) web_->poll();
+    if (web_) web_->answerSettled();
     jobs_.poll();
     ++walking_;
-    scheduler_.resumeFrameWaits(time_.frameCount(), time_.time());
+    scheduler_.resumeFrameWaits(time_.frameCount(), time_.scaledTicks());
     if (--walking_ == 0) graveyard_.clear();
 
     // 7. LateUpdate.

@@ -109,7 +109,9 @@ public:
     bool sceneLoadPending() const { return pendingScene_.has_value(); }
 
     // The frame: advance the clock by `unscaledDelta` real seconds and run every step.
-    void frame(double unscaledDelta);
+    void frame(double unscaledDelta) { frameTicks(time_.ticksFor(unscaledDelta)); }
+    // The same, with the frame's length in the clock's ticks.
+    void frameTicks(std::int64_t ticks);
     // Step 3 of each frame: the run's inputs for this frame (taps, clicks, tracker reports...).
     void setInputHook(std::function<void(World&)> hook) { input_ = std::move(hook); }
 
@@ -173,7 +175,7 @@ private:
     std::vector<Ref<SceneObject>> pendingDestroy_;
     struct Delayed {
         Ref<SceneObject> object;
-        double due;
+        double due;  // in scaled ticks
     };
     std::vector<Delayed> delayedDestroy_;
     std::optional<SceneRequest> pendingScene_;

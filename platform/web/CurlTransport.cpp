@@ -106,6 +106,9 @@ CurlTransport::CurlTransport(Options options) : options_(options) {
     initCurlOnce();
     multi_ = curl_multi_init();
     if (!multi_) throw std::runtime_error("libcurl multi handle could not be created");
+    curl_slist* connectTo = nullptr;
+    for (const auto& entry : options_.connectTo) connectTo = curl_slist_append(connectTo, entry.c_str());
+    connectTo_ = connectTo;
     thread_ = std::thread([this] { run(); });
 }
 
@@ -117,6 +120,7 @@ CurlTransport::~CurlTransport() {
     curl_multi_wakeup(asMulti(multi_));
     thread_.join();
     curl_multi_cleanup(asMulti(multi_));
+    curl_slist_free_all(static_cast<curl_slist*>(connectTo_));
 }
 
 std::uint64_t CurlTransport::start(Request request, std::function<void(Result)> onDone) {
@@ -234,6 +238,7 @@ void CurlTransport::begin(Start start) {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, options_.connectTimeoutSeconds);
+    if (connectTo_) curl_easy_setopt(e, CURLOPT_CONNECT_TO, static_cast<curl_slist*>(connectTo_));
     // Refuses up front a reply whose Content-Length is past the cap; the write callback
     // catches the ones that don't announce their size.
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBytes));

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +28,9 @@ public:
         // How long the destructor lets transfers still running finish (messages nobody waits for
         // any more, say) before it cancels them.
         std::chrono::milliseconds exitGrace{0};
+        // "HOST:PORT:CONNECT-HOST:CONNECT-PORT": requests to HOST:PORT connect there instead, so an
+        // address can stay the same while the server behind it moves (curl's CONNECT_TO).
+        std::vector<std::string> connectTo;
     };
 
     CurlTransport();
@@ -58,6 +62,7 @@ private:
 
     const Options options_;
     void* multi_ = nullptr;  // the CURLM handle; kept opaque so callers need no curl headers
+    void* connectTo_ = nullptr;  // the curl_slist of options_.connectTo, shared by every transfer
     std::atomic<std::uint64_t> nextId_{1};
 
     std::mutex mutex_;  // guards the three below, shared with callers' threads

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 #include <utility>
@@ -12,8 +13,11 @@
 namespace runtime {
 
 void WebClient::Inbox::push(Completion completion) {
-    std::lock_guard lock(mutex);
-    items.push_back(std::move(completion));
+    {
+        std::lock_guard lock(mutex);
+        items.push_back(std::move(completion));
+    }
+    arrived.notify_all();
 }
 
 std::vector<WebClient::Completion> WebClient::Inbox::take() {
@@ -127,7 +131,17 @@ WebRequestPtr WebClient::readFile(std::filesystem::path path) {
 }
 
 void WebClient::poll() {
-    for (Completion& c : inbox_->take()) {
+    settle();
+    answerSettled();
+}
+
+void WebClient::settle() {
+    auto arrived = inbox_->take();
+    settled_.insert(settled_.end(), std::make_move_iterator(arrived.begin()), std::make_move_iterator(arrived.end()));
+}
+
+void WebClient::answerSettled() {
+    for (Completion& c : std::exchange(settled_, {})) {
         auto it = pending_.find(c.id);
         if (it == pending_.end()) continue;  // released meanwhile: never reported
         WebRequestPtr request = it->second.request.lock();
@@ -145,6 +159,21 @@ bool WebClient::inFlight() const {
         if (pending.network) return true;
     }
     return false;
+}
+
+bool WebClient::awaitResults(std::chrono::steady_clock::time_point deadline) const {
+    std::vector<std::uint64_t> waiting;
+    for (const auto& [id, pending] : pending_)
+        if (pending.network) waiting.push_back(id);
+    if (waiting.empty()) return true;
+    auto in = [](const std::vector<Completion>& items, std::uint64_t id) {
+        return std::any_of(items.begin(), items.end(), [id](const Completion& c) { return c.id == id; });
+    };
+    std::unique_lock lock(inbox_->mutex);
+    return inbox_->arrived.wait_until(lock, deadline, [&] {
+        return std::all_of(waiting.begin(), waiting.end(),
+                           [&](std::uint64_t id) { return in(settled_, id) || in(inbox_->items, id); });
+    });
 }
 
 void WebClient::release(std::uint64_t id, bool cancel) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -20,9 +22,10 @@ namespace runtime {
 class BackgroundWorker;
 
 // The app's way to the web. Called on the main thread only. Transfers run on the transport's
-// thread; their results wait in a locked inbox and are applied to their requests in poll(), so
-// a request's state never changes while a frame's code looks at it. A request that its waiters
-// abort is cancelled; one they drop runs to its end unread. Neither is reported.
+// thread; their results wait in a locked inbox and are applied to their requests in poll() (or
+// its two halves), so a request's state never changes while a frame's code looks at it. A
+// request that its waiters abort is cancelled; one they drop runs to its end unread. Neither is
+// reported.
 class WebClient {
 public:
     using Observer = std::function<void(std::string_view method, std::string_view url, bool fromCache)>;
@@ -46,8 +49,17 @@ public:
     // A packaged local file; done at the next poll(). Not a network request: not observed.
     WebRequestPtr readFile(std::filesystem::path path);
 
+    // Answers every request whose result has arrived: settle() then answerSettled().
     void poll();
+    // A frame does it in two halves: as it begins it settles what has arrived so far, and its
+    // poll answers only that. A reply that comes while the frame runs, however fast, waits for
+    // the next frame, so it lands in the same frame on every run.
+    void settle();
+    void answerSettled();
     bool inFlight() const;
+    // Waits until every network request in flight has its result waiting for poll(), or until
+    // `deadline`; true when they all have. Lets a simulated clock hold while the network answers.
+    bool awaitResults(std::chrono::steady_clock::time_point deadline) const;
     // Called when a request starts; a cache hit is reported with fromCache true.
     void setObserver(Observer observer) { observer_ = std::move(observer); }
     void setMaxBytes(std::size_t maxBytes) { maxBytes_ = maxBytes; }
@@ -65,6 +77,7 @@ private:
     // Where results wait for poll(); shared with the callbacks, which may outlive a start() call.
     struct Inbox {
         std::mutex mutex;
+        std::condition_variable arrived;
         std::vector<Completion> items;
         void push(Completion completion);
         std::vector<Completion> take();
@@ -90,6 +103,7 @@ private:
     std::shared_ptr<Inbox> inbox_;
     std::unordered_map<std::uint64_t, Pending> pending_;
     std::uint64_t nextId_ = 1;
+    std::vector<Completion> settled_;  // arrived before the frame began: answered in its poll
     std::size_t maxBytes_ = kDefaultMaxBytes;
     Observer observer_;
     // Requests may outlive the client; their release hook checks this first.

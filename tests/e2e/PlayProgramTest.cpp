@@ -6,7 +6,11 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "server/ReferenceServer.h"
 
@@ -56,6 +60,39 @@ protected:
 };
 
 }  // namespace
+
+// The tour, downloads from the in-process server included, on a fresh data folder.
+Run playTour(const std::filesystem::path& data) {
+    return runProgram("play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/tour.scn --data " + data.string());
+}
+
+TEST_F(PlayProgram, TheTourGivesTheSameTraceByteForByteOnEveryRun) {
+    auto first = playTour(dir / "first");
+    auto second = playTour(dir / "second");
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_NE(first.out.find("web GET http://127.0.0.1:8731/tarvena/Assets/Android/catedral.bundle\n"),
+              std::string::npos)
+        << first.out;
+    EXPECT_EQ(first.out, second.out);
+}
+
+TEST_F(PlayProgram, TheTourGivesTheSameTraceWhileAnotherProgramHoldsTheLocalServersPort) {
+    auto free = playTour(dir / "free");
+    // Whether this bind or another program's holds the port, it is taken for the run below.
+    int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(8731);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) ::listen(holder, 1);
+    auto taken = playTour(dir / "taken");
+    ::close(holder);
+    ASSERT_EQ(free.status, 0) << free.err;
+    ASSERT_EQ(taken.status, 0) << taken.err;
+    EXPECT_EQ(free.out, taken.out);
+}
 
 TEST_F(PlayProgram, TheTourPrintsWhatAUserSeesAndHears) {
     auto r = runProgram("play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/tour.scn --data " + (dir / "data").string());

@@ -1,0 +1,41 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "platform/core/World.h"
+
+namespace tarvena {
+
+// When each frame of a run may start. Simulated, frames run as fast as they can, except that
+// while a network request is in flight the clock first holds (no frame runs) for up to
+// `holdBound` of wall time, so a reply that comes within it always lands in the same frame and
+// traces repeat byte for byte; past the bound the clock paces itself to the wall clock, so a
+// give-up after seconds still measures at least as many real seconds. Real time (--realtime),
+// a frame lasts as long as the wall clock says, at least one frame length.
+class FramePacer {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr Clock::duration kHoldBound = std::chrono::seconds(2);
+
+    FramePacer(runtime::World& world, bool realtime, Clock::duration holdBound = kHoldBound)
+        : world_(world), realtime_(realtime), holdBound_(holdBound) {}
+
+    // Waits until the next frame may run and returns its length in ticks; `ticks` is the
+    // length the simulated clock would give it.
+    std::int64_t next(std::int64_t ticks);
+
+private:
+    runtime::World& world_;
+    const bool realtime_;
+    const Clock::duration holdBound_;
+    std::optional<Clock::time_point> holdSince_;
+    // Wall time and simulated ticks when pacing to the wall clock began.
+    std::optional<std::pair<Clock::time_point, std::int64_t>> pacedSince_;
+    std::optional<Clock::time_point> lastFrame_;
+
+    std::int64_t realtimeFrame(std::int64_t ticks);
+    Clock::duration wallLength(std::int64_t ticks) const;
+};
+
+}  // namespace tarvena

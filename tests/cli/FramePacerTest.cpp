@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "cli/FramePacer.h"
+#include "platform/web/MemoryTransport.h"
+#include "platform/web/WebClient.h"
+
+namespace tarvena {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+class FramePacerTest : public ::testing::Test {
+protected:
+    runtime::World world;
+    runtime::MemoryTransport* memory = nullptr;
+
+    void SetUp() override {
+        auto transport = std::make_unique<runtime::MemoryTransport>();
+        memory = transport.get();
+        memory->holdAnswers(true);
+        world.setWeb(std::make_unique<runtime::WebClient>(std::move(transport), nullptr));
+    }
+};
+
+TEST_F(FramePacerTest, WithNothingInFlightFramesRunAtOnce) {
+    FramePacer pacer(world, false);
+    const auto start = Clock::now();
+    for (int i = 0; i < 600; ++i) world.frameTicks(pacer.next(runtime::Time::kTicksPerFrame));
+    EXPECT_LT(Clock::now() - start, 5s) << "ten simulated seconds took real time";
+    EXPECT_EQ(world.time().realtimeSinceStartup(), 10.0);
+}
+
+TEST_F(FramePacerTest, TheClockHoldsForAReplySoItLandsInTheFrameAfterItsRequest) {
+    FramePacer pacer(world, false, 30s);
+    auto request = world.web().get("http://catalogo.test/PHPSellos/BuscarSellos_02.php5");
+    std::thread server([this] {
+        std::this_thread::sleep_for(50ms);
+        memory->release();
+    });
+    const auto ticks = pacer.next(runtime::Time::kTicksPerFrame);
+    server.join();
+    EXPECT_EQ(ticks, runtime::Time::kTicksPerFrame);
+    world.frameTicks(ticks);
+    EXPECT_TRUE(request->isDone()) << "the frame after the request did not see its reply";
+}
+
+TEST_F(FramePacerTest, PastTheHoldBoundAHungRequestIsPacedToTheWallClock) {
+    FramePacer pacer(world, false, 20ms);
+    auto request = world.web().get("http://catalogo.test/cuelga");
+    const auto start = Clock::now();
+    for (int i = 0; i < 12; ++i) world.frameTicks(pacer.next(runtime::Time::kTicksPerFrame));
+    // 20 ms held, then twelve frames of 1/60 s no faster than the wall clock.
+    EXPECT_GE(Clock::now() - start, 20ms + 190ms);
+    EXPECT_FALSE(request->isDone());
+}
+
+}  // namespace
+}  // namespace tarvena
