@@ -5,12 +5,17 @@
 
 namespace tarvena {
 
-PictureSprite::Result PictureSprite::decode(const std::vector<std::uint8_t>& bytes, const std::string& name) {
-    auto decoded = runtime::PictureDecoder::decode(bytes);
+PictureSprite::Result PictureSprite::decode(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                                            runtime::PictureMemory& memory) {
+    runtime::PictureLimits limits;
+    limits.fitSide = kShownSide;
+    auto decoded = runtime::PictureDecoder::decode(bytes, limits);
     if (!decoded.picture) return {nullptr, decoded.error};
+    auto admitted = memory.admit(runtime::Dxt1::compress(*decoded.picture));
+    if (!admitted.texture) return {nullptr, admitted.refusal};
     auto sprite = std::make_shared<runtime::Sprite>();
     sprite->name = name;
-    auto texture = std::make_shared<runtime::Texture>(runtime::Dxt1::compress(*decoded.picture));
+    auto texture = std::move(admitted.texture);
     sprite->rect = {0.f, 0.f, static_cast<float>(texture->width), static_cast<float>(texture->height)};
     sprite->pivotX = 0.5f;
     sprite->pivotY = 0.5f;
@@ -26,8 +31,8 @@ std::shared_ptr<const runtime::Sprite> PictureSprite::take(Result& result, const
 }
 
 std::shared_ptr<const runtime::Sprite> PictureSprite::fromDownload(const runtime::WebRequest& download,
-                                                                   runtime::Log& log) {
-    Result result = decode(download.bytes(), download.url());
+                                                                   runtime::PictureMemory& memory, runtime::Log& log) {
+    Result result = decode(download.bytes(), download.url(), memory);
     return take(result, download.url(), log);
 }
 

@@ -4,26 +4,32 @@
 #include <vector>
 
 #include "platform/core/Trace.h"
+#include "platform/image/PictureMemory.h"
 #include "platform/image/Sprite.h"
 #include "platform/web/WebRequest.h"
 
 namespace tarvena {
 
-// Turns a finished picture download into a sprite for a UI image: decoded (JPEG or PNG),
-// compressed to DXT1 without mip levels, the whole texture with its pivot at the centre and
-// 100 pixels per unit. Bytes that are no picture give null and one log line.
+// Turns a finished picture download into a sprite for a UI image: decoded (JPEG or PNG) at the
+// size it is shown at, compressed to DXT1 without mip levels, the whole texture with its pivot
+// at the centre and 100 pixels per unit, admitted against the memory all pictures may take.
+// Bytes that are no picture, or a picture past the bounds, give null and one log line.
 class PictureSprite {
 public:
+    // Rows and the detail panel show a stamp's picture at most this large on its longer side.
+    static constexpr int kShownSide = 512;
+
     struct Result {
         std::shared_ptr<const runtime::Sprite> sprite;
         std::string error;  // why there is no sprite
     };
     // Pure work, safe on any thread: the frame tasks run it as a background job.
-    static Result decode(const std::vector<std::uint8_t>& bytes, const std::string& name);
+    static Result decode(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                         runtime::PictureMemory& memory);
     // Logs why on the main thread and gives the sprite, or null.
     static std::shared_ptr<const runtime::Sprite> take(Result& result, const std::string& url, runtime::Log& log);
     static std::shared_ptr<const runtime::Sprite> fromDownload(const runtime::WebRequest& download,
-                                                               runtime::Log& log);
+                                                               runtime::PictureMemory& memory, runtime::Log& log);
 };
 
 }  // namespace tarvena

@@ -83,7 +83,9 @@ runtime::Task RellenarResultados::RellenarImagen(std::string link) {
 std::shared_ptr<runtime::Job<PictureSprite::Result>> RellenarResultados::decodeInBackground(
     const runtime::WebRequest& descarga) {
     return world().jobs().run<PictureSprite::Result>(
-        [bytes = descarga.bytes(), url = descarga.url()] { return PictureSprite::decode(bytes, url); });
+        [bytes = descarga.bytes(), url = descarga.url(), memory = world().pictureMemory()] {
+            return PictureSprite::decode(bytes, url, *memory);
+        });
 }
 
 void RellenarResultados::MostrarPanelSello() {

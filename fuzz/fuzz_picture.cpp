@@ -1,5 +1,6 @@
 // Downloaded stamp pictures are untrusted: any bytes must give a picture or an error line, never a crash,
 // an overread or an allocation the limits did not allow.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -8,11 +9,18 @@
 #include "platform/image/PictureDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // A smaller limit than the app's keeps each run fast; the bounds logic is the same.
-    const runtime::PictureLimits limits{1024};
+    // Smaller limits than the app's keep each run fast; the bounds logic is the same. Half the
+    // inputs are decoded to fit a small side, as the app shows them.
+    runtime::PictureLimits limits;
+    limits.maxSide = 1024;
+    limits.maxPixels = 512 * 512;
+    limits.fitSide = size % 2 ? 64 : 0;
     const runtime::DecodedPicture decoded = runtime::PictureDecoder::decode(std::span(data, size), limits);
     if (decoded.picture) {
         if (!decoded.picture->wellFormed() || !decoded.error.empty()) __builtin_trap();
+        if (decoded.picture->width * decoded.picture->height > 512 * 512) __builtin_trap();
+        if (limits.fitSide && std::max(decoded.picture->width, decoded.picture->height) > limits.fitSide)
+            __builtin_trap();
         const runtime::Texture texture = runtime::Dxt1::compress(*decoded.picture);
         if (texture.data.size() != runtime::Dxt1::compressedSize(texture.width, texture.height))
             __builtin_trap();

@@ -18,6 +18,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/core/Tracker.h"
+#include "platform/image/PictureMemory.h"
 
 namespace runtime {
 
@@ -58,6 +59,8 @@ public:
     // Work off the main thread; a job started in one frame is done by the next frame's tasks.
     JobQueue& jobs() { return jobs_; }
     Paths& paths() { return paths_; }
+    // The bound on the memory of all pictures held at once; shared with the textures it admitted.
+    const std::shared_ptr<PictureMemory>& pictureMemory() { return pictureMemory_; }
     SettingsStore& settings();
     void setSettings(std::unique_ptr<SettingsStore> s);
     WebClient& web();
@@ -147,6 +150,7 @@ private:
     Device device_{trace_};
     Random random_;
     Paths paths_;
+    std::shared_ptr<PictureMemory> pictureMemory_ = std::make_shared<PictureMemory>();
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<WebClient> web_;
     std::function<void(World&)> physicsStep_;

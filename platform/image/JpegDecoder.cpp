@@ -27,6 +27,18 @@ DecodedPicture failure(std::string reason) {
 // the decoder loop for minutes over a small buffer.
 constexpr int kDecodeFlags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
 
+// The strongest of the decoder's cheap reductions (1/2, 1/4, 1/8) that still leaves the longer
+// side at least `fitSide`; the full size when nothing is asked or nothing fits.
+tjscalingfactor reduction(int width, int height, int fitSide) {
+    tjscalingfactor best{1, 1};
+    if (fitSide <= 0) return best;
+    for (tjscalingfactor candidate : {tjscalingfactor{1, 2}, tjscalingfactor{1, 4}, tjscalingfactor{1, 8}}) {
+        if (std::max(TJSCALED(width, candidate), TJSCALED(height, candidate)) < fitSide) break;
+        best = candidate;
+    }
+    return best;
+}
+
 }  // namespace
 
 DecodedPicture JpegDecoder::decode(std::span<const std::uint8_t> bytes, PictureLimits limits) {
@@ -46,12 +58,17 @@ DecodedPicture JpegDecoder::decode(std::span<const std::uint8_t> bytes, PictureL
     if (width <= 0 || height <= 0) return failure("no frame header, the file is truncated or damaged");
     if (auto error = checkPictureSides("JPEG", width, height, limits)) return {std::nullopt, *error};
 
+    const tjscalingfactor factor = reduction(width, height, limits.fitSide);
+    const int scaledWidth = TJSCALED(width, factor);
+    const int scaledHeight = TJSCALED(height, factor);
+    if (auto error = checkPicturePixels("JPEG", scaledWidth, scaledHeight, limits)) return {std::nullopt, *error};
+
     Picture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    picture.width = scaledWidth;
+    picture.height = scaledHeight;
+    picture.rgba.resize(static_cast<std::size_t>(scaledWidth) * static_cast<std::size_t>(scaledHeight) * 4);
     if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
-                      picture.rgba.data(), width, 0, height, TJPF_RGBA, kDecodeFlags) != 0) {
+                      picture.rgba.data(), scaledWidth, 0, scaledHeight, TJPF_RGBA, kDecodeFlags) != 0) {
         return failure(tjGetErrorStr2(handle.get()));
     }
     return {std::move(picture), {}};

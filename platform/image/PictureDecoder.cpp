@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/image/JpegDecoder.h"
+#include "platform/image/PictureScaler.h"
 #include "platform/image/PngDecoder.h"
 
 namespace runtime {
@@ -21,9 +22,17 @@ bool startsWith(std::span<const std::uint8_t> bytes, const std::array<std::uint8
 }  // namespace
 
 DecodedPicture PictureDecoder::decode(std::span<const std::uint8_t> bytes, PictureLimits limits) {
-    if (startsWith(bytes, kJpegSignature)) return decodeJpeg(bytes, limits);
-    if (startsWith(bytes, kPngSignature)) return decodePng(bytes, limits);
-    return {std::nullopt, "not a JPEG or PNG picture"};
+    DecodedPicture decoded;
+    if (startsWith(bytes, kJpegSignature)) {
+        decoded = decodeJpeg(bytes, limits);
+    } else if (startsWith(bytes, kPngSignature)) {
+        decoded = decodePng(bytes, limits);
+    } else {
+        return {std::nullopt, "not a JPEG or PNG picture"};
+    }
+    if (decoded.picture && limits.fitSide > 0)
+        decoded.picture = PictureScaler::fit(std::move(*decoded.picture), limits.fitSide);
+    return decoded;
 }
 
 DecodedPicture PictureDecoder::decodeJpeg(std::span<const std::uint8_t> bytes, PictureLimits limits) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -11,6 +12,12 @@ namespace runtime {
 
 struct PictureLimits {
     int maxSide = 8192;  // widest and tallest picture accepted, in pixels
+    // Most pixels decoded into memory for one picture (16 MiB of RGBA): a small file can claim a
+    // huge picture. A JPEG counts at the reduced size it is decoded at (below).
+    std::size_t maxPixels = 2048u * 2048u;
+    // The longer side the picture is shown at; 0 keeps its own size. Larger pictures are decoded
+    // small where the format allows (JPEG at 1/2, 1/4 or 1/8) and then scaled down to fit.
+    int fitSide = 0;
 };
 
 struct DecodedPicture {

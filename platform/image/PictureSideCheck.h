@@ -20,4 +20,13 @@ inline std::optional<std::string> checkPictureSides(const char* format, long lon
     return std::nullopt;
 }
 
+// The pixels a decoder is about to allocate for, against the limit on one picture.
+inline std::optional<std::string> checkPicturePixels(const char* format, long long width, long long height,
+                                                     PictureLimits limits) {
+    const auto pixels = static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height);
+    if (pixels <= limits.maxPixels) return std::nullopt;
+    return std::string(format) + ": " + std::to_string(width) + "x" + std::to_string(height) + " is " +
+           std::to_string(pixels) + " pixels, over the " + std::to_string(limits.maxPixels) + "-pixel limit";
+}
+
 }  // namespace runtime

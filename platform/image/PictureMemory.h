@@ -1,0 +1,38 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/image/Texture.h"
+
+namespace runtime {
+
+// A bound on the memory of every picture the app holds at once: a screen of rows that each point
+// at a huge picture must not take the phone's memory. Textures are admitted against it and give
+// their bytes back when the last sprite that shows them goes. Safe from any thread.
+class PictureMemory : public std::enable_shared_from_this<PictureMemory> {
+public:
+    static constexpr std::size_t kDefaultLimit = 64u << 20;
+
+    explicit PictureMemory(std::size_t limit = kDefaultLimit) : limit_(limit) {}
+
+    struct Admitted {
+        std::shared_ptr<const Texture> texture;  // null when refused
+        std::string refusal;
+    };
+    // Must be owned by a shared_ptr: admitted textures keep it alive until they go.
+    Admitted admit(Texture texture);
+
+    std::size_t held() const;
+    std::size_t limit() const { return limit_; }
+
+private:
+    void giveBack(std::size_t bytes);
+
+    const std::size_t limit_;
+    mutable std::mutex mutex_;
+    std::size_t held_ = 0;
+};
+
+}  // namespace runtime

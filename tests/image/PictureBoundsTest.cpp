@@ -1,0 +1,71 @@
+// Pictures far larger than they are shown: decoded small, refused past the pixel bound, and held
+// within the memory all pictures may take.
+#include <gtest/gtest.h>
+
+#include "platform/image/Dxt1.h"
+#include "platform/image/JpegEncoder.h"
+#include "platform/image/PictureDecoder.h"
+#include "platform/image/PictureMemory.h"
+#include "platform/image/PngEncoder.h"
+#include "tests/image/CraftedPictures.h"
+#include "tests/image/TestPictures.h"
+
+namespace runtime {
+namespace {
+
+PictureLimits shownAt(int side) {
+    PictureLimits limits;
+    limits.fitSide = side;
+    return limits;
+}
+
+TEST(PictureBounds, ASmallFileClaimingAHugePictureIsRefusedBeforeAnyPixelIsAllocated) {
+    // 82 KB on the wire, 8192 x 8192 in the header: 256 MiB once decoded.
+    const auto bomb = test::withPngSides(PngEncoder::encode(test::noisePicture(4, 4)), 8192, 8192);
+    const auto decoded = PictureDecoder::decode(bomb, shownAt(512));
+    EXPECT_FALSE(decoded.picture);
+    EXPECT_EQ(decoded.error, "PNG: 8192x8192 is 67108864 pixels, over the 4194304-pixel limit");
+}
+
+TEST(PictureBounds, PicturesAreDecodedAtTheSizeTheyAreShownAt) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        int width, height;
+    };
+    const Case cases[] = {
+        // 3000 x 2000 is over the pixel bound at full size: the decoder reads it at 1/4 and shrinks that.
+        {"large JPEG", JpegEncoder::encode(test::gradientPicture(3000, 2000), 80), 512, 341},
+        {"tall PNG", PngEncoder::encode(test::gradientPicture(300, 1200)), 128, 512},
+        {"small PNG kept as it is", PngEncoder::encode(test::gradientPicture(40, 30)), 40, 30},
+    };
+    for (const Case& c : cases) {
+        const auto decoded = PictureDecoder::decode(c.bytes, shownAt(512));
+        ASSERT_TRUE(decoded.picture) << c.name << ": " << decoded.error;
+        EXPECT_EQ(decoded.picture->width, c.width) << c.name;
+        EXPECT_EQ(decoded.picture->height, c.height) << c.name;
+        EXPECT_TRUE(decoded.picture->wellFormed()) << c.name;
+    }
+    EXPECT_FALSE(PictureDecoder::decode(cases[0].bytes).picture) << "at full size it is past the bound";
+}
+
+TEST(PictureBounds, ThePicturesHeldStayWithinTheirMemory) {
+    auto memory = std::make_shared<PictureMemory>(3 * Dxt1::compressedSize(64, 64));
+    auto texture = [] { return Dxt1::compress(test::gradientPicture(64, 64)); };
+    std::vector<std::shared_ptr<const Texture>> held;
+    for (int i = 0; i < 3; ++i) {
+        auto admitted = memory->admit(texture());
+        ASSERT_TRUE(admitted.texture) << admitted.refusal;
+        held.push_back(admitted.texture);
+    }
+    auto refused = memory->admit(texture());
+    EXPECT_FALSE(refused.texture);
+    EXPECT_NE(refused.refusal.find("bytes allowed"), std::string::npos) << refused.refusal;
+    held.pop_back();
+    EXPECT_TRUE(memory->admit(texture()).texture) << "a picture let go gives its memory back";
+    held.clear();
+    EXPECT_EQ(memory->held(), 0u);
+}
+
+}  // namespace
+}  // namespace runtime
