@@ -135,6 +135,16 @@ TEST_F(TwoPart, ALimitedReportPausesExactlyAsALossDoes) {
     EXPECT_EQ(caldereta().counter, held);
 }
 
+TEST_F(TwoPart, FoundAgainWhileInViewTheNarrationGoesOnWhereItIs) {
+    report("Caldereta", TargetStatus::Tracked);
+    ASSERT_TRUE(inViewFor(5.f));
+    const double before = component<runtime::AudioSource>("AudioCaldereta")->time();
+    report("Caldereta", TargetStatus::ExtendedTracked);
+    EXPECT_TRUE(playing("AudioCaldereta"));
+    EXPECT_NEAR(component<runtime::AudioSource>("AudioCaldereta")->time(), before, 1e-9) << "not started over";
+    EXPECT_TRUE(caldereta().startCounter);
+}
+
 TEST_F(TwoPart, FoundWhileTheSceneIsFrozenItRunsAgain) {
     world().time().setTimeScale(0);  // the calendar's stamp was lost
     report("Caldereta", TargetStatus::Tracked);
