@@ -19,6 +19,11 @@ TEST_F(DownloadedHunt, GreetsWhenTheContentIsCreatedNotAtTheSightingThatStartedT
     EXPECT_EQ(requests(), 1u);
     EXPECT_EQ(count("audio", "SonidoMagdalena"), 0u) << "no content, no greeting";
     EXPECT_EQ(world().time().timeScale(), 0) << "the time scale waits for the content too";
+    lost();
+    found();
+    run(0.1);
+    EXPECT_EQ(count("audio", "SonidoMagdalena"), 0u) << "nor at a second sighting during the download";
+    EXPECT_EQ(requests(), 1u);
 
     memory->release();
     run(0.1);
