@@ -1,0 +1,108 @@
+#pragma once
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "server/ConnectionStream.h"
+
+namespace tarvena {
+
+struct HttpLimits {
+    // From a connection's accept, or from the first byte of a kept-alive connection's next request,
+    // to the end of the request head. A head that trickles in costs no worker while it arrives.
+    std::chrono::milliseconds headDeadline{10000};
+    // How long a kept-alive connection may wait for its next request.
+    std::chrono::milliseconds idleTimeout{5000};
+    // Once the head is whole: reading the body and writing the reply, on a worker.
+    std::chrono::milliseconds requestDeadline{30000};
+    std::size_t maxHeadBytes = 16 * 1024;
+    // Past this, the connection that has waited longest for a request is closed to admit a new one.
+    std::size_t maxConnections = 8192;
+    std::size_t workers = 0;  // 0: two per core
+    std::size_t requestsPerConnection = 1000;
+};
+
+// The HTTP library's request handling (routes, parsing, replies) on a connection model of our own:
+// every connection waits in one epoll loop, costing no thread, until a whole request head has
+// arrived; only then does a worker read the body and write the reply, after which the connection
+// goes back to the loop. So trickling heads and idle kept-alive connections cannot take the
+// workers from requests that are ready, and every phase of a connection has a deadline.
+class HttpServer : public httplib::Server {
+public:
+    explicit HttpServer(HttpLimits limits = {});
+    ~HttpServer() override;
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Binds and listens; returns the port (a free one when `port` is 0), or 0 with errno set.
+    int bindAndListen(const std::string& host, int port);
+    // Starts the loop and the workers; requests are served from then on.
+    void start();
+    // Closes every connection, waits for requests in progress to end. Cannot be started again.
+    void stop();
+
+    // From a handler: the connection closes once this reply is written (its body may be unread).
+    static void closeAfterReply();
+
+    std::size_t openConnections() const { return open_.load(); }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Connection {
+        int socket = -1;
+        ReadAhead readAhead;
+        Clock::time_point deadline;
+        bool idle = false;  // kept alive between requests, no byte of the next one yet
+        std::size_t served = 0;
+    };
+    using ConnectionPtr = std::unique_ptr<Connection>;
+
+    void runLoop();
+    void acceptAll();
+    void admit(int socket);
+    void examine(int socket);
+    void wait(ConnectionPtr connection);
+    void closeWaiting(int socket);
+    bool closeLongestWaiting();
+    void sweep(Clock::time_point now);
+    void takeReturned();
+
+    void runWorker();
+    void serve(ConnectionPtr connection);
+    void giveBack(ConnectionPtr connection);
+    void close(ConnectionPtr connection);
+
+    HttpLimits limits_;
+    int listener_ = -1;
+    int epoll_ = -1;
+    int wake_ = -1;
+    std::atomic<bool> stopping_{false};
+    std::atomic<std::size_t> open_{0};
+    bool acceptPaused_ = false;
+
+    // Owned by the loop thread alone.
+    std::unordered_map<int, ConnectionPtr> waiting_;
+    std::vector<char> peek_;
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<ConnectionPtr> queue_;        // heads complete, for the workers
+    std::vector<ConnectionPtr> returned_;    // served, back to the loop
+    std::unordered_set<int> active_;         // sockets on a worker now
+
+    std::thread loop_;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace tarvena
