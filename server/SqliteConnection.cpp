@@ -9,7 +9,7 @@ namespace tarvena {
 
 SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
     const int code =
-        sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) {
         const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         sqlite3_close(db_);
@@ -21,6 +21,7 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
 }
 
 SqliteConnection::~SqliteConnection() {
+    statements_.clear();  // finalized before the connection closes
     sqlite3_close(db_);
 }
 
@@ -35,6 +36,15 @@ void SqliteConnection::execute(const char* sql) {
 
 SqliteStatement SqliteConnection::prepare(std::string_view sql) {
     return SqliteStatement(db_, sql);
+}
+
+SqliteStatement& SqliteConnection::cached(std::string_view sql) {
+    auto found = statements_.find(std::string(sql));
+    if (found == statements_.end()) {
+        found = statements_.emplace(std::string(sql), std::make_unique<SqliteStatement>(db_, sql)).first;
+    }
+    found->second->reset();
+    return *found->second;
 }
 
 }  // namespace tarvena

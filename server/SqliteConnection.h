@@ -1,6 +1,9 @@
 #pragma once
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "server/SqliteStatement.h"
 
@@ -8,7 +11,8 @@ struct sqlite3;
 
 namespace tarvena {
 
-// One open SQLite file. Throws DatabaseError when the file cannot be opened or is no database.
+// One open SQLite file, used by one thread at a time. Throws DatabaseError when the file cannot be
+// opened or is no database.
 class SqliteConnection {
 public:
     explicit SqliteConnection(const std::filesystem::path& file);
@@ -19,9 +23,12 @@ public:
     // For fixed SQL only (schema, transactions); anything that carries a value goes through prepare().
     void execute(const char* sql);
     SqliteStatement prepare(std::string_view sql);
+    // The statement for `sql`, prepared on first use and kept: reset, with no values bound.
+    SqliteStatement& cached(std::string_view sql);
 
 private:
     sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> statements_;
 };
 
 }  // namespace tarvena

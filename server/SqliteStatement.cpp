@@ -42,6 +42,11 @@ bool SqliteStatement::step() {
     return false;
 }
 
+void SqliteStatement::reset() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+}
+
 void SqliteStatement::run() {
     while (step()) {
     }

@@ -28,6 +28,8 @@ public:
     // True while a row is available; false once the statement has run to its end.
     bool step();
     void run();  // steps a statement that returns no rows
+    // Ready to run again, with no values bound.
+    void reset();
 
     // Columns are numbered from 0.
     std::string text(int column) const;

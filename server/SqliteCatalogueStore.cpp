@@ -1,0 +1,235 @@
+#include "server/SqliteCatalogueStore.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <system_error>
+
+#include "server/CatalogueMigrations.h"
+#include "server/DatabaseError.h"
+#include "server/SampleCatalogue.h"
+
+namespace tarvena {
+
+namespace {
+
+constexpr std::size_t kConnections = 64;
+
+constexpr std::array<const char*, 3> kFind = {
+    R"sql(SELECT nombre, tema, year, picture, descripcion, tarifa FROM stamps WHERE nombre LIKE ?1 ESCAPE '\' ORDER BY id)sql",
+    R"sql(SELECT nombre, tema, year, picture, descripcion, tarifa FROM stamps WHERE tema LIKE ?1 ESCAPE '\' ORDER BY id)sql",
+    R"sql(SELECT nombre, tema, year, picture, descripcion, tarifa FROM stamps WHERE year = ?1 ORDER BY id)sql",
+};
+
+std::int64_t pragmaValue(SqliteConnection& connection, const char* pragma) {
+    auto statement = connection.prepare(pragma);
+    return statement.step() ? statement.integer(0) : 0;
+}
+
+// The schema as SQLite keeps it, to tell a catalogue from another program's database.
+std::string schemaText(SqliteConnection& connection) {
+    auto statement = connection.prepare(
+        "SELECT type || ' ' || name || ' ' || coalesce(sql, '') FROM sqlite_schema ORDER BY type, name");
+    std::string text;
+    while (statement.step()) text += statement.text(0) + "\n";
+    return text;
+}
+
+std::string firstVersionSchema() {
+    SqliteConnection memory(":memory:");
+    memory.execute(catalogueMigrations().front().sqlite);
+    return schemaText(memory);
+}
+
+void migrate(SqliteConnection& connection, std::int64_t from) {
+    for (const auto& migration : catalogueMigrations()) {
+        if (migration.version > from) connection.execute(migration.sqlite);
+    }
+    connection.execute(fmt::format("PRAGMA user_version = {}", latestCatalogueVersion()).c_str());
+    connection.execute(fmt::format("PRAGMA application_id = {}", SqliteCatalogueStore::kApplicationId).c_str());
+}
+
+void insertStamp(SqliteConnection& connection, const CatalogueStamp& stamp) {
+    connection
+        .cached("INSERT INTO stamps (nombre, tema, year, picture, descripcion, tarifa) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+        .bind(1, stamp.nombre)
+        .bind(2, stamp.tema)
+        .bind(3, stamp.year)
+        .bind(4, stamp.picture)
+        .bind(5, stamp.descripcion)
+        .bind(6, stamp.tarifa)
+        .run();
+}
+
+void insertPicture(SqliteConnection& connection, std::string_view name, const StampPicture& picture) {
+    connection.cached("INSERT OR REPLACE INTO pictures (name, content_type, bytes) VALUES (?1, ?2, ?3)")
+        .bind(1, name)
+        .bind(2, picture.contentType)
+        .bindBlob(3, picture.bytes)
+        .run();
+}
+
+void insertSampleCatalogue(SqliteConnection& connection) {
+    const auto& stamps = SampleCatalogue::stamps();
+    for (std::size_t index = 0; index < stamps.size(); ++index) {
+        const StampPicture picture = SampleCatalogue::picture(index);
+        if (picture.bytes.empty()) {
+            throw DatabaseError(fmt::format("cannot encode the sample picture {}", stamps[index].picture));
+        }
+        insertStamp(connection, stamps[index]);
+        insertPicture(connection, stamps[index].picture, picture);
+    }
+}
+
+// Runs `body` between BEGIN IMMEDIATE and COMMIT, rolled back when it throws.
+template <class Body>
+void inTransaction(SqliteConnection& connection, Body&& body) {
+    connection.execute("BEGIN IMMEDIATE");
+    try {
+        body();
+        connection.execute("COMMIT");
+    } catch (...) {
+        try {
+            connection.execute("ROLLBACK");
+        } catch (const DatabaseError&) {
+            // The first fault is the one worth reporting; SQLite rolls back on close anyway.
+        }
+        throw;
+    }
+}
+
+std::unique_ptr<SqliteConnection> openConnection(const std::filesystem::path& file) {
+    auto connection = std::make_unique<SqliteConnection>(file);
+    connection->execute("PRAGMA synchronous = FULL");
+    return connection;
+}
+
+}  // namespace
+
+SqliteCatalogueStore::SqliteCatalogueStore(const std::filesystem::path& file)
+    : file_(file), pool_([file] { return openConnection(file); }, kConnections) {
+    try {
+        if (file.has_parent_path()) {
+            std::error_code ignored;  // a failure shows up when SQLite opens the file
+            std::filesystem::create_directories(file.parent_path(), ignored);
+        }
+        auto connection = pool_.acquire();
+        prepareFile(*connection);
+    } catch (const DatabaseError& error) {
+        throw DatabaseError(fmt::format("catalogue {}: {}", file.string(), error.what()));
+    }
+}
+
+void SqliteCatalogueStore::prepareFile(SqliteConnection& connection) {
+    const auto applicationId = pragmaValue(connection, "PRAGMA application_id");
+    if (applicationId != 0 && applicationId != kApplicationId) {
+        throw DatabaseError(fmt::format("not a stamp catalogue (application id {:#x})", applicationId));
+    }
+    // Two servers may open a new file at once: the checks are made again under the write lock.
+    inTransaction(connection, [&] {
+        const auto id = pragmaValue(connection, "PRAGMA application_id");
+        const auto version = pragmaValue(connection, "PRAGMA user_version");
+        if (id == kApplicationId) {
+            if (version > latestCatalogueVersion()) {
+                throw DatabaseError(fmt::format("made by a newer version of this program (schema {})", version));
+            }
+            if (version < latestCatalogueVersion()) migrate(connection, version);
+            return;
+        }
+        const std::string schema = schemaText(connection);
+        if (schema.empty() && version == 0) {
+            migrate(connection, 0);
+            insertSampleCatalogue(connection);
+        } else if (version == 1 && schema == firstVersionSchema()) {
+            migrate(connection, 1);  // written before catalogues carried the application id
+        } else {
+            throw DatabaseError(fmt::format("not a stamp catalogue (schema version {})", version));
+        }
+    });
+    std::string verdict = "no answer";
+    {
+        auto check = connection.prepare("PRAGMA integrity_check(1)");
+        if (check.step()) verdict = check.text(0);
+    }
+    if (verdict != "ok") throw DatabaseError(fmt::format("damaged ({})", verdict));
+    connection.execute("PRAGMA journal_mode = WAL");
+}
+
+std::vector<CatalogueStamp> SqliteCatalogueStore::find(Field field, std::string_view value) {
+    auto connection = pool_.acquire();
+    try {
+        auto& statement = connection->cached(kFind[static_cast<std::size_t>(field)]);
+        statement.bind(1, value);
+        std::vector<CatalogueStamp> stamps;
+        while (statement.step()) {
+            stamps.push_back({statement.text(0), statement.text(1), statement.text(2), statement.text(3),
+                              statement.text(4), statement.text(5)});
+        }
+        return stamps;
+    } catch (...) {
+        connection.discard();
+        throw;
+    }
+}
+
+std::optional<StampPicture> SqliteCatalogueStore::picture(std::string_view name) {
+    auto connection = pool_.acquire();
+    try {
+        auto& statement = connection->cached("SELECT content_type, bytes FROM pictures WHERE name = ?1");
+        statement.bind(1, name);
+        std::optional<StampPicture> found;
+        if (statement.step()) found = StampPicture{statement.text(0), statement.blob(1)};
+        statement.reset();  // ends the read at once rather than at the next use
+        return found;
+    } catch (...) {
+        connection.discard();
+        throw;
+    }
+}
+
+std::size_t SqliteCatalogueStore::stampCount() {
+    auto connection = pool_.acquire();
+    auto& statement = connection->cached("SELECT count(*) FROM stamps");
+    const auto count = statement.step() ? static_cast<std::size_t>(statement.integer(0)) : 0;
+    statement.reset();
+    return count;
+}
+
+void SqliteCatalogueStore::write(const std::function<void(SqliteConnection&)>& body) {
+    std::lock_guard lock(writer_);
+    auto connection = pool_.acquire();
+    try {
+        inTransaction(*connection, [&] { body(*connection); });
+    } catch (...) {
+        connection.discard();
+        throw;
+    }
+}
+
+void SqliteCatalogueStore::storeContact(std::string_view nombre, std::string_view mail, std::string_view mensaje) {
+    write([&](SqliteConnection& connection) {
+        connection.cached("INSERT INTO contact_messages (nombre, mail, mensaje) VALUES (?1, ?2, ?3)")
+            .bind(1, nombre)
+            .bind(2, mail)
+            .bind(3, mensaje)
+            .run();
+    });
+}
+
+void SqliteCatalogueStore::addStamp(const CatalogueStamp& stamp) {
+    write([&](SqliteConnection& connection) { insertStamp(connection, stamp); });
+}
+
+void SqliteCatalogueStore::addPicture(std::string_view name, const StampPicture& picture) {
+    write([&](SqliteConnection& connection) { insertPicture(connection, name, picture); });
+}
+
+void SqliteCatalogueStore::loadSampleCatalogue() {
+    write([](SqliteConnection& connection) {
+        connection.execute("DELETE FROM stamps");
+        connection.execute("DELETE FROM pictures");
+        insertSampleCatalogue(connection);
+    });
+}
+
+}  // namespace tarvena

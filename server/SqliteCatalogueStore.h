@@ -1,0 +1,44 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <mutex>
+
+#include "server/CatalogueStore.h"
+#include "server/ConnectionPool.h"
+#include "server/SqliteConnection.h"
+
+namespace tarvena {
+
+// The catalogue in one SQLite file, the embedded default. The file carries this program's
+// application id and its schema version; a new or empty file is given the schema and the sample
+// catalogue, a file of another program is refused, and its integrity is checked on opening.
+// WAL journal: readers never wait for each other or for the writer, each thread on a pooled
+// connection with its statements prepared once.
+class SqliteCatalogueStore : public CatalogueStore {
+public:
+    // The number written in the file's header, so that no other program's database is taken for a catalogue.
+    static constexpr std::int32_t kApplicationId = 0x54564341;
+
+    // Throws DatabaseError when the file cannot be opened, is not a catalogue, or is damaged.
+    explicit SqliteCatalogueStore(const std::filesystem::path& file);
+
+    std::vector<CatalogueStamp> find(Field field, std::string_view value) override;
+    std::optional<StampPicture> picture(std::string_view name) override;
+    std::size_t stampCount() override;
+    void storeContact(std::string_view nombre, std::string_view mail, std::string_view mensaje) override;
+    void addStamp(const CatalogueStamp& stamp) override;
+    void addPicture(std::string_view name, const StampPicture& picture) override;
+    void loadSampleCatalogue() override;
+
+private:
+    void prepareFile(SqliteConnection& connection);
+    // Runs `body` in one write transaction; writers of this process queue on a lock rather than in
+    // SQLite's busy sleeps.
+    void write(const std::function<void(SqliteConnection&)>& body);
+
+    std::filesystem::path file_;
+    ConnectionPool<SqliteConnection> pool_;
+    std::mutex writer_;
+};
+
+}  // namespace tarvena
