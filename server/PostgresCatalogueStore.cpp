@@ -1,0 +1,198 @@
+#include "server/PostgresCatalogueStore.h"
+
+#include <fmt/format.h>
+
+#include <array>
+
+#include "server/CatalogueMigrations.h"
+#include "server/DatabaseError.h"
+#include "server/SampleCatalogue.h"
+
+namespace tarvena {
+
+namespace {
+
+constexpr std::size_t kConnections = 16;
+constexpr std::string_view kApplication = "tarvena-catalogue";
+// Taken while the schema is checked or made, so that servers starting together make it once.
+constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(1415988033)";
+
+// LIKE in the C collation with ASCII letters folded: the same matches as SQLite's LIKE.
+constexpr std::array<std::string_view, 3> kFind = {
+    R"sql(SELECT nombre, tema, year, picture, descripcion, tarifa FROM stamps WHERE lower(nombre COLLATE "C") LIKE lower($1::text COLLATE "C") ESCAPE '\' ORDER BY id)sql",
+    R"sql(SELECT nombre, tema, year, picture, descripcion, tarifa FROM stamps WHERE lower(tema COLLATE "C") LIKE lower($1::text COLLATE "C") ESCAPE '\' ORDER BY id)sql",
+    R"sql(SELECT nombre, tema, year, picture, descripcion, tarifa FROM stamps WHERE year = $1::text ORDER BY id)sql",
+};
+
+constexpr std::string_view kInsertStamp =
+    "INSERT INTO stamps (nombre, tema, year, picture, descripcion, tarifa) VALUES ($1::text, $2::text, $3::text, "
+    "$4::text, $5::text, $6::text)";
+constexpr std::string_view kInsertPicture =
+    "INSERT INTO pictures (name, content_type, bytes) VALUES ($1::text, $2::text, $3::bytea) "
+    "ON CONFLICT (name) DO UPDATE SET content_type = EXCLUDED.content_type, bytes = EXCLUDED.bytes";
+
+void insertStamp(PostgresConnection& connection, const CatalogueStamp& stamp) {
+    connection.run(kInsertStamp, {parameter(stamp.nombre), parameter(stamp.tema), parameter(stamp.year),
+                                  parameter(stamp.picture), parameter(stamp.descripcion), parameter(stamp.tarifa)});
+}
+
+void insertPicture(PostgresConnection& connection, std::string_view name, const StampPicture& picture) {
+    connection.run(kInsertPicture, {parameter(name), parameter(picture.contentType), parameter(picture.bytes)});
+}
+
+void insertSampleCatalogue(PostgresConnection& connection) {
+    const auto& stamps = SampleCatalogue::stamps();
+    for (std::size_t index = 0; index < stamps.size(); ++index) {
+        const StampPicture picture = SampleCatalogue::picture(index);
+        if (picture.bytes.empty()) {
+            throw DatabaseError(fmt::format("cannot encode the sample picture {}", stamps[index].picture));
+        }
+        insertStamp(connection, stamps[index]);
+        insertPicture(connection, stamps[index].picture, picture);
+    }
+}
+
+void migrate(PostgresConnection& connection, int from) {
+    for (const auto& migration : catalogueMigrations()) {
+        if (migration.version > from) connection.execute(migration.postgresql);
+    }
+    const std::string version = std::to_string(latestCatalogueVersion());
+    connection.run("UPDATE catalogue_schema SET version = $1::text::integer", {parameter(version)});
+}
+
+void transaction(PostgresConnection& connection, const auto& body) {
+    connection.execute("BEGIN");
+    try {
+        body();
+        connection.execute("COMMIT");
+    } catch (...) {
+        try {
+            connection.execute("ROLLBACK");
+        } catch (const DatabaseError&) {
+            // The first fault is the one worth reporting.
+        }
+        throw;
+    }
+}
+
+}  // namespace
+
+bool PostgresCatalogueStore::isAddress(std::string_view location) {
+    return location.starts_with("postgresql://") || location.starts_with("postgres://");
+}
+
+PostgresCatalogueStore::PostgresCatalogueStore(const std::string& uri)
+    : pool_([uri] { return std::make_unique<PostgresConnection>(uri); }, kConnections) {
+    try {
+        auto connection = pool_.acquire();
+        prepareDatabase(*connection);
+    } catch (const DatabaseError& error) {
+        throw DatabaseError(fmt::format("catalogue {}: {}", PostgresConnection::describe(uri), error.what()));
+    }
+}
+
+void PostgresCatalogueStore::prepareDatabase(PostgresConnection& connection) {
+    transaction(connection, [&] {
+        connection.execute(kSchemaLock);
+        const auto marked = connection.run("SELECT to_regclass('catalogue_schema') IS NOT NULL", {});
+        if (marked.text(0, 0) == "t") {
+            const auto schema = connection.run("SELECT application, version::text FROM catalogue_schema", {});
+            if (schema.rows() != 1 || schema.text(0, 0) != kApplication) {
+                throw DatabaseError("not a stamp catalogue (another program's schema table)");
+            }
+            const int version = std::stoi(schema.text(0, 1));
+            if (version > latestCatalogueVersion()) {
+                throw DatabaseError(fmt::format("made by a newer version of this program (schema {})", version));
+            }
+            if (version < latestCatalogueVersion()) migrate(connection, version);
+            return;
+        }
+        const auto tables = connection.run(
+            "SELECT count(*)::text FROM pg_catalog.pg_tables WHERE schemaname = current_schema()", {});
+        if (tables.text(0, 0) != "0") throw DatabaseError("not a stamp catalogue (the database holds other tables)");
+        connection.execute("CREATE TABLE catalogue_schema (application TEXT NOT NULL, version INTEGER NOT NULL)");
+        connection.run("INSERT INTO catalogue_schema (application, version) VALUES ($1::text, 0)",
+                       {parameter(kApplication)});
+        migrate(connection, 0);
+        insertSampleCatalogue(connection);
+    });
+}
+
+template <class Body>
+auto PostgresCatalogueStore::withConnection(Body&& body) {
+    auto connection = pool_.acquire();
+    try {
+        return body(*connection);
+    } catch (...) {
+        if (!connection->healthy()) connection.discard();
+        throw;
+    }
+}
+
+template <class Body>
+void PostgresCatalogueStore::inTransaction(Body&& body) {
+    withConnection([&](PostgresConnection& connection) {
+        transaction(connection, [&] { body(connection); });
+        return 0;
+    });
+}
+
+std::vector<CatalogueStamp> PostgresCatalogueStore::find(Field field, std::string_view value) {
+    return withConnection([&](PostgresConnection& connection) {
+        const auto rows = connection.run(kFind[static_cast<std::size_t>(field)], {parameter(value)});
+        std::vector<CatalogueStamp> stamps;
+        stamps.reserve(static_cast<std::size_t>(rows.rows()));
+        for (int row = 0; row < rows.rows(); ++row) {
+            stamps.push_back({rows.text(row, 0), rows.text(row, 1), rows.text(row, 2), rows.text(row, 3),
+                              rows.text(row, 4), rows.text(row, 5)});
+        }
+        return stamps;
+    });
+}
+
+std::optional<StampPicture> PostgresCatalogueStore::picture(std::string_view name) {
+    return withConnection([&](PostgresConnection& connection) -> std::optional<StampPicture> {
+        const auto rows =
+            connection.run("SELECT content_type, bytes FROM pictures WHERE name = $1::text", {parameter(name)}, true);
+        if (rows.rows() == 0) return std::nullopt;
+        return StampPicture{rows.text(0, 0), rows.bytes(0, 1)};
+    });
+}
+
+std::size_t PostgresCatalogueStore::stampCount() {
+    return withConnection([](PostgresConnection& connection) {
+        return static_cast<std::size_t>(std::stoull(connection.run("SELECT count(*)::text FROM stamps", {}).text(0, 0)));
+    });
+}
+
+void PostgresCatalogueStore::storeContact(std::string_view nombre, std::string_view mail, std::string_view mensaje) {
+    withConnection([&](PostgresConnection& connection) {
+        connection.run("INSERT INTO contact_messages (nombre, mail, mensaje) VALUES ($1::text, $2::text, $3::text)",
+                       {parameter(nombre), parameter(mail), parameter(mensaje)});
+        return 0;
+    });
+}
+
+void PostgresCatalogueStore::addStamp(const CatalogueStamp& stamp) {
+    withConnection([&](PostgresConnection& connection) {
+        insertStamp(connection, stamp);
+        return 0;
+    });
+}
+
+void PostgresCatalogueStore::addPicture(std::string_view name, const StampPicture& picture) {
+    withConnection([&](PostgresConnection& connection) {
+        insertPicture(connection, name, picture);
+        return 0;
+    });
+}
+
+void PostgresCatalogueStore::loadSampleCatalogue() {
+    inTransaction([](PostgresConnection& connection) {
+        connection.execute("DELETE FROM stamps");
+        connection.execute("DELETE FROM pictures");
+        insertSampleCatalogue(connection);
+    });
+}
+
+}  // namespace tarvena
