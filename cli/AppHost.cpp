@@ -77,7 +77,7 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
         so.catalogue = options_.data / "server" / "catalogue.sqlite";
         so.content = options_.content;
         std::error_code ec;
-        std::filesystem::create_directories(so.catalogue.parent_path(), ec);
+        std::filesystem::create_directories(options_.data / "server", ec);
         so.port = 0;
         so.publicUrl = fmt::format("http://{}/", kLocalServerAddress);
         server_ = std::make_unique<ReferenceServer>(so);

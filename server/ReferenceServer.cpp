@@ -1,32 +1,27 @@
 #include "server/ReferenceServer.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <httplib.h>
-#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "server/CatalogueDatabase.h"
 #include "server/DatabaseError.h"
+#include "server/HttpServer.h"
 #include "server/PlainFileName.h"
+#include "server/RequestFraming.h"
 
 namespace tarvena {
 
 namespace {
 
 constexpr const char* kReplyType = "text/plain; charset=utf-8";
-
-// SO_REUSEADDR lets a stopped server's port be bound again at once. The library's default would
-// add SO_REUSEPORT, which lets a second server share a port that is already taken.
-void reuseAddress(socket_t socket) {
-    int on = 1;
-    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-}
+constexpr std::size_t kFilePiece = 64 * 1024;
 
 std::string bindError(const std::string& host, int port, int error) {
     if (error == EADDRINUSE) return fmt::format("port {} is already in use", port);
@@ -56,6 +51,27 @@ std::optional<FormFields> readForm(const httplib::Request& request, const httpli
     return form;
 }
 
+bool hasExtension(std::string_view name, std::initializer_list<std::string_view> extensions) {
+    for (const auto extension : extensions) {
+        if (name.size() > extension.size() && name.ends_with(extension)) return true;
+    }
+    return false;
+}
+
+void refuse(httplib::Response& response, int status) {
+    response.status = status;
+    response.set_content("", kReplyType);
+}
+
+// An open file shared by the reply's provider and released with it.
+struct OpenFile {
+    explicit OpenFile(int descriptor) : fd(descriptor) {}
+    ~OpenFile() { ::close(fd); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd;
+};
+
 }  // namespace
 
 ReferenceServer::ReferenceServer(ServerOptions options) : options_(std::move(options)) {}
@@ -69,92 +85,64 @@ std::string ReferenceServer::baseUrl() const {
     return fmt::format("http://{}{}{}:{}/", ipv6 ? "[" : "", options_.host, ipv6 ? "]" : "", port_);
 }
 
+std::size_t ReferenceServer::openConnections() const {
+    return http_ ? http_->openConnections() : 0;
+}
+
 bool ReferenceServer::start(std::string* error) {
     auto fail = [error](std::string message) {
         if (error != nullptr) *error = std::move(message);
         return false;
     };
-    if (listener_.joinable()) return fail("the server is already running");
+    if (http_) return fail("the server is already running");
 
-    auto http = std::make_unique<httplib::Server>();
-    // The library listens with a queue of 5, which drops connections that a client opens all at
-    // once (they come back only after the kernel's retransmit delay); the listening socket is kept
-    // here so that its queue can be deepened once it is bound.
-    auto listening = std::make_shared<socket_t>(INVALID_SOCKET);
-    http->set_socket_options([listening](socket_t socket) {
-        reuseAddress(socket);
-        *listening = socket;
-    });
+    auto http = std::make_unique<HttpServer>();
     http->set_payload_max_length(kMaxBodyBytes);
-    // Headers and body go out in separate writes; without this each reply waits for the client's delayed ACK.
-    http->set_tcp_nodelay(true);
-    // An idle kept-alive connection holds a worker until this runs out, and stop() waits for the workers.
-    http->set_keep_alive_timeout(1);
-    // Each open connection holds a worker while it is kept alive, so a client that opens many at
-    // once (a screen of result rows fetching their pictures) needs many workers, not the core count.
-    http->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     errno = 0;
-    int port = options_.port;
-    const bool bound = port == 0 ? (port = http->bind_to_any_port(options_.host)) > 0
-                                 : http->bind_to_port(options_.host, port);
-    if (!bound) return fail(bindError(options_.host, options_.port, errno));
-    if (*listening != INVALID_SOCKET) ::listen(*listening, kListenQueue);
-
-    http_ = std::move(http);
+    const int port = http->bindAndListen(options_.host, options_.port);
+    if (port == 0) return fail(bindError(options_.host, options_.port, errno));
     port_ = port;
-    std::string failure;
-    try {
-        catalogue_ = std::make_unique<CatalogueDatabase>(options_.catalogue,
-                                                         options_.publicUrl.empty() ? baseUrl() : options_.publicUrl);
-    } catch (const DatabaseError& databaseError) {
-        failure = databaseError.what();
-    }
-    if (!failure.empty()) {
-        // The socket is bound already; listening and stopping at once is the library's way to close it.
-        listenerEnded_ = false;
-        listener_ = std::thread([this] {
-            http_->listen_after_bind();
-            listenerEnded_ = true;
-        });
-        shutDownListener();
-        return fail(failure);
-    }
 
-    route(*http_);
-    listenerEnded_ = false;
-    listener_ = std::thread([this] {
-        http_->listen_after_bind();
-        listenerEnded_ = true;
-    });
+    try {
+        catalogue_ = std::make_unique<CatalogueDatabase>(
+            options_.catalogue, options_.publicUrl.empty() ? baseUrl() : options_.publicUrl);
+    } catch (const DatabaseError& databaseError) {
+        port_ = 0;  // the listening socket closes with `http`
+        return fail(databaseError.what());
+    }
+    if (!options_.content.empty()) {
+        contentFolder_ = ::open(options_.content.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    route(*http);
+    http->start();
+    http_ = std::move(http);
     return true;
 }
 
 void ReferenceServer::stop() {
-    shutDownListener();
-    catalogue_.reset();
-}
-
-void ReferenceServer::shutDownListener() {
-    if (!listener_.joinable()) return;
-    // stop() only takes effect once the listening loop runs; until then the thread is about to enter it.
-    while (!http_->is_running() && !listenerEnded_) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    http_->stop();
-    listener_.join();
+    if (http_) http_->stop();
     http_.reset();
+    catalogue_.reset();
+    closeContentFolder();
     port_ = 0;
 }
 
-void ReferenceServer::route(httplib::Server& http) {
-    http.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+void ReferenceServer::closeContentFolder() {
+    if (contentFolder_ >= 0) ::close(contentFolder_);
+    contentFolder_ = -1;
+}
+
+void ReferenceServer::route(HttpServer& http) {
+    http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         ++requests_;
-        return httplib::Server::HandlerResponse::Unhandled;
+        if (!hasAmbiguousFraming(request)) return httplib::Server::HandlerResponse::Unhandled;
+        refuse(response, 400);
+        HttpServer::closeAfterReply();
+        return httplib::Server::HandlerResponse::Handled;
     });
     // No detail of a fault leaves the server (the library would put the exception's text in a header).
     http.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-        response.status = 500;
-        response.set_content("", kReplyType);
+        refuse(response, 500);
     });
     // Both forms are read here rather than by the library, which refuses form bodies above 8 KiB: a long
     // contact message would be lost. The body cap above still applies while reading.
@@ -176,46 +164,63 @@ void ReferenceServer::route(httplib::Server& http) {
 }
 
 void ReferenceServer::search(const FormFields& form, httplib::Response& response) {
-    response.set_content(catalogue_->searchReply(fieldOf(form, "Nombre")), kReplyType);
+    const std::string text = fieldOf(form, "Nombre");
+    if (!CatalogueDatabase::isCatalogueText(text)) return refuse(response, 400);
+    response.set_content(catalogue_->searchReply(text), kReplyType);
 }
 
 // The fields are private to the sender: they go to the database and nowhere else, not even to a log.
 void ReferenceServer::contact(const FormFields& form, httplib::Response& response) {
-    const bool stored =
-        catalogue_->storeContact(fieldOf(form, "nombre"), fieldOf(form, "mail"), fieldOf(form, "mensaje"));
+    const std::string nombre = fieldOf(form, "nombre");
+    const std::string mail = fieldOf(form, "mail");
+    const std::string mensaje = fieldOf(form, "mensaje");
+    for (const auto* field : {&nombre, &mail, &mensaje}) {
+        if (!CatalogueDatabase::isCatalogueText(*field)) return refuse(response, 400);
+    }
+    const bool stored = catalogue_->storeContact(nombre, mail, mensaje);
     if (!stored) response.status = 500;
     response.set_content(stored ? "1" : "0", kReplyType);
 }
 
+// Only the app's layout is served: packed bundles directly in the content folder, never a link
+// (it could lead anywhere) nor any other file that happens to lie there.
 void ReferenceServer::bundle(const httplib::Request& request, httplib::Response& response) const {
     // The library has decoded the path already, so "..%2F" arrives here as "../" and is refused.
     const std::string name = request.matches[1];
-    if (!isPlainFileName(name) || options_.content.empty()) {
-        response.status = 404;
-        return;
+    if (contentFolder_ < 0 || !isPlainFileName(name) || !hasExtension(name, {".bundle"})) {
+        return refuse(response, 404);
     }
-    const std::filesystem::path file = options_.content / name;
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(file, ignored)) {
-        response.status = 404;
-        return;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        response.status = 500;
-        return;
-    }
-    response.set_content(bytes, "application/octet-stream");
+    const int fd = ::openat(contentFolder_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return refuse(response, errno == ENOENT || errno == ELOOP || errno == ENOTDIR ? 404 : 500);
+    auto file = std::make_shared<OpenFile>(fd);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return refuse(response, 500);
+    if (!S_ISREG(status.st_mode)) return refuse(response, 404);
+    // Sent from the file piece by piece, so that a large bundle or a range of one costs no memory.
+    response.set_content_provider(
+        static_cast<std::size_t>(status.st_size), "application/octet-stream",
+        [file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            char piece[kFilePiece];
+            while (length > 0) {
+                const ssize_t got = ::pread(file->fd, piece, std::min(length, sizeof piece), static_cast<off_t>(offset));
+                if (got <= 0 || !sink.write(piece, static_cast<std::size_t>(got))) return false;
+                offset += static_cast<std::size_t>(got);
+                length -= static_cast<std::size_t>(got);
+            }
+            return true;
+        });
 }
 
 void ReferenceServer::picture(const httplib::Request& request, httplib::Response& response) {
     const std::string name = request.matches[1];
-    auto found = isPlainFileName(name) ? catalogue_->picture(name) : std::nullopt;
-    if (!found) {
-        response.status = 404;
-        return;
+    if (!isPlainFileName(name) || !hasExtension(name, {".jpg", ".jpeg", ".png"})) return refuse(response, 404);
+    std::optional<StampPicture> found;
+    try {
+        found = catalogue_->picture(name);
+    } catch (const DatabaseError&) {
+        return refuse(response, 500);
     }
+    if (!found) return refuse(response, 404);
     response.set_content(reinterpret_cast<const char*>(found->bytes.data()), found->bytes.size(),
                          found->contentType);
 }

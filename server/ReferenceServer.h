@@ -4,12 +4,10 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "server/ServerOptions.h"
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 }  // namespace httplib
@@ -17,19 +15,17 @@ struct Response;
 namespace tarvena {
 
 class CatalogueDatabase;
+class HttpServer;
 
 // A posted form's fields by name (the same type as the library's parameters).
 using FormFields = std::multimap<std::string, std::string>;
 
 // The catalogue search, the contact form, the stamp pictures and the content bundles over HTTP,
-// for local runs and tests. Requests are served on the server's own threads.
+// for local runs and tests, and behind a proxy for many. Requests are served on the server's own threads.
 class ReferenceServer {
 public:
     // Bodies above this are refused with 413 before any handler sees them.
     static constexpr std::size_t kMaxBodyBytes = 1 << 20;
-    // Connections served at once.
-    static constexpr std::size_t kWorkers = 64;
-    static constexpr int kListenQueue = 128;
 
     explicit ReferenceServer(ServerOptions options);
     ~ReferenceServer();
@@ -43,20 +39,20 @@ public:
     std::string baseUrl() const;  // "http://127.0.0.1:PORT/"
     void stop();
     std::size_t requestCount() const { return requests_.load(); }
+    std::size_t openConnections() const;
 
 private:
-    void route(httplib::Server& http);
+    void route(HttpServer& http);
     void search(const FormFields& form, httplib::Response& response);
     void contact(const FormFields& form, httplib::Response& response);
     void bundle(const httplib::Request& request, httplib::Response& response) const;
     void picture(const httplib::Request& request, httplib::Response& response);
-    void shutDownListener();
+    void closeContentFolder();
 
     ServerOptions options_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<HttpServer> http_;
     std::unique_ptr<CatalogueDatabase> catalogue_;
-    std::thread listener_;
-    std::atomic<bool> listenerEnded_{false};
+    int contentFolder_ = -1;
     std::atomic<std::size_t> requests_{0};
     int port_ = 0;
 };
