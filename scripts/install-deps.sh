@@ -10,6 +10,9 @@ packages=(
   libcli11-dev libfmt-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
+  libpq-dev
+  # The catalogue and content past one machine: tests start a throw-away cluster and nginx on loopback.
+  postgresql nginx
 )
 
 missing=()

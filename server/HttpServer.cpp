@@ -325,12 +325,13 @@ void HttpServer::serve(ConnectionPtr connection) {
     closeRequested = false;
     const bool lastRequest = stopping_ || ++connection->served >= limits_.requestsPerConnection;
     bool closedByClient = false;
-    const bool answered = process_request(stream, lastRequest, closedByClient, [](httplib::Request& request) {
+    const bool answered = process_request(stream, lastRequest, closedByClient, [this](httplib::Request& request) {
         // One range of a file at most, and only of a file: several ranges would be assembled in
         // memory, each as large as the file, so they are ignored and the whole file is sent.
         if (request.ranges.size() > 1 || (request.method != "GET" && request.method != "HEAD")) {
             request.ranges.clear();
         }
+        if (setup_) setup_(request);
     });
     {
         std::lock_guard lock(mutex_);

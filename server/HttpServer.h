@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,6 +56,9 @@ public:
     // From a handler: the connection closes once this reply is written (its body may be unread).
     static void closeAfterReply();
 
+    // Called on each request once its head is read, before routing: a last say on its ranges, say.
+    void setRequestSetup(std::function<void(httplib::Request&)> setup) { setup_ = std::move(setup); }
+
     std::size_t openConnections() const { return open_.load(); }
 
 private:
@@ -84,6 +88,7 @@ private:
     void close(ConnectionPtr connection);
 
     HttpLimits limits_;
+    std::function<void(httplib::Request&)> setup_;
     int listener_ = -1;
     int epoll_ = -1;
     int wake_ = -1;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -21,6 +22,7 @@ namespace tarvena {
 namespace {
 
 constexpr const char* kReplyType = "text/plain; charset=utf-8";
+constexpr std::string_view kBundlePath = "/tarvena/Assets/Android/";
 constexpr std::size_t kFilePiece = 64 * 1024;
 
 std::string bindError(const std::string& host, int port, int error) {
@@ -135,11 +137,16 @@ void ReferenceServer::closeContentFolder() {
 void ReferenceServer::route(HttpServer& http) {
     http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         ++requests_;
-        if (!hasAmbiguousFraming(request)) return httplib::Server::HandlerResponse::Unhandled;
-        refuse(response, 400);
+        // A body too large is refused before it is read: the library would first read it all to skip it.
+        const bool ambiguous = hasAmbiguousFraming(request);
+        const bool tooLarge =
+            !ambiguous && std::strtoull(request.get_header_value("Content-Length").c_str(), nullptr, 10) > kMaxBodyBytes;
+        if (!ambiguous && !tooLarge) return httplib::Server::HandlerResponse::Unhandled;
+        refuse(response, tooLarge ? 413 : 400);
         HttpServer::closeAfterReply();
         return httplib::Server::HandlerResponse::Handled;
     });
+    http.setRequestSetup([this](httplib::Request& request) { fitRangeToBundle(request); });
     // No detail of a fault leaves the server (the library would put the exception's text in a header).
     http.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         refuse(response, 500);
@@ -156,7 +163,7 @@ void ReferenceServer::route(HttpServer& http) {
         if (const auto form = readForm(request, reader)) contact(*form, response);
     });
     http.Get(
-        "/tarvena/Assets/Android/(.*)",
+        std::string(kBundlePath) + "(.*)",
         [this](const httplib::Request& request, httplib::Response& response) { bundle(request, response); });
     http.Get(
         "/" + std::string(CatalogueDatabase::picturePath) + "(.*)",
@@ -209,6 +216,29 @@ void ReferenceServer::bundle(const httplib::Request& request, httplib::Response&
             }
             return true;
         });
+}
+
+// The library answers a range of a file served piece by piece with a nonsense length when the range
+// starts past the end or ends past it, so the range is fitted to the file here: its end cut to the
+// file's, and a range that holds no byte of the file ignored (the whole file is sent then).
+// Pictures are served from memory, where the library checks ranges itself.
+void ReferenceServer::fitRangeToBundle(httplib::Request& request) const {
+    if (request.ranges.empty() || !request.path.starts_with(kBundlePath)) return;
+    const std::string name = request.path.substr(kBundlePath.size());
+    struct stat status {};
+    if (contentFolder_ < 0 || !isPlainFileName(name) ||
+        ::fstatat(contentFolder_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        request.ranges.clear();
+        return;
+    }
+    const auto size = static_cast<ssize_t>(status.st_size);
+    auto& [first, last] = request.ranges.front();
+    const bool holdsNothing = first < 0 ? last <= 0 : first >= size || (last >= 0 && last < first);
+    if (holdsNothing) {
+        request.ranges.clear();
+    } else if (first >= 0 && (last < 0 || last >= size)) {
+        last = size - 1;
+    }
 }
 
 void ReferenceServer::picture(const httplib::Request& request, httplib::Response& response) {

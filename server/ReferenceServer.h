@@ -47,6 +47,7 @@ private:
     void contact(const FormFields& form, httplib::Response& response);
     void bundle(const httplib::Request& request, httplib::Response& response) const;
     void picture(const httplib::Request& request, httplib::Response& response);
+    void fitRangeToBundle(httplib::Request& request) const;
     void closeContentFolder();
 
     ServerOptions options_;
