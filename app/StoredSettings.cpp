@@ -39,6 +39,10 @@ float readFloat(runtime::World& world, const std::string& key, float fallback) {
     return world.settings().getFloat(key, fallback);
 }
 
+std::string readString(runtime::World& world, const std::string& key, const std::string& fallback) {
+    return world.settings().getString(key, fallback);
+}
+
 void storeInt(runtime::World& world, const std::string& key, int value) {
     if (world.settings().setInt(key, value)) world.trace().emit("setting", fmt::format("{}={}", key, value));
 }

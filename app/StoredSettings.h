@@ -27,6 +27,7 @@ std::string_view settingTypeName(SettingType type);
 // The app's stored settings, read with 0 when absent; each write is traced ("setting Idioma=1").
 int readInt(runtime::World& world, const std::string& key, int fallback = 0);
 float readFloat(runtime::World& world, const std::string& key, float fallback = 0.f);
+std::string readString(runtime::World& world, const std::string& key, const std::string& fallback = {});
 void storeInt(runtime::World& world, const std::string& key, int value);
 void storeFloat(runtime::World& world, const std::string& key, float value);
 

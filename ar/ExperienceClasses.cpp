@@ -2,12 +2,17 @@
 #include "ar/AnimacionLuna.h"
 #include "ar/AparicionCatedral.h"
 #include "ar/ApoloXI.h"
+#include "ar/AssingTexture.h"
+#include "ar/BurbujaExterna.h"
+#include "ar/BurbujaInterna.h"
 #include "ar/CatedralPlantilla.h"
 #include "ar/ControlScrollMirtel.h"
 #include "ar/ControlTornado.h"
+#include "ar/InstatiatePlantillas.h"
 #include "ar/LookAtMirtel.h"
 #include "ar/LunaPlantilla.h"
 #include "ar/NavidadPlantilla.h"
+#include "ar/ReordenarHijo.h"
 #include "ar/ReproduceMirtel.h"
 #include "ar/RotacionSellos.h"
 #include "ar/SpawnSellos2.h"
@@ -34,6 +39,11 @@ void registerExperienceClasses(runtime::ClassRegistry& registry) {
     registry.add<LookAtMirtel>("LookAtMirtel");
     registry.add<ControlScrollMirtel>("ControlScrollMirtel");
     registry.add<NavidadPlantilla>("NavidadPlantilla");
+    registry.add<BurbujaExterna>("BurbujaExterna");
+    registry.add<BurbujaInterna>("BurbujaInterna");
+    registry.add<AssingTexture>("AssingTexture");
+    registry.add<ReordenarHijo>("ReordenarHijo");
+    registry.add<InstatiatePlantillas>("InstatiatePlantillas");
 }
 
 }  // namespace tarvena

@@ -5,8 +5,6 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <iostream>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
@@ -16,10 +14,9 @@
 #include "cli/ScenarioDriver.h"
 #include "cli/ScenarioParser.h"
 #include "cli/TimelineWriter.h"
+#include "platform/core/BrowserLauncher.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/web/WebClient.h"
-
-extern char** environ;
 
 namespace tarvena {
 
@@ -39,13 +36,6 @@ InstallPaths InstallPaths::detect() {
 }
 
 namespace {
-
-// Opens a link in the user's browser, without a shell in between.
-void openInBrowser(const std::string& url) {
-    pid_t pid;
-    std::vector<char*> argv{const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) == 0) waitpid(pid, nullptr, 0);
-}
 
 void applySettings(runtime::World& world, const Scenario& scenario) {
     auto& store = world.settings();
@@ -119,7 +109,7 @@ int play(const PlayOptions& options) {
     }
     runtime::World& world = host->world();
     world.time().setFrameRate(options.fps.value_or(scenario.fps.value_or(60)));
-    if (options.openLinks) world.device().launcher = openInBrowser;
+    if (options.openLinks) world.device().launcher = runtime::BrowserLauncher(options.linkOpener);
     applySettings(world, scenario);
 
     ScenarioDriver driver(scenario);

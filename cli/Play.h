@@ -15,6 +15,7 @@ struct PlayOptions {
     bool offline = false;
     std::optional<std::string> server;
     bool openLinks = false;
+    std::string linkOpener = "xdg-open";  // started without a shell, the address its one argument
     bool json = false;
     std::optional<std::filesystem::path> timeline;
 };

@@ -59,6 +59,9 @@ int main(int argc, char** argv) {
     playCmd->add_flag("--offline", play.offline, "The build that carries all content in the app");
     playCmd->add_option("--server", server, "Catalogue and content server URL, ending in /");
     playCmd->add_flag("--open-links", play.openLinks, "Really open links in the browser");
+    playCmd->add_option("--link-opener", play.linkOpener,
+                        "Program that opens a link with --open-links, given the address as its one argument")
+        ->capture_default_str();
     playCmd->add_flag("--json", play.json, "Print the trace as JSON lines");
     playCmd->add_option("--timeline", timeline, "Also write the trace as an HTML page");
 

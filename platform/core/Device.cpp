@@ -1,6 +1,7 @@
 #include "platform/core/Device.h"
 
 #include "platform/core/Trace.h"
+#include "platform/web/BrowserAddress.h"
 
 namespace runtime {
 
@@ -20,13 +21,22 @@ void Device::setOrientation(const std::string& orientation) {
     trace_.emit("orientation", orientation);
 }
 
+Device::ScreenSize Device::screen() const {
+    const bool landscape = orientation_.rfind("landscape", 0) == 0;
+    return landscape ? ScreenSize{screenHeight, screenWidth} : ScreenSize{screenWidth, screenHeight};
+}
+
 bool Device::openUrl(const std::string& url) {
-    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
-        trace_.emit("url", url, "refused");
+    if (auto refusal = refuseBrowserAddress(url)) {
+        trace_.emit("url", printableAddress(url), "refused (" + *refusal + ")");
         return false;
     }
     trace_.emit("url", url);
-    if (launcher) launcher(url);
+    if (!launcher) return true;
+    if (auto failure = launcher(url)) {
+        trace_.emit("url", url, "failed (" + printableAddress(*failure) + ")");
+        return false;
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <glm/vec3.hpp>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -15,8 +16,14 @@ public:
     explicit Device(Trace& trace) : trace_(trace) {}
 
     Platform platform = Platform::Android;
+    // The screen held upright; in a landscape orientation its sides swap (see screen()).
     int screenWidth = 1080;
     int screenHeight = 1920;
+    struct ScreenSize {
+        int width, height;
+    };
+    // The screen as the app sees it in the current orientation.
+    ScreenSize screen() const;
     // The gyroscope's unbiased rotation rate, rad/s per device axis.
     glm::vec3 gyroRate{0.f};
     bool gyroEnabled = false;
@@ -29,9 +36,14 @@ public:
     void setOrientation(const std::string& orientation);
     const std::string& orientation() const { return orientation_; }
 
-    // Only http and https; traced; really opened only when a launcher is set (--open-links).
+    // Opens an address in the system browser. Only a whole http or https address is accepted
+    // (see refuseBrowserAddress); every call is traced, refused or not. It really reaches the
+    // browser only when a launcher is set (--open-links), which gets the address unchanged.
+    // Returns whether the address was accepted and, with a launcher, handed to it.
     bool openUrl(const std::string& url);
-    std::function<void(const std::string&)> launcher;
+    // Hands an accepted address to the browser; returns why it could not, or nothing.
+    using Launcher = std::function<std::optional<std::string>(const std::string&)>;
+    Launcher launcher;
 
 private:
     Trace& trace_;

@@ -16,7 +16,11 @@ void Renderer::setEnabled(bool e) {
     traceSwitch(*this, "renderer", e);
 }
 
-void Camera::awoken() { world().addCamera(*this); }
+void Renderer::setMaterial(std::shared_ptr<const Material> m) {
+    if (m == material) return;
+    material = std::move(m);
+    world().trace().emit("renderer", object().name(), "material=" + (material ? material->name : std::string("(none)")));
+}
 
 void Canvas::setEnabled(bool e) {
     if (e == enabled()) return;

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "platform/core/Camera.h"
 #include "platform/core/Component.h"
 #include "platform/core/Resources.h"
 
@@ -11,6 +12,8 @@ class Renderer final : public Component {
 public:
     std::shared_ptr<const Material> material;
     void setEnabled(bool e) override;
+    // Traced when it changes ("renderer X material=name").
+    void setMaterial(std::shared_ptr<const Material> m);
 
     template <class V>
     void describe(V& v) {
@@ -22,14 +25,6 @@ public:
 class Canvas final : public Component {
 public:
     void setEnabled(bool e) override;
-    template <class V>
-    void describe(V&) {}
-};
-
-// Renders the scene each frame; behaviours on its object get OnPostRender afterwards.
-class Camera final : public Component {
-public:
-    void awoken() override;
     template <class V>
     void describe(V&) {}
 };

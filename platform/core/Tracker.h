@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace runtime {
 class ImageTarget;
 class Trace;
 class Log;
+struct Picture;
 
 // The camera device behind the tracker: torch and focus. Whether the device has a torch
 // is a setting of the run; a refused torch change is simply not made.
@@ -24,9 +26,13 @@ public:
     bool torch() const { return torch_; }
     bool setFocusMode(std::string mode);
     const std::string& focusMode() const { return focus_; }
+    // What the camera sees at the moment, when the run gives it a picture (null: nothing).
+    const std::shared_ptr<const Picture>& picture() const { return picture_; }
+    void setPicture(std::shared_ptr<const Picture> p) { picture_ = std::move(p); }
 
 private:
     Trace& trace_;
+    std::shared_ptr<const Picture> picture_;
     bool torch_ = false;
     std::string focus_ = "fixed";
 };

@@ -379,12 +379,17 @@ void World::frameTicks(std::int64_t ticks) {
     if (!cameras_.empty()) {
         std::erase_if(cameras_, [](const Ref<Component>& c) { return !c; });
         for (std::size_t i = 0; i < cameras_.size(); ++i) {
-            Component* camera = cameras_[i].get();
+            auto* camera = dynamic_cast<Camera*>(cameras_[i].get());
             if (!camera || !camera->enabled() || !camera->object().activeInHierarchy()) continue;
+            camera->render();
+            // The target stays alive while post-render code reads it, even if it lets go of it.
+            std::shared_ptr<RenderTarget> target = camera->targetTexture;
+            renderTargets_.setActive(target.get());
             for (auto& c : camera->object().components())
                 if (auto* b = dynamic_cast<Behaviour*>(c.get());
                     b && b->isAlive() && b->started_ && b->enabled() && cameras_[i])
                     b->OnPostRender();
+            renderTargets_.setActive(nullptr);
         }
     }
 

@@ -12,6 +12,7 @@
 #include "platform/core/JobQueue.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
+#include "platform/core/RenderTarget.h"
 #include "platform/core/Resources.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TaskScheduler.h"
@@ -61,6 +62,7 @@ public:
     Paths& paths() { return paths_; }
     // The bound on the memory of all pictures held at once; shared with the textures it admitted.
     const std::shared_ptr<PictureMemory>& pictureMemory() { return pictureMemory_; }
+    RenderTargets& renderTargets() { return renderTargets_; }
     SettingsStore& settings();
     void setSettings(std::unique_ptr<SettingsStore> s);
     WebClient& web();
@@ -151,6 +153,7 @@ private:
     Random random_;
     Paths paths_;
     std::shared_ptr<PictureMemory> pictureMemory_ = std::make_shared<PictureMemory>();
+    RenderTargets renderTargets_;
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<WebClient> web_;
     std::function<void(World&)> physicsStep_;

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace runtime {
+
+// The longest address handed to the browser. Far above any page the app links to, and far below
+// what a program's argument may hold.
+constexpr std::size_t kMaxBrowserAddress = 8192;
+
+// Whether `url` may be opened in the system browser: a whole http or https address with a host,
+// as libcurl's URL parser reads it, printable ASCII only (anything else must come percent-encoded)
+// and never starting with "-", which an opener could take for an option. Returns why it is
+// refused, or nothing when it may be opened as it stands.
+std::optional<std::string> refuseBrowserAddress(std::string_view url);
+
+// The address as a trace or a log may show it: bytes outside printable ASCII as \xNN, cut after
+// a few hundred bytes.
+std::string printableAddress(std::string_view url);
+
+}  // namespace runtime
