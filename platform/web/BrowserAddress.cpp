@@ -52,7 +52,7 @@ std::string printableAddress(std::string_view url) {
     std::string out;
     for (std::size_t i = 0; i < url.size() && i < kShown; ++i) {
         const char c = url[i];
-        if (printableAscii(c) && c != '\\')
+        if ((printableAscii(c) || c == ' ') && c != '\\')
             out += c;
         else
             out += fmt::format("\\x{:02x}", static_cast<unsigned char>(c));

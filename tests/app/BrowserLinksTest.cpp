@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/AppClasses.h"
+#include "app/LinkWeb.h"
+#include "platform/core/BrowserLauncher.h"
+#include "platform/core/Collider.h"
+#include "platform/core/World.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/web/BrowserAddress.h"
+#include "tests/settings/TemporaryFolder.h"
+
+using namespace tarvena;
+
+namespace {
+
+// How the fake opener was started: its parent's process id and its arguments.
+struct Start {
+    std::string parent;
+    std::vector<std::string> argv;
+};
+
+// A world with one tapped link object, links really opened through the fake opener, which
+// records every start into a folder of its own.
+class BrowserLinks : public ::testing::Test {
+protected:
+    TemporaryFolder folder;
+    std::filesystem::path records = folder.path() / "starts";
+    runtime::ClassRegistry registry;
+    runtime::World world;
+    runtime::BrowserLauncher launcher{TARVENA_FAKE_OPENER};
+    LinkWeb* link = nullptr;
+    std::vector<runtime::TraceEvent> events;
+
+    void SetUp() override {
+        std::filesystem::create_directories(records);
+        ::setenv("TARVENA_OPENER_RECORD", records.c_str(), 1);
+        registerAppClasses(registry);
+        world.setClasses(&registry);
+        world.setSettings(std::make_unique<runtime::SettingsStore>(folder.path() / "settings.json"));
+        world.trace().addSink([this](const runtime::TraceEvent& e) { events.push_back(e); });
+        world.device().launcher = launcher;
+        auto* o = world.createObject("EnlaceSellos");
+        o->addComponent<runtime::Collider>();
+        link = o->addComponent<LinkWeb>();
+        world.frame(1.0 / 60);
+    }
+    void TearDown() override { ::unsetenv("TARVENA_OPENER_RECORD"); }
+
+    // Every start of the opener so far, once each has ended.
+    std::vector<Start> starts() {
+        launcher.waitAll();
+        std::vector<Start> found;
+        for (const auto& entry : std::filesystem::directory_iterator(records)) {
+            if (entry.path().extension() != ".argv") continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::string bytes{std::istreambuf_iterator<char>(in), {}};
+            std::vector<std::string> parts;
+            for (std::size_t at = 0, end; (end = bytes.find('\0', at)) != std::string::npos; at = end + 1)
+                parts.push_back(bytes.substr(at, end - at));
+            if (parts.empty()) continue;
+            found.push_back({parts.front(), {parts.begin() + 1, parts.end()}});
+        }
+        return found;
+    }
+    std::size_t traced(const std::string& detailPart) const {
+        std::size_t n = 0;
+        for (auto& e : events)
+            if (e.kind == "url" && e.detail.find(detailPart) != std::string::npos) ++n;
+        return n;
+    }
+};
+
+struct Address {
+    const char* what;
+    std::string url;
+    bool opens;
+};
+
+std::string marker(const TemporaryFolder& folder) { return (folder.path() / "shell-ran").string(); }
+
+TEST_F(BrowserLinks, HostileAddressesAreRefusedOrReachTheOpenerUnchangedAsItsOneArgument) {
+    const std::string site = "https://www.tarvena.example/";
+    const std::string touch = "touch${IFS}" + marker(folder);
+    const std::vector<Address> table{
+        {"a plain page", site + "es/filatelia", true},
+        {"double quotes", site + "\"a\"b", true},
+        {"single quotes", site + "'a'b", true},
+        {"command substitution", site + "$(" + touch + ")", true},
+        {"backticks", site + "`" + touch + "`", true},
+        {"a command after ;", site + "a;" + touch, true},
+        {"a command after &", site + "a&" + touch + "&&" + touch, true},
+        {"a pipe", site + "a|" + touch, true},
+        {"a redirection", site + "a>" + marker(folder), true},
+        {"mixed-case scheme", "HtTpS://www.tarvena.example/Mixed", true},
+        {"userinfo", "http://user:pw@www.tarvena.example/", true},
+        {"exactly the longest address", site + std::string(runtime::kMaxBrowserAddress - site.size(), 'a'), true},
+        {"a new line", site + "a\n" + touch, false},
+        {"a carriage return", site + "a\r", false},
+        {"a tab", site + "a\tb", false},
+        {"a space", site + "a b", false},
+        {"a NUL byte", site + std::string("a\0b", 3), false},
+        {"an escape sequence", site + "\x1b[2J", false},
+        {"file:", "file:///etc/passwd", false},
+        {"javascript:", "javascript:alert(1)", false},
+        {"mixed-case javascript:", "JaVaScRiPt:alert(1)", false},
+        {"data:", "data:text/html,<script>alert(1)</script>", false},
+        {"mailto:", "mailto:sellos@tarvena.example", false},
+        {"ftp:", "ftp://www.tarvena.example/", false},
+        {"no scheme", "www.tarvena.example/es/", false},
+        {"no host", "https://", false},
+        {"a leading -", "-https://www.tarvena.example/", false},
+        {"an option", "--help", false},
+        {"a leading space", " " + site, false},
+        {"one byte too long", site + std::string(runtime::kMaxBrowserAddress - site.size() + 1, 'a'), false},
+        {"far too long", site + std::string(1 << 20, 'a'), false},
+        {"not UTF-8", site + "\xff\xfe", false},
+        {"UTF-8 not percent-encoded", site + "caf\xc3\xa9", false},
+        {"empty", "", false},
+    };
+    for (const auto& a : table) {
+        SCOPED_TRACE(a.what);
+        const auto before = starts().size();
+        const auto refusedBefore = traced("refused");
+        link->link = a.url;
+        link->OnTap();
+        auto after = starts();
+        if (a.opens) {
+            ASSERT_EQ(after.size(), before + 1);
+            const Start* s = nullptr;
+            for (auto& candidate : after)
+                if (candidate.argv.size() == 2 && candidate.argv[1] == a.url) s = &candidate;
+            ASSERT_NE(s, nullptr) << "the opener did not get the address unchanged as its one argument";
+            EXPECT_EQ(s->argv[0], TARVENA_FAKE_OPENER);
+            EXPECT_EQ(s->parent, std::to_string(::getpid())) << "started by something in between";
+            EXPECT_EQ(traced("refused"), refusedBefore);
+        } else {
+            EXPECT_EQ(after.size(), before) << "a refused address reached the opener";
+            EXPECT_EQ(traced("refused"), refusedBefore + 1) << "a refusal is traced";
+        }
+        EXPECT_FALSE(std::filesystem::exists(marker(folder))) << "a shell read the address";
+    }
+    // The trace shows addresses without their control bytes, and refused ones briefly.
+    for (auto& e : events) {
+        for (unsigned char c : e.subject) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << e.subject;
+        EXPECT_LE(e.subject.size(), e.detail.empty() ? runtime::kMaxBrowserAddress : 400u);
+    }
+}
+
+TEST_F(BrowserLinks, EveryOpeningIsTracedAndWithoutALauncherNothingStarts) {
+    world.device().launcher = nullptr;
+    link->link = "https://www.tarvena.example/es/";
+    link->OnTap();
+    link->OnTap();
+    EXPECT_EQ(traced(""), 2u);
+    EXPECT_EQ(events.back().subject, "https://www.tarvena.example/es/");
+    EXPECT_EQ(events.back().detail, "");
+    EXPECT_TRUE(starts().empty());
+}
+
+TEST_F(BrowserLinks, AnOpenerThatCannotStartIsTracedAndNothingElseChanges) {
+    world.device().launcher = runtime::BrowserLauncher((folder.path() / "no-such-opener").string());
+    link->link = "https://www.tarvena.example/es/";
+    EXPECT_FALSE(world.device().openUrl(link->link));
+    EXPECT_EQ(traced("failed (cannot start"), 1u);
+    link->OnTap();
+    world.frame(1.0 / 60);
+    EXPECT_EQ(traced("failed (cannot start"), 2u);
+}
+
+}  // namespace
