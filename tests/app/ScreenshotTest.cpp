@@ -143,6 +143,7 @@ TEST(Screenshot, AFailedWriteIsLoggedAndTheCameraAlwaysReturnsToTheScreen) {
     };
     rlimit before{};
     ::getrlimit(RLIMIT_FSIZE, &before);
+    sighandler_t handlerBefore = SIG_DFL;
     const std::vector<Case> cases{
         {"the folder is missing", [](const auto& d) { std::filesystem::remove_all(d); }, [] {}, false},
         {"the file's place is taken by a folder",
@@ -153,14 +154,14 @@ TEST(Screenshot, AFailedWriteIsLoggedAndTheCameraAlwaysReturnsToTheScreen) {
          [] {}, false},
         // A file-size limit makes writes fail as on a full disk.
         {"the disk is full",
-         [&before](const auto&) {
-             ::signal(SIGXFSZ, SIG_IGN);
+         [&](const auto&) {
+             handlerBefore = ::signal(SIGXFSZ, SIG_IGN);
              rlimit small{512, before.rlim_max};
              ::setrlimit(RLIMIT_FSIZE, &small);
          },
-         [&before] {
+         [&] {
              ::setrlimit(RLIMIT_FSIZE, &before);
-             ::signal(SIGXFSZ, SIG_DFL);
+             ::signal(SIGXFSZ, handlerBefore);
          },
          true},
     };
