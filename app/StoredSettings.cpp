@@ -11,6 +11,10 @@ namespace {
 constexpr StoredSetting kStoredSettings[] = {
     {"Idioma", SettingType::Int},   {"Inicio", SettingType::Int}, {"Sesiones", SettingType::Int},
     {"Valorado", SettingType::Int}, {"Speed", SettingType::Float},
+    // The web addresses the app opens (app/LinkAddresses.h).
+    {"EnlaceFilatelia", SettingType::Text}, {"EnlaceTarvena", SettingType::Text}, {"EnlaceApp", SettingType::Text},
+    {"EnlaceMirtel", SettingType::Text}, {"EnlaceStoreAndroid", SettingType::Text},
+    {"EnlaceStoreIphone", SettingType::Text}, {"EnlaceStoreIphoneGeneral", SettingType::Text},
 };
 }  // namespace
 
