@@ -32,7 +32,9 @@ TEST_P(ScenarioCheckTest, NamesAndSettingTypesAreThoseTheAppKnows) {
 
 constexpr const char* kTargets = "Luna, Catedral, Palacio, Astronauta, Mirtel, Navidad, Caldereta, ValoresTiempo, "
                                  "Magdalena";
-constexpr const char* kSettings = "Idioma, Inicio, Sesiones, Valorado, Speed";
+constexpr const char* kSettings =
+    "Idioma, Inicio, Sesiones, Valorado, Speed, EnlaceFilatelia, EnlaceTarvena, EnlaceApp, EnlaceMirtel, "
+    "EnlaceStoreAndroid, EnlaceStoreIphone, EnlaceStoreIphoneGeneral";
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScenarioCheckTest,
