@@ -38,33 +38,40 @@ constexpr int kWidth = 360, kHeight = 640;
 TEST(ScreenshotKill, AWriteKilledAtAnyMomentLeavesTheOldOrTheNewPicture) {
     TemporaryFolder folder;
     const auto file = folder.path() / "CameraScreenshot.png";
+    {
+        ScreenshotWorld first(folder.path());
+        first.world().device().screenWidth = kWidth;
+        first.world().device().screenHeight = kHeight;
+        first.foto();
+    }
     std::mt19937 random(20261223);
     std::uniform_int_distribution<int> pauseMicroseconds(0, 20000);
-    int roundsWithAPicture = 0;
+    auto previous = readPng(file);
+    ASSERT_TRUE(previous);
+    int roundsWithANewPicture = 0;
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) keepTakingScreenshots(folder.path());
-        std::this_thread::sleep_for(std::chrono::microseconds(pauseMicroseconds(random)));
+        // Now and then a longer life, so that writes complete even on a machine under load.
+        const int pause = round % 20 == 19 ? 150000 : pauseMicroseconds(random);
+        std::this_thread::sleep_for(std::chrono::microseconds(pause));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with status " << status;
 
-        if (!std::filesystem::exists(file)) {
-            ASSERT_EQ(roundsWithAPicture, 0) << "a picture once written has gone";
-            continue;
-        }
         auto png = readPng(file);
-        ASSERT_TRUE(png) << "the file is not a whole PNG";
+        ASSERT_TRUE(png) << "the file is missing or not a whole PNG";
         ASSERT_EQ(png->header.width, static_cast<std::uint32_t>(kWidth));
         ASSERT_EQ(png->header.height, static_cast<std::uint32_t>(kHeight));
         ASSERT_EQ(png->header.bit_depth, 8);
         ASSERT_EQ(png->header.color_type, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA);
-        ++roundsWithAPicture;
+        if (png->picture.rgba != previous->picture.rgba) ++roundsWithANewPicture;
+        previous = std::move(png);
     }
-    EXPECT_GT(roundsWithAPicture, 0) << "no screenshot was ever written; the test proved nothing";
+    EXPECT_GT(roundsWithANewPicture, 0) << "no screenshot was ever replaced; the test proved nothing";
 
     ScreenshotWorld shot(folder.path());
     shot.foto();
