@@ -13,32 +13,12 @@
 #include <unistd.h>
 
 #include "server/ReferenceServer.h"
+#include "tests/e2e/ProgramRun.h"
 
 namespace {
 
-struct Run {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-// Runs the real program; standard error goes to a file so both streams can be checked.
-Run runProgram(const std::string& args) {
-    std::random_device rd;
-    auto errFile = std::filesystem::temp_directory_path() / ("tarvena-err-" + std::to_string(rd()));
-    std::string cmd = std::string(TARVENA_PROGRAM) + " " + args + " 2>" + errFile.string();
-    Run r{};
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream e(errFile);
-    r.err.assign(std::istreambuf_iterator<char>(e), {});
-    std::filesystem::remove(errFile);
-    return r;
-}
+using e2e::Run;
+using e2e::runProgram;
 
 class PlayProgram : public ::testing::Test {
 protected:
