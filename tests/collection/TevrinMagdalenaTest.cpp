@@ -132,15 +132,11 @@ TEST_F(DownloadedHunt, TheInformationPanelShowsAtEverySightingUntilItIsRead) {
 }
 
 TEST_F(DownloadedHunt, ALostStampStopsTheSoundTakesTheFilterOffAndCannotBeTappedUnseen) {
-    auto scene = magdalenaScene();
-    scene["objects"].push_back({{"id", "filtroPrueba"}, {"name", "FiltroPrueba"}, {"components", {{{"type", "Image"}}}}});
-    for (auto& c : topObject(scene, "ImageTarget_Magdalena")["components"])
-        if (c["type"] == "TevrinMagdalena") c["filter"] = {{"ref", "filtroPrueba"}, {"component", "Image"}};
-    launch(scene);
-    answer(shippedBundle("magdalena"));
+    launchHunt();
     found();
     runUntilCreated();
-    auto* filter = component<runtime::Image>("FiltroPrueba");
+    auto* filter = component<runtime::Image>("Filtro_azul");
+    ASSERT_EQ(hunt().filter.get(), filter) << "the hunt's filter is the bubble's";
     filter->setEnabled(true);  // as the bubble does when the camera enters it
     lost();
     EXPECT_EQ(count("audio", "SonidoMagdalena", "stop"), 1u);
