@@ -125,6 +125,44 @@ TEST_F(PlayProgram, ContentIsDownloadedFromTheServerOnceThenTakenFromTheCache) {
     for (const auto& run : {first.out, second.out}) EXPECT_EQ(run.find("Ana P"), std::string::npos);
 }
 
+TEST_F(PlayProgram, TheCalendarPlaysInBothBuildsWithItsBundleFromTheServerThenTheCache) {
+    tarvena::ServerOptions so;
+    so.catalogue = dir / "catalogue.sqlite";
+    so.content = std::filesystem::path(TARVENA_BINARY_DIR) / "content";
+    tarvena::ReferenceServer server(so);
+    std::string error;
+    ASSERT_TRUE(server.start(&error)) << error;
+    auto calendar = std::string(TARVENA_SOURCE_DIR) + "/scenarios/calendar.scn --server " + server.baseUrl() +
+                    " --data " + (dir / "data").string();
+    auto first = runProgram("play " + calendar);
+    ASSERT_EQ(first.status, 0) << first.err;
+    for (const char* line :
+         {"/tarvena/Assets/Android/calendario.bundle\n",
+          "create ValoresTiempo(Clone) parent=SitioContenidoValoresTiempo",
+          "video PantallaCalendario play video/calendario", "animation Libro play AbrirLibro",
+          "active SelloCalendario09 true", "animation Libro stop", "active \"Button Calendario der\" true",
+          "36.000 anim Portada Abre=true", "37.000 sprite \"Image_sello calendario\" sellos/calendario01",
+          "37.000 anim Panel_sellos_Calendario Mostrado=true",
+          "39.000 anim Panel_sellos_Calendario Mostrado=false", "42.000 anim Portada Abre=false",
+          "44.000 timescale 0", "49.000 active \"Button Calendario der\" true"})
+        EXPECT_NE(first.out.find(line), std::string::npos) << line << "\n" << first.out;
+    EXPECT_EQ(first.out.find("sellos/calendario02"), std::string::npos)
+        << "a stamp of another page shows nothing";
+    auto second = runProgram("play " + calendar);
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_NE(second.out.find("/tarvena/Assets/Android/calendario.bundle cached"), std::string::npos)
+        << second.out;
+
+    auto offline = runProgram("play " + calendar + " --offline");
+    ASSERT_EQ(offline.status, 0) << offline.err;
+    EXPECT_EQ(offline.out.find("calendario.bundle"), std::string::npos) << "the content is in the scene";
+    for (const char* line :
+         {"video PantallaCalendario play video/calendario", "active Libro true",
+          "36.000 anim Portada Abre=true", "44.000 timescale 0", "45.000 timescale 1",
+          "49.000 video PantallaCalendario play", "49.000 active Libro false"})
+        EXPECT_NE(offline.out.find(line), std::string::npos) << line << "\n" << offline.out;
+}
+
 TEST_F(PlayProgram, JsonLinesCarryTheSameEvents) {
     auto f = scenario("scene 01_PrincipalRA\nat 0.5 click BotonMenu\nuntil 1\n");
     auto r = runProgram("play " + f.string() + " --json --data " + (dir / "data").string());
