@@ -1,0 +1,186 @@
+// Frame cost of the main AR scene in the busy state a user meets with the calendar: the book
+// being browsed (a page turned every tenth frame, back and forth through all twelve leaves), the
+// moon running, the stamp tornado at its cap (60 stamps), and every other stamp in view but the
+// two-part one (after 23 s it holds the cathedral family's flag down, ending the tornado). Beside
+// it, the same scene with the calendar out of view, as the peer. Both builds: the downloaded
+// content (from the in-process reference server) and the content in the scene.
+//
+// The tornado holds its cap for a few seconds only (each stamp lives 6 s), so frames are timed
+// only while all 60 stamps are alive; between such windows the cathedral is lost and found
+// again, untimed. The mean is the reported time; `worst_us` is the slowest timed frame and `p99_us`
+// the frame cost that 99 in 100 frames stay under (the worst is often the machine's, not ours).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "app/GameManager.h"
+#include "ar/AnimacionLuna.h"
+#include "calendar/DetectorValoresTiempo.h"
+#include "calendar/TevrinValoresTiempo.h"
+#include "cli/AppHost.h"
+#include "cli/Play.h"
+#include "platform/core/World.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr std::size_t kTornadoCap = 60;
+
+struct BusyScene {
+    std::unique_ptr<tarvena::AppHost> host;
+    runtime::World* w = nullptr;
+    runtime::SceneObject* spawner1 = nullptr;
+    runtime::SceneObject* spawner2 = nullptr;
+
+    std::size_t stampsAlive() const {
+        return spawner1->transform().children().size() + spawner2->transform().children().size();
+    }
+    void report(const std::string& target, runtime::TargetStatus s) {
+        w->tracker().report(target, s, runtime::StatusInfo::Normal);
+    }
+    // Frames, giving real downloads time to land, until `done` holds; false past a real-time bound.
+    template <class Done>
+    bool runUntil(Done done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            w->frame(kFrame);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return true;
+    }
+    void runFor(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) w->frame(kFrame);
+    }
+    // The cathedral lost and found again: a fresh tornado, run up to its cap.
+    bool refillTornado() {
+        report("Catedral", runtime::TargetStatus::NoPose);
+        w->frame(kFrame);
+        report("Catedral", runtime::TargetStatus::Tracked);
+        return runUntil([&] { return stampsAlive() == kTornadoCap; });
+    }
+};
+
+// Launches the main AR scene and brings it to the busy state; an error text when it cannot.
+std::string prepare(BusyScene& s, bool inApp, bool calendar) {
+    auto data = std::filesystem::temp_directory_path() / "tarvena-bench-calendar";
+    std::filesystem::remove_all(data);
+    auto install = tarvena::InstallPaths::detect();
+    tarvena::AppOptions o;
+    o.data = data;
+    o.scenes = install.scenes;
+    o.streamingAssets = install.streamingAssets;
+    o.content = install.content;
+    o.offline = inApp;
+    o.startServer = !inApp;
+    s.host = std::make_unique<tarvena::AppHost>(o);
+    s.host->launch(std::string("01_PrincipalRA"));
+    s.w = &s.host->world();
+    s.w->frame(kFrame);
+    for (const auto& t : s.w->tracker().datasetTargets())
+        if ((calendar || t != "ValoresTiempo") && t != "Caldereta")
+            s.report(t, runtime::TargetStatus::Tracked);
+    s.spawner1 = s.w->find("SpawnerSellos");
+    s.spawner2 = s.w->find("SpawnSellos2");
+    if (!s.spawner1 || !s.spawner2) return "the scene has no stamp spawners";
+    if (!inApp && !s.runUntil([&] {
+            return s.w->find("ContenidoLuna(Clone)") && s.w->find("ContenidoCatedral(Clone)") &&
+                   (!calendar || s.w->find("ValoresTiempo(Clone)"));
+        }))
+        return "the content did not arrive from the reference server: build the content_bundles target";
+    s.runFor(34);  // past the calendar's 33.2 s and every step of the moon
+    return {};
+}
+
+int calendarPage(BusyScene& s, bool inApp) {
+    if (inApp) {
+        auto* c = s.w->find("ValoresTiempo(Clone)");
+        return c ? c->getComponent<tarvena::DetectorValoresTiempo>()->posicion : 0;
+    }
+    auto* c = s.w->find("ImageTarget_ValoresTiempo");
+    return c ? c->getComponent<tarvena::TevrinValoresTiempo>()->posicion : 0;
+}
+
+void BM_BusyMainSceneFrame(benchmark::State& state) {
+    const bool inApp = state.range(0) != 0;
+    const bool calendar = state.range(1) != 0;
+    BusyScene s;
+    if (auto error = prepare(s, inApp, calendar); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    runtime::Button* forward = nullptr;
+    runtime::Button* back = nullptr;
+    if (calendar) {
+        auto* der = s.w->find("Button Calendario der");
+        auto* izq = s.w->find("Button Calendario izq");
+        if (!der || !izq) {
+            state.SkipWithError("the calendar is not browsing: its page buttons are hidden");
+            return;
+        }
+        forward = der->getComponent<runtime::Button>();
+        back = izq->getComponent<runtime::Button>();
+    }
+    auto* moon = s.w->find("ScriptManager")->getComponent<tarvena::AnimacionLuna>();
+    if (!s.refillTornado()) {
+        state.SkipWithError("the tornado never reached its cap");
+        return;
+    }
+
+    std::vector<double> took;
+    took.reserve(1 << 20);
+    double total = 0;
+    std::int64_t frames = 0, turns = 0, refills = 0, stampFrames = 0;
+    int pageSteps = 0;
+    for (auto _ : state) {
+        if (s.stampsAlive() < kTornadoCap) {
+            ++refills;
+            if (!s.refillTornado()) {
+                state.SkipWithError("the tornado never reached its cap again");
+                return;
+            }
+        }
+        runtime::Button* press = nullptr;
+        if (calendar && frames % 10 == 0) {
+            press = (pageSteps++ / 12) % 2 == 0 ? forward : back;
+            ++turns;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (press) press->click();
+        s.w->frame(kFrame);
+        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(t);
+        if (took.size() < took.capacity()) took.push_back(t);
+        total += t;
+        stampFrames += static_cast<std::int64_t>(s.stampsAlive());
+        ++frames;
+    }
+    // Checked, so that nothing measured was idle: the moon ran, the tornado stood at its cap and
+    // the pages turned.
+    auto* gm = tarvena::GameManager::instance.get();
+    if (!gm || !gm->accionLuna || !gm->accion || moon->contador < 34.f)
+        state.SkipWithError("the moon or the cathedral was not running");
+    state.counters["mean_us"] = total / static_cast<double>(frames) * 1e6;
+    std::sort(took.begin(), took.end());
+    state.counters["p99_us"] = took[took.size() * 99 / 100] * 1e6;
+    state.counters["worst_us"] = took.back() * 1e6;
+    state.counters["stamps_per_frame"] = static_cast<double>(stampFrames) / static_cast<double>(frames);
+    state.counters["page_turns"] = static_cast<double>(turns);
+    state.counters["page_now"] = calendarPage(s, inApp);
+    state.counters["tornado_refills"] = static_cast<double>(refills);
+    state.counters["objects"] = static_cast<double>(s.w->objectCount());
+}
+BENCHMARK(BM_BusyMainSceneFrame)
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->ArgNames({"inapp", "calendar"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
