@@ -33,7 +33,17 @@ protected:
 
     DetectorValoresTiempo& detector() { return *component<DetectorValoresTiempo>("ValoresTiempo(Clone)"); }
     TevrinValoresTiempo& tevrin() { return *component<TevrinValoresTiempo>("ImageTarget_ValoresTiempo"); }
-    void reportCalendar(runtime::TargetStatus s) { report("ValoresTiempo", s); }
+    // A sighting that starts the download also lands it, unless answers are held: a machine
+    // under load may take longer over the cache write than the frames a test runs would.
+    void reportCalendar(runtime::TargetStatus s) {
+        report("ValoresTiempo", s);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (anyDownloading() && memory && memory->held() == 0 &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            w->frame(frameLength);
+        }
+    }
 
     // What a user reaches: the first active object of that name, as the scenario's commands do.
     bool click(const std::string& name) {
