@@ -127,6 +127,10 @@ std::optional<StampPicture> CatalogueDatabase::picture(std::string_view name) {
     return store_->picture(name);
 }
 
+std::vector<std::string> CatalogueDatabase::pictureNames() {
+    return store_->pictureNames();
+}
+
 bool CatalogueDatabase::loadSampleCatalogue(std::string* error) {
     return reported(error, [&] { store_->loadSampleCatalogue(); });
 }

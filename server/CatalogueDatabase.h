@@ -41,6 +41,8 @@ public:
     bool addPicture(std::string_view name, const StampPicture& picture, std::string* error = nullptr);
     // Nothing for an unknown name; throws DatabaseError on a fault of the store.
     std::optional<StampPicture> picture(std::string_view name);
+    // Every picture's name; throws DatabaseError on a fault of the store.
+    std::vector<std::string> pictureNames();
     // Replaces the stamps and pictures with the sample catalogue.
     bool loadSampleCatalogue(std::string* error = nullptr);
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
     // "\" escaping), or whose year equals `value`.
     virtual std::vector<CatalogueStamp> find(Field field, std::string_view value) = 0;
     virtual std::optional<StampPicture> picture(std::string_view name) = 0;
+    virtual std::vector<std::string> pictureNames() = 0;
     virtual std::size_t stampCount() = 0;
 
     // Each one transaction, durable once it returns.

@@ -1,5 +1,7 @@
 #include "server/PlainFileName.h"
 
+#include <initializer_list>
+
 namespace tarvena {
 
 bool isPlainFileName(std::string_view name) {
@@ -10,6 +12,29 @@ bool isPlainFileName(std::string_view name) {
         if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7f) return false;
     }
     return true;
+}
+
+}  // namespace tarvena
+
+namespace tarvena {
+
+namespace {
+
+bool hasExtension(std::string_view name, std::initializer_list<std::string_view> extensions) {
+    for (const auto extension : extensions) {
+        if (name.size() > extension.size() && name.ends_with(extension)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool isBundleFileName(std::string_view name) {
+    return isPlainFileName(name) && hasExtension(name, {".bundle"});
+}
+
+bool isPictureFileName(std::string_view name) {
+    return isPlainFileName(name) && hasExtension(name, {".jpg", ".jpeg", ".png"});
 }
 
 }  // namespace tarvena

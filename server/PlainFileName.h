@@ -8,3 +8,11 @@ namespace tarvena {
 bool isPlainFileName(std::string_view name);
 
 }  // namespace tarvena
+
+namespace tarvena {
+
+// The files of the app's layout: plain names with a bundle's or a picture's extension.
+bool isBundleFileName(std::string_view name);
+bool isPictureFileName(std::string_view name);
+
+}  // namespace tarvena

@@ -159,6 +159,15 @@ std::optional<StampPicture> PostgresCatalogueStore::picture(std::string_view nam
     });
 }
 
+std::vector<std::string> PostgresCatalogueStore::pictureNames() {
+    return withConnection([](PostgresConnection& connection) {
+        const auto rows = connection.run("SELECT name FROM pictures ORDER BY name", {});
+        std::vector<std::string> names;
+        for (int row = 0; row < rows.rows(); ++row) names.push_back(rows.text(row, 0));
+        return names;
+    });
+}
+
 std::size_t PostgresCatalogueStore::stampCount() {
     return withConnection([](PostgresConnection& connection) {
         return static_cast<std::size_t>(std::stoull(connection.run("SELECT count(*)::text FROM stamps", {}).text(0, 0)));

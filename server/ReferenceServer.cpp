@@ -53,13 +53,6 @@ std::optional<FormFields> readForm(const httplib::Request& request, const httpli
     return form;
 }
 
-bool hasExtension(std::string_view name, std::initializer_list<std::string_view> extensions) {
-    for (const auto extension : extensions) {
-        if (name.size() > extension.size() && name.ends_with(extension)) return true;
-    }
-    return false;
-}
-
 void refuse(httplib::Response& response, int status) {
     response.status = status;
     response.set_content("", kReplyType);
@@ -194,7 +187,7 @@ void ReferenceServer::contact(const FormFields& form, httplib::Response& respons
 void ReferenceServer::bundle(const httplib::Request& request, httplib::Response& response) const {
     // The library has decoded the path already, so "..%2F" arrives here as "../" and is refused.
     const std::string name = request.matches[1];
-    if (contentFolder_ < 0 || !isPlainFileName(name) || !hasExtension(name, {".bundle"})) {
+    if (contentFolder_ < 0 || !isBundleFileName(name)) {
         return refuse(response, 404);
     }
     const int fd = ::openat(contentFolder_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -243,7 +236,7 @@ void ReferenceServer::fitRangeToBundle(httplib::Request& request) const {
 
 void ReferenceServer::picture(const httplib::Request& request, httplib::Response& response) {
     const std::string name = request.matches[1];
-    if (!isPlainFileName(name) || !hasExtension(name, {".jpg", ".jpeg", ".png"})) return refuse(response, 404);
+    if (!isPictureFileName(name)) return refuse(response, 404);
     std::optional<StampPicture> found;
     try {
         found = catalogue_->picture(name);

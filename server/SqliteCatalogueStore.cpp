@@ -187,6 +187,14 @@ std::optional<StampPicture> SqliteCatalogueStore::picture(std::string_view name)
     }
 }
 
+std::vector<std::string> SqliteCatalogueStore::pictureNames() {
+    auto connection = pool_.acquire();
+    auto& statement = connection->cached("SELECT name FROM pictures ORDER BY name");
+    std::vector<std::string> names;
+    while (statement.step()) names.push_back(statement.text(0));
+    return names;
+}
+
 std::size_t SqliteCatalogueStore::stampCount() {
     auto connection = pool_.acquire();
     auto& statement = connection->cached("SELECT count(*) FROM stamps");

@@ -24,6 +24,7 @@ public:
 
     std::vector<CatalogueStamp> find(Field field, std::string_view value) override;
     std::optional<StampPicture> picture(std::string_view name) override;
+    std::vector<std::string> pictureNames() override;
     std::size_t stampCount() override;
     void storeContact(std::string_view nombre, std::string_view mail, std::string_view mensaje) override;
     void addStamp(const CatalogueStamp& stamp) override;

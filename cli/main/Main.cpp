@@ -1,13 +1,11 @@
 #include <CLI/CLI.hpp>
-#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
-#include <thread>
 
 #include "cli/Play.h"
+#include "cli/ServeCommands.h"
 #include "platform/bundle/BundlePacker.h"
-#include "server/ReferenceServer.h"
 
 namespace {
 
@@ -16,29 +14,6 @@ std::filesystem::path defaultDataFolder() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "tarvena";
     return std::filesystem::current_path() / "tarvena-data";
-}
-
-std::atomic<bool> stopRequested{false};
-
-int serve(int port, const std::filesystem::path& catalogue, const std::filesystem::path& content) {
-    tarvena::ServerOptions options;
-    options.port = port;
-    options.catalogue = catalogue;
-    options.content = content;
-    std::error_code ec;
-    if (catalogue.has_parent_path()) std::filesystem::create_directories(catalogue.parent_path(), ec);
-    tarvena::ReferenceServer server(options);
-    std::string error;
-    if (!server.start(&error)) {
-        std::cerr << "tarvena: " << error << "\n";
-        return 1;
-    }
-    std::cout << "Serving the catalogue and content at " << server.baseUrl() << std::endl;
-    std::signal(SIGINT, [](int) { stopRequested = true; });
-    std::signal(SIGTERM, [](int) { stopRequested = true; });
-    while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    server.stop();
-    return 0;
 }
 
 }  // namespace
@@ -65,12 +40,7 @@ int main(int argc, char** argv) {
     playCmd->add_flag("--json", play.json, "Print the trace as JSON lines");
     playCmd->add_option("--timeline", timeline, "Also write the trace as an HTML page");
 
-    int port = 8731;
-    std::string catalogue, content;
-    auto* serveCmd = app.add_subcommand("serve", "Serve the reference catalogue and the content bundles");
-    serveCmd->add_option("--port", port, "Port on 127.0.0.1")->check(CLI::Range(0, 65535));
-    serveCmd->add_option("--catalogue", catalogue, "SQLite catalogue (created on first use)");
-    serveCmd->add_option("--content", content, "Folder of packed bundles");
+    tarvena::ServeCommands serveCommands(app);
 
     std::string bundleSource, bundleOut;
     auto* bundleCmd = app.add_subcommand("bundle", "Pack a content bundle from its source description");
@@ -98,10 +68,8 @@ int main(int argc, char** argv) {
         if (!timeline.empty()) play.timeline = timeline;
         return tarvena::play(play);
     }
-    if (*serveCmd) {
-        auto install = tarvena::InstallPaths::detect();
-        return serve(port, catalogue.empty() ? defaultDataFolder() / "server" / "catalogue.sqlite" : std::filesystem::path(catalogue),
-                     content.empty() ? install.content : std::filesystem::path(content));
+    if (serveCommands.chosen()) {
+        return serveCommands.run(defaultDataFolder() / "server" / "catalogue.sqlite", tarvena::InstallPaths::detect().content);
     }
     return 0;
 }

@@ -1,0 +1,100 @@
+#include "cli/ServeCommands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+#include "server/CatalogueDatabase.h"
+#include "server/ContentExport.h"
+#include "server/DatabaseError.h"
+#include "server/ReferenceServer.h"
+
+namespace tarvena {
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+const char* const kCatalogueHelp = "SQLite file (created on first use) or postgresql://USER@HOST:PORT/DATABASE";
+
+int failed(const std::string& message) {
+    std::cerr << "tarvena: " << message << "\n";
+    return 1;
+}
+
+}  // namespace
+
+ServeCommands::ServeCommands(CLI::App& app) {
+    serve_ = app.add_subcommand("serve", "Serve the reference catalogue and the content bundles");
+    serve_->add_option("--port", port_, "Port to listen on (0: a free one)")->check(CLI::Range(0, 65535));
+    serve_->add_option("--host", host_, "Address to listen on");
+    serve_->add_option("--catalogue", catalogue_, kCatalogueHelp);
+    serve_->add_option("--content", content_, "Folder of packed bundles");
+    serve_->add_option("--public-url", publicUrl_,
+                       "Address clients reach the server under (a proxy in front), for picture links; ends in /");
+
+    export_ = app.add_subcommand("export-content", "Write the bundles and pictures as plain files for a static server");
+    export_->add_option("folder", exportFolder_, "Folder to write into")->required();
+    export_->add_option("--catalogue", catalogue_, kCatalogueHelp);
+    export_->add_option("--content", content_, "Folder of packed bundles");
+
+    loadSample_ = app.add_subcommand("load-sample", "Replace the stamps and pictures of a catalogue with the sample");
+    loadSample_->add_option("--catalogue", catalogue_, kCatalogueHelp);
+}
+
+bool ServeCommands::chosen() const {
+    return serve_->parsed() || export_->parsed() || loadSample_->parsed();
+}
+
+int ServeCommands::run(const std::filesystem::path& defaultCatalogue, const std::filesystem::path& defaultContent) {
+    const std::string catalogue = catalogue_.empty() ? defaultCatalogue.string() : catalogue_;
+    const std::filesystem::path content = content_.empty() ? defaultContent : std::filesystem::path(content_);
+    if (serve_->parsed()) return serve(catalogue, content);
+    if (export_->parsed()) return exportContent(catalogue, content);
+    return loadSample(catalogue);
+}
+
+int ServeCommands::serve(const std::string& catalogue, const std::filesystem::path& content) {
+    if (!publicUrl_.empty() && !publicUrl_.ends_with("/")) publicUrl_ += "/";
+    ReferenceServer server({.catalogue = catalogue, .content = content, .host = host_, .port = port_,
+                            .publicUrl = publicUrl_});
+    std::string error;
+    if (!server.start(&error)) return failed(error);
+    std::cout << "Serving the catalogue and content at " << server.baseUrl() << std::endl;
+    std::signal(SIGINT, [](int) { stopRequested = true; });
+    std::signal(SIGTERM, [](int) { stopRequested = true; });
+    while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    server.stop();
+    return 0;
+}
+
+int ServeCommands::exportContent(const std::string& catalogue, const std::filesystem::path& content) {
+    try {
+        // The links in the catalogue are not written out, so their address does not matter here.
+        CatalogueDatabase database(catalogue, "http://127.0.0.1/");
+        std::string error;
+        std::size_t written = 0;
+        if (!tarvena::exportContent(database, content, exportFolder_, &error, &written)) return failed(error);
+        std::cout << "Wrote " << written << " files under " << exportFolder_ << std::endl;
+        return 0;
+    } catch (const DatabaseError& error) {
+        return failed(error.what());
+    }
+}
+
+int ServeCommands::loadSample(const std::string& catalogue) {
+    try {
+        CatalogueDatabase database(catalogue, "http://127.0.0.1/");
+        std::string error;
+        if (!database.loadSampleCatalogue(&error)) return failed(error);
+        std::cout << "Loaded the sample catalogue: " << database.stampCount() << " stamps" << std::endl;
+        return 0;
+    } catch (const DatabaseError& error) {
+        return failed(error.what());
+    }
+}
+
+}  // namespace tarvena
