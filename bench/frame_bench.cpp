@@ -41,7 +41,7 @@ std::unique_ptr<tarvena::AppHost> mainScene(const std::filesystem::path& data) {
     host->launch(std::string("01_PrincipalRA"));
     auto& w = host->world();
     w.frame(1.0 / 60);
-    for (const char* t : {"Luna", "Catedral", "Palacio", "Astronauta", "Mirtel", "Navidad", "Caldereta"})
+    for (const char* t : {"Luna", "Catedral", "Palacio", "Astronauta", "Mirtel", "Navidad", "Caldereta", "Magdalena"})
         w.tracker().report(t, runtime::TargetStatus::Tracked, runtime::StatusInfo::Normal);
     for (int i = 0; i < 60 * 30; ++i) w.frame(1.0 / 60);  // past every step of every timeline
     return host;
