@@ -254,4 +254,10 @@ TEST_F(PlayProgram, TheHuntAndTheGalleryScenariosPlayTheirWholeWay) {
         for (const auto& line : c.notSeen) EXPECT_EQ(r.out.find(line), std::string::npos) << line << "\n" << r.out;
         EXPECT_EQ(r.out.find("log error"), std::string::npos) << r.out;
     }
+    // A second run over the first one's data takes the Magdalena bundle from the cache.
+    auto again = runProgram("play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/hunt.scn --data " +
+                            (dir / "data0").string());
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("/tarvena/Assets/Android/magdalena.bundle cached"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("11.000 anim PanelFelicitacion Abierto=true"), std::string::npos) << again.out;
 }
