@@ -16,7 +16,13 @@ void ParticleSystem::set(State s) {
 
 void ParticleSystem::apply(State s, bool withChildren) {
     if (!withChildren) return set(s);
-    for (auto* p : object().getComponentsInChildren<ParticleSystem>(true)) p->set(s);
+    applyBelow(object(), s);
+}
+
+void ParticleSystem::applyBelow(SceneObject& o, State s) {
+    for (auto& c : o.components())
+        if (auto* p = dynamic_cast<ParticleSystem*>(c.get()); p && c->isAlive()) p->set(s);
+    for (auto* child : o.transform().children()) applyBelow(child->object(), s);
 }
 
 void ParticleSystem::play(bool withChildren) { apply(State::Playing, withChildren); }

@@ -29,6 +29,8 @@ private:
     State state_ = State::Stopped;
     double stoppedAt_ = -1e9;
     void apply(State s, bool withChildren);
+    // Walks the subtree in place, so a stop asked for every frame allocates nothing.
+    static void applyBelow(SceneObject& o, State s);
     void set(State s);
 };
 
