@@ -1,7 +1,10 @@
 #include "cli/TimelineWriter.h"
 
 #include <fmt/format.h>
-#include <fstream>
+
+#include <sstream>
+
+#include "platform/settings/AtomicFile.h"
 
 namespace tarvena {
 
@@ -22,7 +25,7 @@ std::string escape(const std::string& s) {
 }  // namespace
 
 bool writeTimeline(const std::filesystem::path& file, const std::vector<runtime::TraceEvent>& events) {
-    std::ofstream out(file);
+    std::ostringstream out;
     out << "<!doctype html><meta charset=\"utf-8\"><title>Tarvena run</title>"
            "<style>body{font-family:sans-serif}td{padding:2px 8px}tr:nth-child(even){background:#eee}"
            ".log{color:#a00}</style><table><tr><th>time</th><th>kind</th><th>subject</th><th>detail</th></tr>\n";
@@ -30,7 +33,8 @@ bool writeTimeline(const std::filesystem::path& file, const std::vector<runtime:
         out << fmt::format("<tr class=\"{}\"><td>{:.3f}</td><td>{}</td><td>{}</td><td>{}</td></tr>\n", escape(e.kind),
                            e.time, escape(e.kind), escape(e.subject), escape(e.detail));
     out << "</table>\n";
-    return static_cast<bool>(out.flush());
+    // Written whole or not at all, so a failed write never leaves half a page over the last one.
+    return !runtime::AtomicFile::write(file, out.str());
 }
 
 }  // namespace tarvena

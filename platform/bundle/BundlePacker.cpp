@@ -1,11 +1,11 @@
 #include "platform/bundle/BundlePacker.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/bundle/BundleCodec.h"
 #include "platform/core/SceneLibrary.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/settings/AtomicFile.h"
 
 namespace runtime {
 
@@ -28,20 +28,10 @@ bool packBundleFile(const std::filesystem::path& source, const std::filesystem::
     std::vector<std::uint8_t> bytes;
     std::string why;
     if (!packBundle(description, bytes, &why)) return fail(source.string() + ": " + why);
-    std::filesystem::path temporary = out;
-    temporary += ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) return fail("cannot write " + temporary.string());
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!file.flush()) return fail("cannot write " + temporary.string());
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, out, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        return fail("cannot write " + out.string());
-    }
+    // Replaced whole or not at all: a build cut short never leaves a torn bundle to be served.
+    if (auto failure = AtomicFile::write(
+            out, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+        return fail(*failure);
     return true;
 }
 
