@@ -42,5 +42,6 @@ function(tarvena_test name)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE TARVENA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              TARVENA_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 240)
+  # Labelled with the executable's name, so a preset can run the tests of some folders only.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 240 LABELS ${name})
 endfunction()
