@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -42,7 +43,11 @@ int connectToServer() {
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(server().port()));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) std::abort();
+    // Local ports run out for a moment under a million connections; a refusal means the server is down.
+    for (int attempt = 0; ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0; ++attempt) {
+        if ((errno != EADDRNOTAVAIL && errno != EAGAIN) || attempt > 10000) std::abort();
+        ::usleep(1000);
+    }
     return fd;
 }
 
@@ -68,6 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ::shutdown(fd, SHUT_WR);
     drain(fd);
+    // Closed with a reset, so that the fuzzer's own side keeps no port in TIME_WAIT.
+    linger hard{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
     ::close(fd);
     return 0;
 }
