@@ -1,9 +1,12 @@
 #include "app/AppClasses.h"
 
+#include "platform/physics/PhysicsClasses.h"
+
 namespace tarvena {
 
 void registerAppClasses(runtime::ClassRegistry& registry) {
     runtime::registerEngineClasses(registry);
+    runtime::registerPhysicsClasses(registry);
     registerFrameClasses(registry);
     registerTargetClasses(registry);
     registerExperienceClasses(registry);

@@ -79,8 +79,9 @@ void ScenarioDriver::apply(runtime::World& world, const ScenarioCommand& c) {
                 s->setValue(static_cast<float>(c.numbers.at(0)));
             break;
         case Kind::Gyro:
-            world.device().gyroRate = {static_cast<float>(c.numbers.at(0)), static_cast<float>(c.numbers.at(1)),
-                                       static_cast<float>(c.numbers.at(2))};
+            world.device().gyroscope().setRotationRate({static_cast<float>(c.numbers.at(0)),
+                                                        static_cast<float>(c.numbers.at(1)),
+                                                        static_cast<float>(c.numbers.at(2))});
             break;
         case Kind::Permission: world.device().answerPermission(c.subject, c.text == "grant"); break;
         case Kind::Pause: world.tracker().pause(true); break;

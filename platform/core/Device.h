@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "platform/core/Gyroscope.h"
+
 namespace runtime {
 
 class Trace;
@@ -24,9 +26,11 @@ public:
     };
     // The screen as the app sees it in the current orientation.
     ScreenSize screen() const;
-    // The gyroscope's unbiased rotation rate, rad/s per device axis.
-    glm::vec3 gyroRate{0.f};
-    bool gyroEnabled = false;
+    // The mark between a number's whole part and its fraction in the phone's region ("1.5" or
+    // "1,5"), for numbers the app shows.
+    char decimalMark = '.';
+
+    Gyroscope& gyroscope() { return gyroscope_; }
 
     bool hasPermission(const std::string& name) const { return granted_.count(name) > 0; }
     // Asks the user; the answer (from the scenario) arrives later through answerPermission.
@@ -47,6 +51,7 @@ public:
 
 private:
     Trace& trace_;
+    Gyroscope gyroscope_;
     std::set<std::string> granted_;
     std::string orientation_ = "portrait";
 };

@@ -7,6 +7,7 @@
 #include "platform/core/ParticleSystem.h"
 #include "platform/core/Transform.h"
 #include "platform/core/Renderer.h"
+#include "platform/core/SplinePath.h"
 #include "platform/core/Ui.h"
 #include "platform/core/VideoPlayer.h"
 
@@ -30,6 +31,7 @@ void registerEngineClasses(ClassRegistry& r) {
     r.add<Slider>("Slider");
     r.add<InputField>("InputField");
     r.add<ImageTarget>("ImageTarget");
+    r.add<SplinePath>("SplinePath");
 }
 
 }  // namespace runtime

@@ -18,6 +18,7 @@ class Component;
 struct AudioClip;
 struct VideoClip;
 struct Material;
+struct Mesh;
 struct Sprite;
 struct Listener;
 
@@ -60,10 +61,12 @@ public:
     virtual void field(const char*, float&) {}
     virtual void field(const char*, std::string&) {}
     virtual void field(const char*, glm::vec3&) {}
+    virtual void field(const char*, std::vector<glm::vec3>&) {}
     virtual void field(const char*, std::shared_ptr<const AudioClip>&) {}
     virtual void field(const char*, std::shared_ptr<const VideoClip>&) {}
     virtual void field(const char*, std::shared_ptr<const Material>&) {}
     virtual void field(const char*, std::shared_ptr<const Sprite>&) {}
+    virtual void field(const char*, std::shared_ptr<const Mesh>&) {}
     virtual void field(const char*, std::vector<Listener>&) {}
     virtual void refField(const char*, RefBase&, const RefKind&) {}
     virtual void refListField(const char*, RefList&, const RefKind&) {}

@@ -1,7 +1,9 @@
 #pragma once
+#include <glm/vec3.hpp>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace runtime {
 
@@ -21,6 +23,14 @@ struct Material {
     std::string name;
 };
 
+// Triangles for a mesh collider: `triangles` holds three vertex indices per triangle, each
+// below the number of vertices (the scene loader checks it).
+struct Mesh {
+    std::string name;
+    std::vector<glm::vec3> vertices;
+    std::vector<int> triangles;
+};
+
 // Packaged resources by name ("audio/luna_es"), shared by every scene that names them.
 class Resources {
 public:
@@ -28,11 +38,13 @@ public:
     std::shared_ptr<const VideoClip> video(const std::string& name) const { return find(video_, name); }
     std::shared_ptr<const Material> material(const std::string& name) const { return find(materials_, name); }
     std::shared_ptr<const Sprite> sprite(const std::string& name) const { return find(sprites_, name); }
+    std::shared_ptr<const Mesh> mesh(const std::string& name) const { return find(meshes_, name); }
 
     void add(std::shared_ptr<const AudioClip> c) { audio_[c->name] = std::move(c); }
     void add(std::shared_ptr<const VideoClip> c) { video_[c->name] = std::move(c); }
     void add(std::shared_ptr<const Material> m) { materials_[m->name] = std::move(m); }
     void add(const std::string& name, std::shared_ptr<const Sprite> s) { sprites_[name] = std::move(s); }
+    void add(std::shared_ptr<const Mesh> m) { meshes_[m->name] = std::move(m); }
 
 private:
     template <class T>
@@ -45,6 +57,7 @@ private:
     std::map<std::string, std::shared_ptr<const VideoClip>> video_;
     std::map<std::string, std::shared_ptr<const Material>> materials_;
     std::map<std::string, std::shared_ptr<const Sprite>> sprites_;
+    std::map<std::string, std::shared_ptr<const Mesh>> meshes_;
 };
 
 }  // namespace runtime

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -17,6 +18,13 @@ namespace {
 
 constexpr std::size_t kMaxDepth = 64;
 constexpr std::size_t kMaxObjects = 100000;
+// A mesh collider's size, and how far out its corners may lie: enough for any course of ours,
+// little enough that the collision library's trees stay small and its arithmetic sound.
+constexpr std::size_t kMaxMeshVertices = 1u << 18;
+constexpr std::size_t kMaxMeshTriangles = 1u << 18;
+constexpr float kMaxCoordinate = 1e6f;
+// Points of a path and the like.
+constexpr std::size_t kMaxPointList = 1u << 16;
 
 [[noreturn]] void throwSceneError(const std::string& file, std::string_view object, std::string_view field,
                                   const std::string& what) {
@@ -70,6 +78,19 @@ public:
     void field(const char* name, glm::vec3& v) override {
         if (auto* j = take(name)) v = vec3(*j, name);
     }
+    void field(const char* name, std::vector<glm::vec3>& v) override {
+        auto* j = take(name);
+        if (!j) return;
+        if (!j->is_array()) fail(name, "expected a list of [x, y, z]");
+        if (j->size() > kMaxPointList) fail(name, fmt::format("more than {} points", kMaxPointList));
+        v.clear();
+        v.reserve(j->size());
+        for (auto& p : *j) {
+            v.push_back(vec3(p, name));
+            if (!std::isfinite(v.back().x) || !std::isfinite(v.back().y) || !std::isfinite(v.back().z))
+                fail(name, "expected finite numbers");
+        }
+    }
     void field(const char* name, std::shared_ptr<const AudioClip>& v) override {
         if (auto* j = take(name)) v = resource(*j, name, [&](const auto& n) { return world_.resources().audio(n); });
     }
@@ -81,6 +102,9 @@ public:
     }
     void field(const char* name, std::shared_ptr<const Sprite>& v) override {
         if (auto* j = take(name)) v = resource(*j, name, [&](const auto& n) { return world_.resources().sprite(n); });
+    }
+    void field(const char* name, std::shared_ptr<const Mesh>& v) override {
+        if (auto* j = take(name)) v = resource(*j, name, [&](const auto& n) { return world_.resources().mesh(n); });
     }
     void field(const char* name, std::vector<Listener>& v) override {
         auto* j = take(name);
@@ -193,6 +217,14 @@ private:
     }
 };
 
+bool isVec3(const json& j) {
+    return j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number();
+}
+
+glm::vec3 vec3Of(const json& j) {
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
 }  // namespace
 
 struct SceneLoader::Pending {
@@ -203,6 +235,37 @@ struct SceneLoader::Pending {
 
 void SceneLoader::fail(const std::string& object, const std::string& field, const std::string& what) const {
     throwSceneError(file_, object, field, what);
+}
+
+std::shared_ptr<const Mesh> SceneLoader::readMesh(const json& e, std::string name) const {
+    const std::string field = "resources.meshes." + name;
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = std::move(name);
+    auto vertices = e.find("vertices");
+    auto triangles = e.find("triangles");
+    if (vertices == e.end() || !vertices->is_array() || triangles == e.end() || !triangles->is_array())
+        fail("", field, "a mesh needs \"vertices\" ([x, y, z] each) and \"triangles\" (vertex indices)");
+    if (vertices->size() > kMaxMeshVertices) fail("", field, fmt::format("more than {} vertices", kMaxMeshVertices));
+    if (triangles->size() % 3 != 0) fail("", field, "\"triangles\" must hold three indices per triangle");
+    if (triangles->size() / 3 > kMaxMeshTriangles)
+        fail("", field, fmt::format("more than {} triangles", kMaxMeshTriangles));
+    mesh->vertices.reserve(vertices->size());
+    for (auto& v : *vertices) {
+        if (!isVec3(v)) fail("", field, "each vertex must be [x, y, z]");
+        const glm::vec3 p = vec3Of(v);
+        for (int i = 0; i < 3; ++i)
+            if (!(std::fabs(p[i]) <= kMaxCoordinate))
+                fail("", field, fmt::format("a vertex lies beyond {:g}", kMaxCoordinate));
+        mesh->vertices.push_back(p);
+    }
+    mesh->triangles.reserve(triangles->size());
+    for (auto& i : *triangles) {
+        if (!i.is_number_integer() || i.get<long long>() < 0 ||
+            i.get<long long>() >= static_cast<long long>(mesh->vertices.size()))
+            fail("", field, "each index must name one of the mesh's vertices");
+        mesh->triangles.push_back(static_cast<int>(i.get<long long>()));
+    }
+    return mesh;
 }
 
 void SceneLoader::loadResources(const json& r) {
@@ -233,6 +296,7 @@ void SceneLoader::loadResources(const json& r) {
         world_.resources().add(std::make_shared<const VideoClip>(VideoClip{named(e, "video"), length(e, "video")}));
     for (auto& e : list("materials"))
         world_.resources().add(std::make_shared<const Material>(Material{named(e, "materials")}));
+    for (auto& e : list("meshes")) world_.resources().add(readMesh(e, named(e, "meshes")));
     for (auto& e : list("sprites")) {
         auto s = std::make_shared<Sprite>();
         s->name = named(e, "sprites");
@@ -242,14 +306,6 @@ void SceneLoader::loadResources(const json& r) {
 }
 
 namespace {
-
-bool isVec3(const json& j) {
-    return j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number();
-}
-
-glm::vec3 vec3Of(const json& j) {
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-}
 
 std::size_t depthOf(const json& j, std::size_t depth) {
     if (depth > kMaxDepth) return depth;
@@ -318,7 +374,7 @@ SceneObject* SceneLoader::createTree(const json& node, SceneObject* parent, bool
             return vec3Of(*v);
         };
         o->transform().setLocalPosition(vec(position, "position", glm::vec3(0.f)));
-        o->transform().setLocalRotation(glm::quat(glm::radians(vec(rotation, "rotation", glm::vec3(0.f)))));
+        o->transform().setLocalRotation(Transform::worldTurn(vec(rotation, "rotation", glm::vec3(0.f))));
         o->transform().setLocalScale(vec(scale, "scale", glm::vec3(1.f)));
     }
     if (components) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,7 @@ namespace runtime {
 
 class World;
 class SceneObject;
+struct Mesh;
 
 // Raised for anything wrong in a scene (or bundle) description; the message names the file,
 // the object and the field.
@@ -53,6 +55,7 @@ private:
     std::size_t objectCount_ = 0;
     struct Pending;
     void loadResources(const nlohmann::json& resources);
+    std::shared_ptr<const Mesh> readMesh(const nlohmann::json& entry, std::string name) const;
     void abandon();
     SceneObject* createTree(const nlohmann::json& node, SceneObject* parent, bool isTemplate,
                             std::vector<Pending>& pending);

@@ -25,6 +25,7 @@ namespace runtime {
 
 class Behaviour;
 class ClassRegistry;
+class PhysicsWorld;
 class SettingsStore;
 class WebClient;
 
@@ -70,6 +71,9 @@ public:
     void setWeb(std::unique_ptr<WebClient> w);
     // Step 4 of each frame: the physics world reports trigger contacts found since the last frame.
     void setPhysicsStep(std::function<void(World&)> step) { physicsStep_ = std::move(step); }
+    // The physics world behaviours ask (ray casts, character moves); null when none is installed.
+    PhysicsWorld* physics() const { return physics_.get(); }
+    void setPhysics(std::shared_ptr<PhysicsWorld> physics) { physics_ = std::move(physics); }
 
     // The classes that scene and bundle files may name.
     const ClassRegistry* classes() const { return classes_; }
@@ -157,6 +161,7 @@ private:
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<WebClient> web_;
     std::function<void(World&)> physicsStep_;
+    std::shared_ptr<PhysicsWorld> physics_;
 
     const ClassRegistry* classes_ = nullptr;
     std::map<std::string, std::string> runSettings_;

@@ -11,6 +11,10 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Collider.h"
 #include "platform/core/World.h"
+#include "platform/physics/CapsuleMover.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/ControllerHit.h"
+#include "platform/physics/TriangleMeshShape.h"
 #include "platform/physics/TriggerInterest.h"
 
 namespace runtime {
@@ -40,9 +44,23 @@ struct ShapeKey {
     std::string shape;
     glm::vec3 size{0.f};
     glm::vec3 scale{0.f};
-    bool matches(std::string_view s, const glm::vec3& z, const glm::vec3& c) const {
-        return size == z && scale == c && sameText(shape, s);
+    std::shared_ptr<const Mesh> mesh;  // only for "mesh" colliders with triangles
+    bool matches(std::string_view s, const glm::vec3& z, const glm::vec3& c, const Mesh* m) const {
+        return size == z && scale == c && mesh.get() == m && sameText(shape, s);
     }
+};
+
+// The triangles a collider collides with, if it is a mesh collider that has any.
+const Mesh* trianglesOf(const Collider& c) {
+    return c.mesh && !c.mesh->triangles.empty() && sameText(c.shapeName, "mesh") ? c.mesh.get() : nullptr;
+}
+
+// A body's shape: a primitive of the library's, or a triangle mesh.
+struct Shape {
+    std::unique_ptr<btCollisionShape> primitive;
+    std::unique_ptr<TriangleMeshShape> mesh;
+    btCollisionShape& get() { return mesh ? mesh->shape() : *primitive; }
+    explicit operator bool() const { return primitive || mesh; }
 };
 
 glm::vec3 lossyScale(const glm::mat4& m) {
@@ -54,19 +72,25 @@ float positive(float v) {
 }
 
 // Box "size" is the whole box, as in the scene files; spheres and capsules take their radius
-// from x and a capsule its whole height (caps included) from y. Meshes carry no triangles
-// here, so they collide as their box.
-std::unique_ptr<btCollisionShape> makeShape(const ShapeKey& k) {
+// from x and a capsule its whole height (caps included) from y. A mesh collider without
+// triangles collides as its box.
+Shape makeShape(const ShapeKey& k) {
+    Shape shape;
     const glm::vec3 s = k.size * k.scale;
-    if (k.shape == "sphere")
-        return std::make_unique<btSphereShape>(positive(k.size.x) *
-                                               positive(std::max({k.scale.x, k.scale.y, k.scale.z})));
-    if (k.shape == "capsule") {
+    if (k.mesh) {
+        shape.mesh = std::make_unique<TriangleMeshShape>(k.mesh, k.scale);
+    } else if (k.shape == "sphere") {
+        shape.primitive = std::make_unique<btSphereShape>(positive(k.size.x) *
+                                                          positive(std::max({k.scale.x, k.scale.y, k.scale.z})));
+    } else if (k.shape == "capsule") {
         const float radius = positive(k.size.x) * positive(std::max(k.scale.x, k.scale.z));
         const float height = positive(s.y);
-        return std::make_unique<btCapsuleShape>(radius, std::max(0.f, height - 2 * radius));
+        shape.primitive = std::make_unique<btCapsuleShape>(radius, std::max(0.f, height - 2 * radius));
+    } else {
+        shape.primitive =
+            std::make_unique<btBoxShape>(btVector3(positive(s.x) / 2, positive(s.y) / 2, positive(s.z) / 2));
     }
-    return std::make_unique<btBoxShape>(btVector3(positive(s.x) / 2, positive(s.y) / 2, positive(s.z) / 2));
+    return shape;
 }
 
 // The shape again in plain numbers, for the quick answers of the narrow phase.
@@ -77,26 +101,34 @@ struct Solid {
     float halfHeight = 0.f;   // capsule, along y, caps excluded
     float bound = 0.f;        // radius of a sphere around the whole shape
 
-    static Solid of(const btCollisionShape& shape) {
+    static Solid of(Shape& shape) {
         Solid s;
-        s.type = shape.getShapeType();
+        s.type = shape.get().getShapeType();
+        if (shape.mesh) {
+            s.bound = shape.mesh->reach();
+            return s;
+        }
+        const btCollisionShape& primitive = *shape.primitive;
         if (s.type == SPHERE_SHAPE_PROXYTYPE) {
-            s.radius = static_cast<const btSphereShape&>(shape).getRadius();
+            s.radius = static_cast<const btSphereShape&>(primitive).getRadius();
             s.bound = s.radius;
         } else if (s.type == CAPSULE_SHAPE_PROXYTYPE) {
-            const auto& c = static_cast<const btCapsuleShape&>(shape);
+            const auto& c = static_cast<const btCapsuleShape&>(primitive);
             s.radius = c.getRadius();
             s.halfHeight = c.getHalfHeight();
             s.bound = s.radius + s.halfHeight;
         } else {
-            s.half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            s.half = static_cast<const btBoxShape&>(primitive).getHalfExtentsWithMargin();
             s.bound = s.half.length();
         }
         return s;
     }
 
-    // Whether a ball (in world space) lies wholly inside this shape placed at `at`.
+    // Whether a ball (in world space) lies wholly inside this shape placed at `at`; never for a mesh,
+    // which has no inside.
     bool holds(const btTransform& at, const btVector3& center, float r) const {
+        if (type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE && type != BOX_SHAPE_PROXYTYPE)
+            return false;
         if (type == SPHERE_SHAPE_PROXYTYPE) return (center - at.getOrigin()).length() + r <= radius;
         const btVector3 local = at.invXform(center);
         if (type == CAPSULE_SHAPE_PROXYTYPE) {
@@ -128,7 +160,7 @@ struct PhysicsWorld::Body {
     std::uint64_t order = 0;  // first seen; keeps reports in a stable order from run to run
     std::uint64_t seen = 0;
     ShapeKey key;
-    std::unique_ptr<btCollisionShape> shape;
+    Shape shape;
     Solid solid;
     btCollisionObject object;
     bool inWorld = false;
@@ -178,16 +210,26 @@ PhysicsWorld::~PhysicsWorld() {
 std::shared_ptr<PhysicsWorld> PhysicsWorld::install(World& world) {
     auto physics = std::make_shared<PhysicsWorld>();
     world.setPhysicsStep([physics](World& w) { physics->step(w); });
+    world.setPhysics(physics);
     return physics;
 }
 
 namespace {
 
 // World placement of a collider's centre, its world rotation and the scale its shape takes:
-// without matrices while every scale up the chain is uniform, as it nearly always is.
+// without matrices while every scale up the chain is uniform, as it nearly always is. A
+// character controller's capsule stands upright at its object's position, its centre offset
+// along the world's axes.
 void placement(const Collider& c, glm::vec3& center, glm::quat& rotation, glm::vec3& scale) {
     const Transform& t = c.object().transform();
     float uniform = 1.f;
+    if (c.upright()) {
+        const glm::vec3 lossy = t.uniformScaleChain(uniform) ? glm::vec3(std::fabs(uniform)) : lossyScale(t.localToWorld());
+        scale = lossy;
+        center = t.position() + c.center * lossy;
+        rotation = glm::quat(1.f, 0.f, 0.f, 0.f);
+        return;
+    }
     if (t.uniformScaleChain(uniform)) {
         center = t.transformPoint(c.center);
         scale = glm::vec3(std::fabs(uniform));
@@ -257,11 +299,12 @@ void PhysicsWorld::mirror(Collider& c, const std::vector<Behaviour*>& listeners)
     glm::vec3 center, scale;
     glm::quat r;
     placement(c, center, r, scale);
-    if (!b.shape || !b.key.matches(c.shapeName, c.size, scale)) {
-        b.key = ShapeKey{c.shapeName, c.size, scale};
+    const Mesh* triangles = trianglesOf(c);
+    if (!b.shape || !b.key.matches(c.shapeName, c.size, scale, triangles)) {
+        b.key = ShapeKey{c.shapeName, c.size, scale, triangles ? c.mesh : nullptr};
         b.shape = makeShape(b.key);
-        b.solid = Solid::of(*b.shape);
-        b.object.setCollisionShape(b.shape.get());
+        b.solid = Solid::of(b.shape);
+        b.object.setCollisionShape(&b.shape.get());
         reinsert = true;
     }
     btTransform t;
@@ -305,7 +348,7 @@ void PhysicsWorld::updateBounds(Body& b) {
         return;
     }
     btVector3 lo, hi;
-    b.shape->getAabb(b.object.getWorldTransform(), lo, hi);
+    b.shape.get().getAabb(b.object.getWorldTransform(), lo, hi);
     const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     broadphase_->setAabb(b.object.getBroadphaseHandle(), lo - margin, hi + margin, dispatcher_.get());
 }
@@ -490,11 +533,12 @@ bool PhysicsWorld::raycast(World& world, const glm::vec3& origin, const glm::vec
         bool hitTriggers;
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
-            if (hitTriggers) return true;
             auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
             auto* body = static_cast<const Body*>(object->getUserPointer());
             const Collider* c = body ? body->collider.get() : nullptr;
-            return c && !c->isTrigger;
+            if (!c || (!hitTriggers && c->isTrigger)) return false;
+            // A ray that starts inside a collider does not meet it (a character's ray from its middle).
+            return !body->solid.holds(object->getWorldTransform(), m_rayFromWorld, 0.f);
         }
     } callback(from, to, hitTriggers);
     collisionWorld_->rayTest(from, to, callback);
@@ -506,6 +550,67 @@ bool PhysicsWorld::raycast(World& world, const glm::vec3& origin, const glm::vec
     hit.normal = glm::normalize(toGlm(callback.m_hitNormalWorld));
     hit.distance = callback.m_closestHitFraction * reach;
     return true;
+}
+
+bool PhysicsWorld::blocksControllers(const btCollisionObject& object) {
+    auto* body = static_cast<const Body*>(object.getUserPointer());
+    const Collider* c = body ? body->collider.get() : nullptr;
+    // The mirror follows the scene at each step; what was switched off since then is already out.
+    return c && !c->isTrigger && c->enabled() && c->object().activeInHierarchy();
+}
+
+unsigned PhysicsWorld::moveController(World& world, CharacterController& controller, const glm::vec3& motion,
+                                      std::vector<ControllerHit>& hits) {
+    // Other colliders stand where the last step (or ray cast) saw them; the controller's own
+    // body follows its object at once, so a placement from outside is seen before the move.
+    auto found = bodies_.find(&controller);
+    if (found == bodies_.end() || found->second->collider.get() != &controller || !found->second->inWorld) {
+        sync(world);
+        found = bodies_.find(&controller);
+        if (found == bodies_.end() || !found->second->inWorld) return CollisionNone;
+    }
+    Body& body = *found->second;
+    glm::vec3 center, scale;
+    glm::quat rotation;
+    placement(controller, center, rotation, scale);
+    if (!body.key.matches(controller.shapeName, controller.size, scale, nullptr)) {
+        sync(world);  // resized: the mirror makes its capsule again
+        found = bodies_.find(&controller);
+        if (found == bodies_.end() || !found->second->inWorld) return CollisionNone;
+    }
+    Body& b = *found->second;
+    const glm::vec3 offset = center - controller.object().transform().position();
+    const float uniform = std::max({scale.x, scale.y, scale.z});
+
+    contacts_.clear();
+    CapsuleMover mover(*collisionWorld_, b.object, static_cast<const btConvexShape&>(b.shape.get()),
+                       &PhysicsWorld::blocksControllers, controller.settings(uniform));
+    const glm::vec3 start = center;
+    const unsigned flags = mover.move(center, motion, controller.moveState(), contacts_);
+
+    btTransform t;
+    t.setIdentity();
+    t.setOrigin(toBt(center));
+    b.object.setWorldTransform(t);
+    updateBounds(b);
+    controller.object().transform().setPosition(center - offset);
+
+    const glm::vec3 moved = center - start;
+    const float length = glm::length(moved);
+    for (const MoveContact& c : contacts_) {
+        auto* other = static_cast<const Body*>(c.object->getUserPointer());
+        Collider* collider = other ? other->collider.get() : nullptr;
+        if (!collider) continue;
+        ControllerHit hit;
+        hit.controller = &controller;
+        hit.collider = collider;
+        hit.point = c.point;
+        hit.normal = c.normal;
+        hit.moveDirection = length > 0 ? moved / length : glm::vec3(0.f);
+        hit.moveLength = length;
+        hits.push_back(hit);
+    }
+    return flags;
 }
 
 }  // namespace runtime

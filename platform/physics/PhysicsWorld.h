@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/physics/CapsuleMover.h"
 #include "platform/physics/RaycastHit.h"
 
+class btCollisionObject;
 class btCollisionWorld;
 class btCollisionDispatcher;
 class btDefaultCollisionConfiguration;
@@ -18,9 +20,11 @@ struct btBroadphasePair;
 namespace runtime {
 
 class Behaviour;
+class CharacterController;
 class Collider;
 class Component;
 struct ClassInfo;
+struct ControllerHit;
 class SceneObject;
 class World;
 
@@ -45,8 +49,13 @@ public:
     // Brings the mirror up to date with the scene without reporting anything.
     void sync(World& world);
     // The nearest enabled collider along the ray within maxDistance (triggers included unless told).
+    // A ray that starts inside a box, sphere or capsule does not meet it.
     bool raycast(World& world, const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                  RaycastHit& hit, bool hitTriggers = true);
+    // Moves a character controller through the solid colliders (see CapsuleMover); the colliders
+    // it met go to `hits`, once each. Returns the move's CollisionFlags.
+    unsigned moveController(World& world, CharacterController& controller, const glm::vec3& motion,
+                            std::vector<ControllerHit>& hits);
 
     std::size_t colliderCount() const { return bodies_.size(); }
 
@@ -91,6 +100,7 @@ private:
     std::size_t seenCount_ = 0;
     std::vector<Found> found_;
     std::vector<Touch> next_;
+    std::vector<MoveContact> contacts_;
 
     enum class Kind { Collider, Behaviour, Other };
     // Direct-mapped by class: a frame asks once per component, from a handful of classes.
@@ -99,6 +109,7 @@ private:
     std::vector<std::pair<const ClassInfo*, Kind>> knownKinds_;
     Kind kindOf(Component& c);
 
+    static bool blocksControllers(const btCollisionObject& object);
     void mirror(Collider& c, const std::vector<Behaviour*>& listeners);
     void updateBounds(Body& b);
     // Whether the two shapes of an overlapping broadphase pair touch.
