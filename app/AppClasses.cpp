@@ -14,6 +14,7 @@ void registerAppClasses(runtime::ClassRegistry& registry) {
     registerCatalogueClasses(registry);
     registerContactClasses(registry);
     registerCollectionClasses(registry);
+    registerSkiClasses(registry);
 }
 
 }  // namespace tarvena

@@ -14,5 +14,6 @@ void registerCalendarClasses(runtime::ClassRegistry& registry);    // calendar/
 void registerCatalogueClasses(runtime::ClassRegistry& registry);   // catalogue/
 void registerContactClasses(runtime::ClassRegistry& registry);     // contact/
 void registerCollectionClasses(runtime::ClassRegistry& registry);  // collection/: the hunt and the gallery
+void registerSkiClasses(runtime::ClassRegistry& registry);         // ski/
 
 }  // namespace tarvena
