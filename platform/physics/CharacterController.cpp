@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Trace.h"
 #include "platform/core/World.h"
 #include "platform/physics/ControllerHit.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -40,6 +41,10 @@ CapsuleMover::Settings CharacterController::settings(float scale) {
     s.stepOffset = std::max(0.f, finiteOr(stepOffset, 0.f)) * scale;
     s.minWalkableNormalY = std::cos(glm::radians(std::clamp(finiteOr(slopeLimit, 45.f), 0.f, 89.f)));
     return s;
+}
+
+void CharacterController::inspect(std::vector<TraceField>& fields) const {
+    fields.push_back({"grounded", isGrounded()});
 }
 
 unsigned CharacterController::move(const glm::vec3& motion) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "platform/core/Collider.h"
 #include "platform/physics/CapsuleMover.h"
@@ -26,6 +27,7 @@ public:
     // What the last move met.
     unsigned collisionFlags() const { return flags_; }
     bool isGrounded() const { return (flags_ & CollisionBelow) != 0; }
+    void inspect(std::vector<TraceField>& fields) const override;
 
     template <class V>
     void describe(V& v) {

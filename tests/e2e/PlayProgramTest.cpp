@@ -261,3 +261,27 @@ TEST_F(PlayProgram, TheHuntAndTheGalleryScenariosPlayTheirWholeWay) {
     EXPECT_NE(again.out.find("/tarvena/Assets/Android/magdalena.bundle cached"), std::string::npos) << again.out;
     EXPECT_NE(again.out.find("11.000 anim PanelFelicitacion Abierto=true"), std::string::npos) << again.out;
 }
+
+// The ski game as its scenario plays it, twice over the same data: the speed chosen at the end
+// of the first run is the speed of the second.
+TEST_F(PlayProgram, TheSkiScenarioPlaysAWholeRunAndTheNextRunKeepsTheChosenSpeed) {
+    const std::string play = "play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/ski.scn --data " +
+                             (dir / "data").string();
+    auto first = runProgram(play);
+    ASSERT_EQ(first.status, 0) << first.err;
+    for (const char* line :
+         {"1.017 scene SkiScene index=6\n1.017 orientation landscape-left", "2.000 text StartText \"3\"",
+          "5.000 text StartText \"GO!\"", "6.000 active StartText false", "6.000 audio EsquiadorAvance play audio/esqui",
+          "12.217 text ScoreText \"Puntos : 1\"", "14.733 anim EsquiadorAvance Caida2!",
+          "14.733 audio EsquiadorAvance oneshot audio/caida", "16.500 audio EsquiadorAvance play audio/esqui",
+          "text ScoreText \"Puntos : 3\"", "active FinalCanvas true", "text PuntosFinal \"Puntos : 3\"",
+          "38.000 setting Speed=12", "39.017 scene SkiScene index=6", "41.017 scene 01_PrincipalRA index=1",
+          "41.017 orientation portrait"})
+        EXPECT_NE(first.out.find(line), std::string::npos) << line;
+    EXPECT_EQ(first.out.find("log error"), std::string::npos) << first.out.substr(0, 4000);
+
+    auto second = runProgram(play);
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out.find("12.217 text ScoreText \"Puntos : 1\""), std::string::npos) << "faster now";
+    EXPECT_NE(second.out.find("text ScoreText \"Puntos : 1\""), std::string::npos);
+}
