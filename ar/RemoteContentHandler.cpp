@@ -33,7 +33,7 @@ runtime::Task RemoteContentHandler::GetContentBundle() {
         bool& raised;
         explicit Flag(bool& f) : raised(f) { raised = true; }
         ~Flag() { raised = false; }
-    } flag(downloading_);
+    } flag(downloading_.raised);
     if (!world().hasWeb()) {
         world().log().error("WWW download had an error:no web client");
         co_return;

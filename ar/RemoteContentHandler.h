@@ -31,7 +31,7 @@ public:
     runtime::Task GetContentBundle();
 
     // A bundle task is under way. Members may run tasks of their own beside it.
-    bool downloading() const { return downloading_; }
+    bool downloading() const { return downloading_.raised; }
 
     template <class V>
     void describe(V& v) {
@@ -51,7 +51,13 @@ protected:
     std::string bundleAddress() const;
 
 private:
-    bool downloading_ = false;
+    // Follows the bundle task, which a copy of the handler does not get.
+    struct TaskFlag {
+        bool raised = false;
+        TaskFlag() = default;
+        TaskFlag(const TaskFlag&) {}
+        TaskFlag& operator=(const TaskFlag&) { return *this; }
+    } downloading_;
 };
 
 }  // namespace tarvena
