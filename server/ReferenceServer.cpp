@@ -91,7 +91,7 @@ bool ReferenceServer::start(std::string* error) {
     };
     if (http_) return fail("the server is already running");
 
-    auto http = std::make_unique<HttpServer>();
+    auto http = std::make_unique<HttpServer>(HttpLimits{.workers = options_.workers});
     http->set_payload_max_length(kMaxBodyBytes);
     errno = 0;
     const int port = http->bindAndListen(options_.host, options_.port);

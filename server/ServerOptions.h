@@ -13,6 +13,7 @@ struct ServerOptions {
     // Where clients reach this server (a proxy in front, say), for the picture links in search
     // replies; this server's own address when empty. Ends in "/".
     std::string publicUrl;
+    std::size_t workers = 0;  // threads that serve requests; 0: two per core
 };
 
 }  // namespace tarvena

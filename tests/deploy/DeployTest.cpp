@@ -39,21 +39,6 @@ ProgramRun runProgram(const std::filesystem::path& folder, const std::string& na
     return {status, readText(folder / (name + ".out")), readText(folder / (name + ".err"))};
 }
 
-// The rows of a PostgreSQL query as text.
-std::vector<Row> postgresRows(const std::string& uri, const std::string& sql) {
-    PGconn* connection = PQconnectdb(uri.c_str());
-    PGresult* result = PQexec(connection, sql.c_str());
-    std::vector<Row> rows;
-    for (int row = 0; row < PQntuples(result); ++row) {
-        Row values;
-        for (int column = 0; column < PQnfields(result); ++column) values.emplace_back(PQgetvalue(result, row, column));
-        rows.push_back(values);
-    }
-    PQclear(result);
-    PQfinish(connection);
-    return rows;
-}
-
 // One PostgreSQL cluster, the content exported from it, two `tarvena serve` processes on it and
 // nginx in front of them, shared by the tests below. Set up once; a server that cannot start skips them.
 class DeployTest : public ::testing::Test {

@@ -19,6 +19,21 @@ inline std::string readText(const std::filesystem::path& file) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The rows of a PostgreSQL query as text.
+inline std::vector<std::vector<std::string>> postgresRows(const std::string& uri, const std::string& sql) {
+    PGconn* connection = PQconnectdb(uri.c_str());
+    PGresult* result = PQexec(connection, sql.c_str());
+    std::vector<std::vector<std::string>> rows;
+    for (int row = 0; row < PQntuples(result); ++row) {
+        std::vector<std::string> values;
+        for (int column = 0; column < PQnfields(result); ++column) values.emplace_back(PQgetvalue(result, row, column));
+        rows.push_back(values);
+    }
+    PQclear(result);
+    PQfinish(connection);
+    return rows;
+}
+
 // A port nobody listens on now (the kernel's pick; another process could take it before we do).
 inline int freePort() {
     const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -48,7 +63,9 @@ bool waitUntil(Ready&& ready, ChildProcess& process, std::chrono::seconds limit 
 class PostgresCluster {
 public:
     // Nothing, with the reason in `whyNot`, when the cluster cannot be made or started.
-    static std::unique_ptr<PostgresCluster> start(const std::filesystem::path& folder, std::string& whyNot) {
+    // `durable`: every commit reaches the disk, as in production; tests run without that.
+    static std::unique_ptr<PostgresCluster> start(const std::filesystem::path& folder, std::string& whyNot,
+                                                  bool durable = false) {
         const std::string bin = serverFolder();
         if (bin.empty()) {
             whyNot = "PostgreSQL's server programs are not installed (initdb under /usr/lib/postgresql)";
@@ -83,7 +100,8 @@ public:
         cluster->server_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{bin + "/postgres", "-D", (folder / "data").string(), "-p",
                                      std::to_string(cluster->port_), "-k", (folder / "socket").string(), "-c",
-                                     "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c", "max_connections=200"},
+                                     "listen_addresses=127.0.0.1", "-c", durable ? "fsync=on" : "fsync=off", "-c",
+                                     "max_connections=200"},
             folder / "postgres.out", log, cluster->user_);
         const std::string probe = cluster->uri("postgres");
         if (!waitUntil([&] { return PQping(probe.c_str()) == PQPING_OK; }, *cluster->server_)) {
