@@ -322,8 +322,29 @@ void HttpServer::runWorker() {
 
 void HttpServer::serve(ConnectionPtr connection) {
     ConnectionStream stream(connection->socket, connection->readAhead, Clock::now() + limits_.requestDeadline);
-    closeRequested = false;
     const bool lastRequest = stopping_ || ++connection->served >= limits_.requestsPerConnection;
+    const bool keepOpen = answerOne(stream, lastRequest);
+    {
+        std::lock_guard lock(mutex_);
+        active_.erase(connection->socket);
+    }
+    if (!keepOpen || stream.broken() || stopping_) {
+        close(std::move(connection));
+    } else {
+        giveBack(std::move(connection));
+    }
+}
+
+std::size_t HttpServer::serveStream(httplib::Stream& stream) {
+    std::size_t answered = 0;
+    for (bool keepOpen = true; keepOpen && stream.is_readable();) {
+        keepOpen = answerOne(stream, ++answered >= limits_.requestsPerConnection);
+    }
+    return answered;
+}
+
+bool HttpServer::answerOne(httplib::Stream& stream, bool lastRequest) {
+    closeRequested = false;
     bool closedByClient = false;
     const bool answered = process_request(stream, lastRequest, closedByClient, [this](httplib::Request& request) {
         // One range of a file at most, and only of a file: several ranges would be assembled in
@@ -333,15 +354,7 @@ void HttpServer::serve(ConnectionPtr connection) {
         }
         if (setup_) setup_(request);
     });
-    {
-        std::lock_guard lock(mutex_);
-        active_.erase(connection->socket);
-    }
-    if (!answered || closedByClient || lastRequest || closeRequested || stream.broken() || stopping_) {
-        close(std::move(connection));
-    } else {
-        giveBack(std::move(connection));
-    }
+    return answered && !closedByClient && !lastRequest && !closeRequested;
 }
 
 void HttpServer::giveBack(ConnectionPtr connection) {

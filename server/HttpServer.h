@@ -61,6 +61,11 @@ public:
 
     std::size_t openConnections() const { return open_.load(); }
 
+    // Serves the requests read from `stream` one after another, as one connection would carry them,
+    // on the calling thread, until the stream ends or the connection would close; for fuzzing and
+    // tests without sockets. Returns how many requests were answered.
+    std::size_t serveStream(httplib::Stream& stream);
+
 private:
     using Clock = std::chrono::steady_clock;
     struct Connection {
@@ -84,6 +89,8 @@ private:
 
     void runWorker();
     void serve(ConnectionPtr connection);
+    // Answers one request; false when the connection must close after it.
+    bool answerOne(httplib::Stream& stream, bool lastRequest);
     void giveBack(ConnectionPtr connection);
     void close(ConnectionPtr connection);
 

@@ -84,6 +84,10 @@ std::size_t ReferenceServer::openConnections() const {
     return http_ ? http_->openConnections() : 0;
 }
 
+std::size_t ReferenceServer::serveStream(httplib::Stream& stream) {
+    return http_ ? http_->serveStream(stream) : 0;
+}
+
 bool ReferenceServer::start(std::string* error) {
     auto fail = [error](std::string message) {
         if (error != nullptr) *error = std::move(message);

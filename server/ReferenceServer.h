@@ -8,6 +8,7 @@
 #include "server/ServerOptions.h"
 
 namespace httplib {
+class Stream;
 struct Request;
 struct Response;
 }  // namespace httplib
@@ -40,6 +41,9 @@ public:
     void stop();
     std::size_t requestCount() const { return requests_.load(); }
     std::size_t openConnections() const;
+    // Serves the requests in `stream` on the calling thread, as a connection would carry them (for
+    // fuzzing); the server must be started. Returns how many were answered.
+    std::size_t serveStream(httplib::Stream& stream);
 
 private:
     void route(HttpServer& http);
