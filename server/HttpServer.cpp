@@ -156,7 +156,7 @@ void HttpServer::runLoop() {
                 [[maybe_unused]] const auto ignored = ::read(wake_, &drained, sizeof drained);
                 takeReturned();
             } else {
-                examine(socket);
+                examine(socket, events[i].events);
             }
         }
         const auto now = Clock::now();
@@ -214,10 +214,12 @@ void HttpServer::wait(ConnectionPtr connection) {
     examine(socket);
 }
 
-void HttpServer::examine(int socket) {
+void HttpServer::examine(int socket, std::uint32_t events) {
     const auto found = waiting_.find(socket);
     if (found == waiting_.end()) return;  // an event from before the connection went to a worker
     Connection& connection = *found->second;
+    if (connection.lingering) return drop(connection);
+    if ((events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0) connection.hungUp = true;
 
     const std::string_view readAhead = connection.readAhead.pending();
     const std::size_t room = limits_.maxHeadBytes - std::min(limits_.maxHeadBytes, readAhead.size());
@@ -243,10 +245,14 @@ void HttpServer::examine(int socket) {
         head = joined;
     }
     if (head.find(kHeadEnd) == std::string_view::npos) {
-        if (arrived < limits_.maxHeadBytes) return;  // more to come
+        if (arrived < limits_.maxHeadBytes && !connection.hungUp) return;  // more to come
+        if (arrived < limits_.maxHeadBytes) return closeWaiting(socket);     // and never will
         [[maybe_unused]] const auto ignored =
             ::send(socket, kHeadTooLarge.data(), kHeadTooLarge.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        return closeWaiting(socket);
+        ::shutdown(socket, SHUT_WR);
+        connection.lingering = true;
+        connection.deadline = Clock::now() + limits_.lingerTime;
+        return drop(connection);
     }
 
     ::epoll_ctl(epoll_, EPOLL_CTL_DEL, socket, nullptr);
@@ -257,6 +263,16 @@ void HttpServer::examine(int socket) {
         queue_.push_back(std::move(ready));
     }
     ready_.notify_one();
+}
+
+void HttpServer::drop(Connection& connection) {
+    char discarded[16384];
+    for (;;) {
+        const ssize_t got = ::recv(connection.socket, discarded, sizeof discarded, MSG_DONTWAIT);
+        if (got > 0) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+        return closeWaiting(connection.socket);  // the client has closed its side too
+    }
 }
 
 void HttpServer::closeWaiting(int socket) {
@@ -295,9 +311,9 @@ void HttpServer::takeReturned() {
         std::lock_guard lock(mutex_);
         returned.swap(returned_);
     }
-    const auto deadline = Clock::now() + limits_.idleTimeout;
+    const auto now = Clock::now();
     for (auto& connection : returned) {
-        connection->deadline = deadline;
+        connection->deadline = now + (connection->lingering ? limits_.lingerTime : limits_.idleTimeout);
         connection->idle = true;
         wait(std::move(connection));
     }
@@ -328,11 +344,13 @@ void HttpServer::serve(ConnectionPtr connection) {
         std::lock_guard lock(mutex_);
         active_.erase(connection->socket);
     }
-    if (!keepOpen || stream.broken() || stopping_) {
-        close(std::move(connection));
-    } else {
-        giveBack(std::move(connection));
+    if (stream.broken() || stopping_ || (!keepOpen && !closeRequested)) return close(std::move(connection));
+    if (!keepOpen) {
+        // Our side is done; the loop drops what the client still sends, then closes.
+        ::shutdown(connection->socket, SHUT_WR);
+        connection->lingering = true;
     }
+    giveBack(std::move(connection));
 }
 
 std::size_t HttpServer::serveStream(httplib::Stream& stream) {

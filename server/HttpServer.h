@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -27,6 +28,8 @@ struct HttpLimits {
     std::chrono::milliseconds idleTimeout{5000};
     // Once the head is whole: reading the body and writing the reply, on a worker.
     std::chrono::milliseconds requestDeadline{30000};
+    // How long a refused request's remaining bytes are read and dropped before the connection closes.
+    std::chrono::milliseconds lingerTime{1000};
     std::size_t maxHeadBytes = 16 * 1024;
     // Past this, the connection that has waited longest for a request is closed to admit a new one.
     std::size_t maxConnections = 8192;
@@ -73,6 +76,11 @@ private:
         ReadAhead readAhead;
         Clock::time_point deadline;
         bool idle = false;  // kept alive between requests, no byte of the next one yet
+        // Answered and closing while the client may still be sending (a body we refused): what
+        // arrives is read and dropped for a moment, so that the kernel does not answer it with a
+        // reset that could destroy our reply before the client has read it.
+        bool lingering = false;
+        bool hungUp = false;  // the client has sent its last byte
         std::size_t served = 0;
     };
     using ConnectionPtr = std::unique_ptr<Connection>;
@@ -80,7 +88,8 @@ private:
     void runLoop();
     void acceptAll();
     void admit(int socket);
-    void examine(int socket);
+    void examine(int socket, std::uint32_t events = 0);
+    void drop(Connection& connection);
     void wait(ConnectionPtr connection);
     void closeWaiting(int socket);
     bool closeLongestWaiting();

@@ -17,8 +17,9 @@ constexpr std::string_view kHello = "GET /hello HTTP/1.1\r\nHost: x\r\n\r\n";
 
 class HttpServerTest : public ::testing::Test {
 protected:
-    void start(HttpLimits limits) {
+    void start(HttpLimits limits, const std::function<void(HttpServer&)>& configure = {}) {
         server = std::make_unique<HttpServer>(limits);
+        if (configure) configure(*server);
         server->Get("/hello", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("hello", "text/plain");
         });
@@ -95,6 +96,36 @@ TEST_F(HttpServerTest, AHeadThatKeepsTricklingIsClosedAtItsDeadline) {
     }
     EXPECT_TRUE(connection.closedByServer());
     EXPECT_LT(std::chrono::steady_clock::now() - begun, 2s);
+}
+
+TEST_F(HttpServerTest, AHeadCutShortByTheClientIsClosedAtOnce) {
+    start({.headDeadline = 10s});
+    RawConnection connection(port);
+    ASSERT_TRUE(connection.send("GET /hello HTTP/1.1\r\nHost: x\r\n"));
+    connection.finishSending();
+    const auto begun = std::chrono::steady_clock::now();
+    EXPECT_EQ(connection.readUntilClosed(5s), "");
+    EXPECT_TRUE(connection.closedByServer());
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, 2s);
+}
+
+// The reply to a request refused before its body was read arrives although the client goes on
+// sending: the rest is read and dropped rather than answered with a reset.
+TEST_F(HttpServerTest, ARefusedBodyStillLetsTheReplyThrough) {
+    // Refused from its head alone, as the catalogue server refuses a body past its limit.
+    start({}, [](HttpServer& http) {
+        http.set_pre_routing_handler([](const httplib::Request&, httplib::Response& response) {
+            response.status = 413;
+            HttpServer::closeAfterReply();
+            return httplib::Server::HandlerResponse::Handled;
+        });
+    });
+    httplib::Client client("127.0.0.1", port);
+    for (int round = 0; round < 20; ++round) {
+        const auto reply = client.Post("/slow", std::string(2 << 20, 'a'), "text/plain");
+        ASSERT_TRUE(reply) << round << ": " << httplib::to_string(reply.error());
+        EXPECT_EQ(reply->status, 413) << round;
+    }
 }
 
 TEST_F(HttpServerTest, AHeadPastTheLimitIs431AndClosed) {

@@ -34,6 +34,9 @@ public:
 
     bool connected() const { return connected_; }
 
+    // The client's last byte is sent: the server sees the end of the stream.
+    void finishSending() { ::shutdown(socket_, SHUT_WR); }
+
     bool send(std::string_view bytes) {
         while (!bytes.empty()) {
             const ssize_t sent = ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
