@@ -11,8 +11,7 @@
 #include <new>
 #include <vector>
 
-#include "cli/AppHost.h"
-#include "cli/Play.h"
+#include "bench/OfflineApp.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/World.h"
 
@@ -28,33 +27,8 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-std::unique_ptr<tarvena::AppHost> mainScene(const std::filesystem::path& data) {
-    auto install = tarvena::InstallPaths::detect();
-    tarvena::AppOptions o;
-    o.data = data;
-    o.scenes = install.scenes;
-    o.streamingAssets = install.streamingAssets;
-    o.content = install.content;
-    o.startServer = false;
-    o.offline = true;  // every experience's content is in the scene
-    auto host = std::make_unique<tarvena::AppHost>(o);
-    host->launch(std::string("01_PrincipalRA"));
-    auto& w = host->world();
-    w.frame(1.0 / 60);
-    for (const char* t : {"Luna", "Catedral", "Palacio", "Astronauta", "Mirtel", "Navidad", "Caldereta", "Magdalena"})
-        w.tracker().report(t, runtime::TargetStatus::Tracked, runtime::StatusInfo::Normal);
-    for (int i = 0; i < 60 * 30; ++i) w.frame(1.0 / 60);  // past every step of every timeline
-    return host;
-}
-
-std::filesystem::path scratch(const char* name) {
-    auto p = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(p);
-    return p;
-}
-
 void BM_MainSceneFrame(benchmark::State& state) {
-    auto host = mainScene(scratch("tarvena-bench-frame"));
+    auto host = bench::busyMainScene("tarvena-bench-frame");
     auto& w = host->world();
     std::size_t before = allocations;
     std::int64_t frames = 0;
@@ -70,7 +44,7 @@ BENCHMARK(BM_MainSceneFrame)->Unit(benchmark::kMicrosecond);
 void BM_TenMinutesAt60Fps(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto host = mainScene(scratch("tarvena-bench-ten"));
+        auto host = bench::busyMainScene("tarvena-bench-ten");
         state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < 60 * 600; ++i) host->world().frame(1.0 / 60);

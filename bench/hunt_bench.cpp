@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/AppHost.h"
-#include "cli/Play.h"
+#include "bench/OfflineApp.h"
 #include "collection/Detector_Magdalena.h"
 #include "collection/PanelSellosGaleria.h"
 #include "collection/SelloPerdido.h"
@@ -24,22 +23,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-std::unique_ptr<tarvena::AppHost> launchOffline(const char* folder, const char* scene) {
-    auto data = std::filesystem::temp_directory_path() / folder;
-    std::filesystem::remove_all(data);
-    auto install = tarvena::InstallPaths::detect();
-    tarvena::AppOptions o;
-    o.data = data;
-    o.scenes = install.scenes;
-    o.streamingAssets = install.streamingAssets;
-    o.content = install.content;
-    o.startServer = false;
-    o.offline = true;  // the hunt's content is in the scene
-    auto host = std::make_unique<tarvena::AppHost>(o);
-    host->launch(std::string(scene));
-    host->world().frame(kFrame);
-    return host;
-}
+using bench::launchOffline;
 
 void report(runtime::World& w, const char* target) {
     w.tracker().report(target, runtime::TargetStatus::Tracked, runtime::StatusInfo::Normal);

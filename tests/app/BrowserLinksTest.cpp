@@ -3,8 +3,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,17 +13,14 @@
 #include "platform/core/World.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/web/BrowserAddress.h"
+#include "tests/app/fake_opener/OpenerStarts.h"
 #include "tests/settings/TemporaryFolder.h"
 
 using namespace tarvena;
+using tarvena::testing::OpenerStart;
+using tarvena::testing::openerStarts;
 
 namespace {
-
-// How the fake opener was started: its parent's process id and its arguments.
-struct Start {
-    std::string parent;
-    std::vector<std::string> argv;
-};
 
 // A world with one tapped link object, links really opened through the fake opener, which
 // records every start into a folder of its own.
@@ -55,20 +50,9 @@ protected:
     void TearDown() override { ::unsetenv("TARVENA_OPENER_RECORD"); }
 
     // Every start of the opener so far, once each has ended.
-    std::vector<Start> starts() {
+    std::vector<OpenerStart> starts() {
         launcher.waitAll();
-        std::vector<Start> found;
-        for (const auto& entry : std::filesystem::directory_iterator(records)) {
-            if (entry.path().extension() != ".argv") continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::string bytes{std::istreambuf_iterator<char>(in), {}};
-            std::vector<std::string> parts;
-            for (std::size_t at = 0, end; (end = bytes.find('\0', at)) != std::string::npos; at = end + 1)
-                parts.push_back(bytes.substr(at, end - at));
-            if (parts.empty()) continue;
-            found.push_back({parts.front(), {parts.begin() + 1, parts.end()}});
-        }
-        return found;
+        return openerStarts(records);
     }
     std::size_t traced(const std::string& detailPart) const {
         std::size_t n = 0;
@@ -134,7 +118,7 @@ TEST_F(BrowserLinks, HostileAddressesAreRefusedOrReachTheOpenerUnchangedAsItsOne
         auto after = starts();
         if (a.opens) {
             ASSERT_EQ(after.size(), before + 1);
-            const Start* s = nullptr;
+            const OpenerStart* s = nullptr;
             for (auto& candidate : after)
                 if (candidate.argv.size() == 2 && candidate.argv[1] == a.url) s = &candidate;
             ASSERT_NE(s, nullptr) << "the opener did not get the address unchanged as its one argument";

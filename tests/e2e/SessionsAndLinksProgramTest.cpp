@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/fake_opener/OpenerStarts.h"
 #include "tests/e2e/ProgramRun.h"
 #include "tests/settings/TemporaryFolder.h"
 
@@ -72,16 +73,9 @@ TEST(SessionsAndLinksProgram, LinksReachTheOpenerOnlyWithOpenLinks) {
     // The program does not wait for its openers: give the last ones a moment to write.
     for (int wait = 0; wait < 500 && arguments.size() < pages.size(); ++wait) {
         arguments.clear();
-        for (const auto& entry : std::filesystem::directory_iterator(records)) {
-            if (entry.path().extension() != ".argv") continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::string bytes{std::istreambuf_iterator<char>(in), {}};
-            // Parent id, the opener, the address: three entries, each ended by a NUL.
-            std::vector<std::string> parts;
-            for (std::size_t at = 0, end; (end = bytes.find('\0', at)) != std::string::npos; at = end + 1)
-                parts.push_back(bytes.substr(at, end - at));
-            ASSERT_EQ(parts.size(), 3u) << bytes;
-            arguments.push_back(parts[2]);
+        for (const auto& start : tarvena::testing::openerStarts(records)) {
+            ASSERT_EQ(start.argv.size(), 2u) << "the opener and the address, nothing else";
+            arguments.push_back(start.argv[1]);
         }
         if (arguments.size() < pages.size()) usleep(10000);
     }

@@ -1,0 +1,41 @@
+#pragma once
+// The app as the benchmarks launch it: the offline build (every experience's content in the scene),
+// no server, a fresh scratch folder.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "cli/AppHost.h"
+#include "cli/Play.h"
+
+namespace bench {
+
+inline std::unique_ptr<tarvena::AppHost> launchOffline(const char* folder, const char* scene) {
+    auto data = std::filesystem::temp_directory_path() / folder;
+    std::filesystem::remove_all(data);
+    auto install = tarvena::InstallPaths::detect();
+    tarvena::AppOptions o;
+    o.data = data;
+    o.scenes = install.scenes;
+    o.streamingAssets = install.streamingAssets;
+    o.content = install.content;
+    o.startServer = false;
+    o.offline = true;
+    auto host = std::make_unique<tarvena::AppHost>(o);
+    host->launch(std::string(scene));
+    host->world().frame(1.0 / 60);
+    return host;
+}
+
+// The main AR scene as a user meets it at its busiest: every stamp in view, past every step of
+// every timeline.
+inline std::unique_ptr<tarvena::AppHost> busyMainScene(const char* folder) {
+    auto host = launchOffline(folder, "01_PrincipalRA");
+    auto& w = host->world();
+    for (const char* t : {"Luna", "Catedral", "Palacio", "Astronauta", "Mirtel", "Navidad", "Caldereta", "Magdalena"})
+        w.tracker().report(t, runtime::TargetStatus::Tracked, runtime::StatusInfo::Normal);
+    for (int i = 0; i < 60 * 30; ++i) w.frame(1.0 / 60);
+    return host;
+}
+
+}  // namespace bench
