@@ -73,7 +73,8 @@ void ScreenShotHandler::save(const runtime::RenderTarget& target) {
     // What a write killed half-way left behind.
     runtime::AtomicFile::removeLeftovers(path);
     std::string error;
-    if (!runtime::writePngFile(path, image, &error)) {
+    // Saved on the frame that took it: the quick encoding keeps that frame short.
+    if (!runtime::writePngFile(path, image, &error, runtime::PngEffort::Fastest)) {
         world().log().error("Screenshot not saved: " + error);
         return;
     }

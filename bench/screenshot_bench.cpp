@@ -71,16 +71,19 @@ void BM_BusyFrameWithScreenshot(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyFrameWithScreenshot)->Unit(benchmark::kMillisecond);
 
-// The peer: the same picture encoded and written through a temporary file and a rename, nothing else.
+// The peer: the same picture encoded and written through a temporary file and a rename, nothing
+// else; with the encoder's quick settings (as the screenshot uses them) and with its smallest.
 void BM_EncodeAndWriteOnly(benchmark::State& state) {
     auto folder = scratch("tarvena-bench-shot-peer");
     std::filesystem::create_directories(folder);
     auto picture = cameraPicture(1080, 1920);
+    const auto effort = state.range(0) ? runtime::PngEffort::Fastest : runtime::PngEffort::Smallest;
     for (auto _ : state)
-        if (!runtime::writePngFile(folder / "CameraScreenshot.png", *picture)) throw std::runtime_error("write failed");
+        if (!runtime::writePngFile(folder / "CameraScreenshot.png", *picture, nullptr, effort))
+            throw std::runtime_error("write failed");
     state.counters["png_bytes"] = static_cast<double>(std::filesystem::file_size(folder / "CameraScreenshot.png"));
 }
-BENCHMARK(BM_EncodeAndWriteOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeAndWriteOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -15,11 +15,16 @@ struct ContextDeleter {
 
 }  // namespace
 
-std::vector<std::uint8_t> PngEncoder::encode(const Picture& picture) {
+std::vector<std::uint8_t> PngEncoder::encode(const Picture& picture, PngEffort effort) {
     if (!picture.wellFormed()) return {};
     std::unique_ptr<spng_ctx, ContextDeleter> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!ctx) return {};
     if (spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1) != 0) return {};
+    if (effort == PngEffort::Fastest) {
+        // One row filter instead of trying all five per row, and the quickest deflate level.
+        if (spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_UP) != 0) return {};
+        if (spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 1) != 0) return {};
+    }
 
     spng_ihdr ihdr{};
     ihdr.width = static_cast<std::uint32_t>(picture.width);

@@ -46,8 +46,8 @@ bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-bool writePngFile(const std::filesystem::path& path, const Picture& picture, std::string* error) {
-    const std::vector<std::uint8_t> bytes = PngEncoder::encode(picture);
+bool writePngFile(const std::filesystem::path& path, const Picture& picture, std::string* error, PngEffort effort) {
+    const std::vector<std::uint8_t> bytes = PngEncoder::encode(picture, effort);
     if (bytes.empty()) {
         return fail(error, "cannot encode a " + std::to_string(picture.width) + "x" +
                                std::to_string(picture.height) + " picture as PNG");
