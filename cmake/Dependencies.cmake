@@ -28,3 +28,13 @@ endif()
 if(TARVENA_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# OpenCV from Debian's per-module packages (libopencv-<module>-dev), which ship headers and
+# libraries but no CMake package: only the modules the tracker needs.
+find_path(OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)
+add_library(opencv_tracking INTERFACE)
+target_include_directories(opencv_tracking SYSTEM INTERFACE ${OPENCV_INCLUDE_DIR})
+foreach(module core imgproc features2d calib3d video videoio)
+  find_library(OPENCV_${module}_LIBRARY opencv_${module} REQUIRED)
+  target_link_libraries(opencv_tracking INTERFACE ${OPENCV_${module}_LIBRARY})
+endforeach()

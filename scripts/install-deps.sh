@@ -8,6 +8,8 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev
   libspng-dev libturbojpeg0-dev libstb-dev libglm-dev libbullet-dev
   libcli11-dev libfmt-dev libpugixml-dev
+  libopencv-core-dev libopencv-imgproc-dev libopencv-features2d-dev libopencv-calib3d-dev
+  libopencv-video-dev libopencv-videoio-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   libpq-dev
