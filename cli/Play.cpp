@@ -11,6 +11,7 @@
 #include "app/StoredSettings.h"
 #include "cli/AppHost.h"
 #include "cli/FramePacer.h"
+#include "cli/CameraInput.h"
 #include "cli/ScenarioDriver.h"
 #include "cli/ScenarioParser.h"
 #include "cli/TimelineWriter.h"
@@ -114,6 +115,17 @@ int play(const PlayOptions& options) {
 
     ScenarioDriver driver(scenario);
     driver.attach(world);
+    std::unique_ptr<CameraInput> camera;
+    if (options.camera) {
+        try {
+            camera = std::make_unique<CameraInput>(
+                *options.camera, trackerDatasetFile(world.paths().persistentData, install.streamingAssets), options.cameraFov);
+        } catch (const std::exception& e) {
+            std::cerr << "tarvena: " << e.what() << "\n";
+            return 1;
+        }
+        camera->attach(world);
+    }
     try {
         host->launch(scenario.scene);
     } catch (const LaunchError& e) {

@@ -18,6 +18,9 @@ struct PlayOptions {
     std::string linkOpener = "xdg-open";  // started without a shell, the address its one argument
     bool json = false;
     std::optional<std::filesystem::path> timeline;
+    // Camera pictures for the tracker to see (a folder of numbered pictures or a video file).
+    std::optional<std::filesystem::path> camera;
+    double cameraFov = 60;  // the camera's horizontal field of view, degrees
 };
 
 // Plays the app from a scenario and prints its trace; returns the process exit status.

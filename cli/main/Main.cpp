@@ -5,6 +5,7 @@
 
 #include "cli/Play.h"
 #include "cli/ServeCommands.h"
+#include "cli/VisionCommands.h"
 #include "platform/bundle/BundlePacker.h"
 
 namespace {
@@ -39,6 +40,12 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     playCmd->add_flag("--json", play.json, "Print the trace as JSON lines");
     playCmd->add_option("--timeline", timeline, "Also write the trace as an HTML page");
+    std::string camera;
+    playCmd->add_option("--camera", camera,
+                        "Camera pictures for the tracker to see: a folder of numbered JPEG/PNG pictures or a video file");
+    playCmd->add_option("--camera-fov", play.cameraFov, "The camera's horizontal field of view in degrees")
+        ->check(CLI::Range(10.0, 170.0))
+        ->capture_default_str();
 
     tarvena::ServeCommands serveCommands(app);
 
@@ -47,10 +54,38 @@ int main(int argc, char** argv) {
     bundleCmd->add_option("source", bundleSource, "Source description (.json)")->required();
     bundleCmd->add_option("out", bundleOut, "Bundle file to write")->required();
 
+    auto install = tarvena::InstallPaths::detect();
+    const auto packagedDataset = install.streamingAssets / "ImageTargets" / "La_Cama_Sol.dat";
+    auto* datasetCmd = app.add_subcommand("dataset", "The tracker's dataset of printed stamps");
+    datasetCmd->require_subcommand(1);
+    std::string description = (install.streamingAssets / "ImageTargets" / "La_Cama_Sol.xml").string();
+    std::string designs = (install.streamingAssets.parent_path() / "stamps").string();
+    std::string datasetOut = packagedDataset.string();
+    auto* datasetBuild = datasetCmd->add_subcommand("build", "Make the dataset file from the stamps' designs");
+    datasetBuild->add_option("--description", description, "The dataset's description (.xml)")->capture_default_str();
+    datasetBuild->add_option("--designs", designs, "Folder of <target>.png designs")->capture_default_str();
+    datasetBuild->add_option("--out", datasetOut, "Dataset file to write (.dat)")->capture_default_str();
+
+    std::vector<std::string> trackFiles;
+    std::string trackDataset = packagedDataset.string();
+    double trackFov = 60;
+    auto* trackCmd = app.add_subcommand("track", "Say which stamps each picture shows");
+    trackCmd->add_option("pictures", trackFiles, "JPEG or PNG pictures")->required();
+    trackCmd->add_option("--dataset", trackDataset, "The tracker's dataset file")->capture_default_str();
+    trackCmd->add_option("--fov", trackFov, "The camera's horizontal field of view in degrees")
+        ->check(CLI::Range(10.0, 170.0))
+        ->capture_default_str();
+
     CLI11_PARSE(app, argc, argv);
     // A file-size limit fails the write that reaches it (EFBIG, reported like any failed write)
     // instead of killing the program.
     std::signal(SIGXFSZ, SIG_IGN);
+
+    if (*datasetBuild) return tarvena::buildTrackerDataset(description, designs, datasetOut, std::cerr);
+    if (*trackCmd) {
+        std::vector<std::filesystem::path> files(trackFiles.begin(), trackFiles.end());
+        return tarvena::trackPictures(files, trackDataset, trackFov, std::cout, std::cerr);
+    }
 
     if (*bundleCmd) {
         std::string error;
@@ -66,10 +101,11 @@ int main(int argc, char** argv) {
         play.data = data.empty() ? defaultDataFolder() : std::filesystem::path(data);
         if (!server.empty()) play.server = server;
         if (!timeline.empty()) play.timeline = timeline;
+        if (!camera.empty()) play.camera = camera;
         return tarvena::play(play);
     }
     if (serveCommands.chosen()) {
-        return serveCommands.run(defaultDataFolder() / "server" / "catalogue.sqlite", tarvena::InstallPaths::detect().content);
+        return serveCommands.run(defaultDataFolder() / "server" / "catalogue.sqlite", install.content);
     }
     return 0;
 }

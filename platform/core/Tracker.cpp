@@ -4,7 +4,9 @@
 #include <pugixml.hpp>
 
 #include "platform/core/ImageTarget.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Trace.h"
+#include "platform/core/Transform.h"
 
 namespace runtime {
 
@@ -60,6 +62,17 @@ void Tracker::report(const std::string& target, TargetStatus status, StatusInfo 
     auto targets = live_;
     for (auto& t : targets)
         if (t && t->targetName == target) t->update(status, info);
+}
+
+void Tracker::place(const std::string& target, const glm::vec3& position, const glm::quat& rotation,
+                    const Transform* viewpoint) {
+    const glm::vec3 world = viewpoint ? viewpoint->transformPoint(position) : position;
+    const glm::quat turn = viewpoint ? viewpoint->rotation() * rotation : rotation;
+    for (auto& t : live_) {
+        if (!t || t->targetName != target) continue;
+        t->object().transform().setPosition(world);
+        t->object().transform().setRotation(turn);
+    }
 }
 
 TargetStatus Tracker::statusOf(const std::string& target) const {

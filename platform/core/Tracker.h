@@ -1,6 +1,8 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@ namespace runtime {
 class ImageTarget;
 class Trace;
 class Log;
+class Transform;
 struct Picture;
 
 // The camera device behind the tracker: torch and focus. Whether the device has a torch
@@ -54,6 +57,10 @@ public:
     bool knows(const std::string& target) const;
 
     void report(const std::string& target, TargetStatus status, StatusInfo info);
+    // Places every image target of that name where the tracker sees it: `position` and `rotation`
+    // relative to `viewpoint` (the camera's transform; the world's origin when null).
+    void place(const std::string& target, const glm::vec3& position, const glm::quat& rotation,
+               const Transform* viewpoint);
     TargetStatus statusOf(const std::string& target) const;
     StatusInfo infoOf(const std::string& target) const;
 

@@ -400,4 +400,10 @@ void World::frameTicks(std::int64_t ticks) {
     runDestroys();
 }
 
+Component* World::activeCamera() const {
+    for (const auto& c : cameras_)
+        if (Component* camera = c.get(); camera && camera->enabled() && camera->object().activeInHierarchy()) return camera;
+    return nullptr;
+}
+
 }  // namespace runtime

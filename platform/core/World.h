@@ -123,6 +123,7 @@ public:
     void frameTicks(std::int64_t ticks);
     // Step 3 of each frame: the run's inputs for this frame (taps, clicks, tracker reports...).
     void setInputHook(std::function<void(World&)> hook) { input_ = std::move(hook); }
+    const std::function<void(World&)>& inputHook() const { return input_; }
 
     // Used by components and the loader.
     void componentAdded(Component& c);
@@ -136,6 +137,8 @@ public:
     void deactivated(SceneObject& object);
     // Cameras render every frame; behaviours on their objects get OnPostRender.
     void addCamera(Component& camera) { cameras_.emplace_back(&camera); }
+    // The first camera of the scene that is on, which the tracker sees through; null when none is.
+    Component* activeCamera() const;
     // An object became a root or stopped being one.
     void rootChanged(SceneObject& object);
     // Something that decides which behaviours run has changed.

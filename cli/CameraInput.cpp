@@ -1,0 +1,69 @@
+#include "cli/CameraInput.h"
+
+#include <stdexcept>
+
+#include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
+
+namespace tarvena {
+
+namespace {
+
+runtime::StampDataset readDataset(const std::filesystem::path& file) {
+    auto decoded = runtime::StampDatasetFile::read(file);
+    if (!decoded.dataset) throw std::runtime_error(decoded.error);
+    return std::move(*decoded.dataset);
+}
+
+runtime::StampTrackerSettings withFov(double fov) {
+    runtime::StampTrackerSettings s;
+    s.horizontalFovDegrees = fov;
+    return s;
+}
+
+}  // namespace
+
+std::filesystem::path trackerDatasetFile(const std::filesystem::path& persistent,
+                                         const std::filesystem::path& packaged) {
+    std::error_code ec;
+    auto extracted = persistent / "ImageTargets" / "La_Cama_Sol.dat";
+    return std::filesystem::exists(extracted, ec) ? extracted : packaged / "ImageTargets" / "La_Cama_Sol.dat";
+}
+
+CameraInput::CameraInput(const std::filesystem::path& recording, const std::filesystem::path& dataset,
+                         double fovDegrees)
+    : feed_(recording),
+      tracker_(std::make_shared<runtime::StampTracker>(readDataset(dataset), withFov(fovDegrees))) {}
+
+void CameraInput::attach(runtime::World& world) {
+    auto scripted = world.inputHook();
+    world.setInputHook([this, scripted](runtime::World& w) {
+        step(w);
+        if (scripted) scripted(w);
+    });
+}
+
+void CameraInput::step(runtime::World& world) {
+    if (pending_ && pending_->isDone()) {
+        apply(world, pending_->result());
+        pending_.reset();
+    }
+    std::string error;
+    // Past the end of the recording the camera sees nothing at all.
+    auto frame = std::make_shared<const runtime::Picture>(feed_.next(&error).value_or(runtime::Picture{}));
+    if (!error.empty()) world.log().error("Camera: skipped a frame: " + error);
+    world.tracker().camera().setPicture(frame->wellFormed() ? frame : nullptr);
+    pending_ = world.jobs().run<std::vector<runtime::StampReading>>(
+        [tracker = tracker_, frame] { return tracker->process(*frame); });
+}
+
+void CameraInput::apply(runtime::World& world, const std::vector<runtime::StampReading>& readings) {
+    runtime::Component* camera = world.activeCamera();
+    const runtime::Transform* viewpoint = camera ? &camera->object().transform() : nullptr;
+    for (const auto& r : readings) {
+        if (r.changed) world.tracker().report(r.target, r.status, r.info);
+        if (r.pose) world.tracker().place(r.target, r.pose->position, r.pose->rotation, viewpoint);
+    }
+}
+
+}  // namespace tarvena

@@ -1,0 +1,39 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/core/JobQueue.h"
+#include "platform/core/World.h"
+#include "platform/vision/CameraFeed.h"
+#include "platform/vision/StampTracker.h"
+
+namespace tarvena {
+
+// Camera pictures from a recording, seen by the tracker. Each frame's picture is recognised off
+// the main thread while the frame runs; what it saw reaches the app at the start of the next
+// frame's inputs, so a run gives the same statuses at the same frames on every machine.
+class CameraInput {
+public:
+    // Throws std::runtime_error naming what cannot be read (the recording or the dataset).
+    CameraInput(const std::filesystem::path& recording, const std::filesystem::path& dataset,
+                double fovDegrees);
+
+    // Runs before the world's other inputs (the scenario's commands).
+    void attach(runtime::World& world);
+
+private:
+    void step(runtime::World& world);
+    void apply(runtime::World& world, const std::vector<runtime::StampReading>& readings);
+
+    runtime::CameraFeed feed_;
+    std::shared_ptr<runtime::StampTracker> tracker_;
+    std::shared_ptr<runtime::Job<std::vector<runtime::StampReading>>> pending_;
+};
+
+// The tracker's dataset file of a data folder: the extracted copy when there is one, else the
+// packaged one.
+std::filesystem::path trackerDatasetFile(const std::filesystem::path& persistent,
+                                         const std::filesystem::path& packaged);
+
+}  // namespace tarvena

@@ -1,0 +1,75 @@
+#include "cli/VisionCommands.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/image/PictureDecoder.h"
+#include "platform/settings/AtomicFile.h"
+#include "platform/vision/CameraFeed.h"
+#include "platform/vision/StampDatasetBuilder.h"
+#include "platform/vision/StampTracker.h"
+
+namespace tarvena {
+
+int buildTrackerDataset(const std::filesystem::path& description, const std::filesystem::path& designs,
+                        const std::filesystem::path& out, std::ostream& err) {
+    auto built = runtime::StampDatasetBuilder::build(description, designs);
+    if (!built.dataset) {
+        err << "tarvena: " << built.error << "\n";
+        return 1;
+    }
+    const auto bytes = runtime::StampDatasetFile::encode(*built.dataset);
+    if (auto error =
+            runtime::AtomicFile::write(out, {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
+        err << "tarvena: " << *error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int trackPictures(const std::vector<std::filesystem::path>& pictures, const std::filesystem::path& dataset,
+                  double fovDegrees, std::ostream& out, std::ostream& err) {
+    auto decoded = runtime::StampDatasetFile::read(dataset);
+    if (!decoded.dataset) {
+        err << "tarvena: " << decoded.error << "\n";
+        return 1;
+    }
+    runtime::StampTrackerSettings settings;
+    settings.horizontalFovDegrees = fovDegrees;
+    int status = 0;
+    for (const auto& file : pictures) {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+        auto picture =
+            runtime::PictureDecoder::decode(bytes, runtime::PictureLimits{runtime::CameraFeed::kMaxSide});
+        if (!in.good() && !in.eof()) picture.error = "cannot read";
+        if (!picture.picture) {
+            err << "tarvena: " << file.string() << ": " << picture.error << "\n";
+            status = 1;
+            continue;
+        }
+        // Each picture on its own: a fresh tracker, so nothing carries over from the one before.
+        runtime::StampTracker tracker(*decoded.dataset, settings);
+        int seen = 0;
+        for (const auto& r : tracker.process(*picture.picture)) {
+            if (!r.inView) continue;
+            ++seen;
+            out << fmt::format(
+                "{}: {} inliers={} corners=({:.1f},{:.1f}) ({:.1f},{:.1f}) ({:.1f},{:.1f}) ({:.1f},{:.1f})",
+                file.string(), r.target, r.inliers, r.corners[0].x, r.corners[0].y, r.corners[1].x,
+                r.corners[1].y, r.corners[2].x, r.corners[2].y, r.corners[3].x, r.corners[3].y);
+            if (r.pose)
+                out << fmt::format(" distance={:.1f}", std::sqrt(r.pose->position.x * r.pose->position.x +
+                                                                 r.pose->position.y * r.pose->position.y +
+                                                                 r.pose->position.z * r.pose->position.z));
+            out << "\n";
+        }
+        if (seen == 0) out << file.string() << ": no stamp\n";
+    }
+    return status;
+}
+
+}  // namespace tarvena

@@ -1,0 +1,95 @@
+#include "platform/vision/CameraFeed.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
+#include <stdexcept>
+
+#include "platform/image/PictureDecoder.h"
+
+namespace runtime {
+
+namespace {
+
+constexpr std::uintmax_t kMaxPictureBytes = 64u << 20;
+
+bool isPicture(const std::filesystem::path& p) {
+    std::string ext = p.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
+}
+
+// "frame12.png" before "frame100.png": by the number in the name, then by the name.
+std::pair<long long, std::string> orderOf(const std::filesystem::path& p) {
+    const std::string stem = p.stem().string();
+    long long number = -1;
+    auto last = stem.find_last_of("0123456789");
+    if (last != std::string::npos) {
+        auto first = stem.find_last_not_of("0123456789", last);
+        first = first == std::string::npos ? 0 : first + 1;
+        const std::string digits = stem.substr(first, std::min<std::size_t>(last - first + 1, 18));
+        number = std::stoll(digits);
+    }
+    return {number, p.filename().string()};
+}
+
+}  // namespace
+
+CameraFeed::CameraFeed(const std::filesystem::path& source) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(source, ec)) {
+        for (const auto& entry : std::filesystem::directory_iterator(source, ec))
+            if (entry.is_regular_file() && isPicture(entry.path())) files_.push_back(entry.path());
+        if (ec) throw std::runtime_error(source.string() + ": cannot read: " + ec.message());
+        std::sort(files_.begin(), files_.end(),
+                  [](const auto& a, const auto& b) { return orderOf(a) < orderOf(b); });
+        if (files_.empty()) throw std::runtime_error(source.string() + ": holds no .jpg or .png pictures");
+        return;
+    }
+    if (!std::filesystem::is_regular_file(source, ec))
+        throw std::runtime_error(source.string() + ": no such folder of pictures or video file");
+    video_ = std::make_unique<cv::VideoCapture>(source.string(), cv::CAP_ANY);
+    if (!video_->isOpened()) throw std::runtime_error(source.string() + ": not a video this build can read");
+    fps_ = video_->get(cv::CAP_PROP_FPS);
+    if (!(fps_ > 0 && fps_ < 1000)) fps_ = 0;
+}
+
+CameraFeed::~CameraFeed() = default;
+
+std::optional<Picture> CameraFeed::next(std::string* error) {
+    if (video_) {
+        cv::Mat bgr;
+        if (!video_->read(bgr) || bgr.empty()) return std::nullopt;
+        if (bgr.cols > kMaxSide || bgr.rows > kMaxSide || bgr.type() != CV_8UC3) {
+            if (error)
+                *error =
+                    "a video frame larger than " + std::to_string(kMaxSide) + " pixels or not 8-bit colour";
+            return Picture{};
+        }
+        Picture p{bgr.cols, bgr.rows, std::vector<std::uint8_t>(static_cast<std::size_t>(bgr.total()) * 4)};
+        cv::Mat rgba(bgr.rows, bgr.cols, CV_8UC4, p.rgba.data());
+        cv::cvtColor(bgr, rgba, cv::COLOR_BGR2RGBA);
+        return p;
+    }
+    if (next_ >= files_.size()) return std::nullopt;
+    const auto& file = files_[next_++];
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size > kMaxPictureBytes) {
+        if (error) *error = file.filename().string() + ": " + (ec ? "cannot read" : "larger than 64 MiB");
+        return Picture{};
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto decoded = PictureDecoder::decode(bytes, PictureLimits{kMaxSide});
+    if (!decoded.picture) {
+        if (error) *error = file.filename().string() + ": " + decoded.error;
+        return Picture{};
+    }
+    return std::move(*decoded.picture);
+}
+
+}  // namespace runtime

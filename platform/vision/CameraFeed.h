@@ -1,0 +1,41 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/image/Picture.h"
+
+namespace cv {
+class VideoCapture;
+}
+
+namespace runtime {
+
+// Camera frames from a recording: a folder of numbered JPEG or PNG pictures (in the order of
+// their numbers), or a video file. Pictures are decoded with the bounded decoders; a frame that
+// cannot be read is reported and skipped, never shown half.
+class CameraFeed {
+public:
+    // Throws std::runtime_error naming the path when it is neither a readable folder of
+    // pictures nor a video the decoder opens.
+    explicit CameraFeed(const std::filesystem::path& source);
+    ~CameraFeed();
+
+    // The next frame; none once the recording is over. `error` says why a frame was skipped.
+    std::optional<Picture> next(std::string* error = nullptr);
+    // Frames per second the recording asks for (a video's own rate), 0 when it says none.
+    double framesPerSecond() const { return fps_; }
+    std::size_t frameCount() const { return files_.size(); }
+
+    static constexpr int kMaxSide = 4096;
+
+private:
+    std::vector<std::filesystem::path> files_;
+    std::size_t next_ = 0;
+    std::unique_ptr<cv::VideoCapture> video_;
+    double fps_ = 0;
+};
+
+}  // namespace runtime

@@ -1,0 +1,218 @@
+#include "platform/vision/StampRecognizer.h"
+
+#include <opencv2/calib3d.hpp>
+#include <opencv2/features2d.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/video/tracking.hpp>
+
+namespace runtime {
+
+namespace {
+
+constexpr float kRatio = 0.8f;
+constexpr float kMaxDistance = 70;     // of 256 bits
+constexpr float kSamePointPixels = 6;  // one design corner described at two sizes is one point
+constexpr double kDetectThreshold = 5.0;
+constexpr double kRefineThreshold = 2.0;
+constexpr float kRefineRadius[] = {8.f, 3.f};
+constexpr int kRefineDistance = 80;
+
+bool plausible(const std::array<cv::Point2f, 4>& c, cv::Size frame) {
+    std::vector<cv::Point2f> poly(c.begin(), c.end());
+    if (!cv::isContourConvex(poly)) return false;
+    const double area = cv::contourArea(poly);
+    if (area < 300 || area > 4.0 * frame.area()) return false;
+    for (int i = 0; i < 4; ++i) {
+        if (cv::norm(c[i] - c[(i + 1) % 4]) < 8) return false;
+        if (std::abs(c[i].x) > 3 * frame.width || std::abs(c[i].y) > 3 * frame.height) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+StampRecognizer::StampRecognizer(const StampDataset& dataset) : dataset_(dataset) {
+    std::vector<cv::Mat> rows;
+    for (std::size_t t = 0; t < dataset.targets.size(); ++t) {
+        const auto& target = dataset.targets[t];
+        rows.push_back(target.descriptors);
+        for (int i = 0; i < target.descriptors.rows; ++i) {
+            targetOfRow_.push_back(static_cast<int>(t));
+            pointOfRow_.push_back(i);
+        }
+    }
+    cv::vconcat(rows, train_);
+}
+
+bool StampRecognizer::fit(int target, std::vector<cv::Point2f> design, std::vector<cv::Point2f> frame,
+                          cv::Size frameSize, double threshold, int minInliers, StampSighting& out) const {
+    if (static_cast<int>(design.size()) < minInliers) return false;
+    std::vector<unsigned char> mask;
+    cv::Mat h = cv::findHomography(design, frame, cv::RANSAC, threshold, mask, 2000, 0.995);
+    if (h.empty()) return false;
+    StampSighting s;
+    s.target = target;
+    for (std::size_t i = 0; i < mask.size(); ++i) {
+        if (!mask[i]) continue;
+        s.designPoints.push_back(design[i]);
+        s.framePoints.push_back(frame[i]);
+    }
+    if (s.inliers() < minInliers) return false;
+    const auto& t = dataset_.targets[static_cast<std::size_t>(target)];
+    const float w = static_cast<float>(t.designWidth), hgt = static_cast<float>(t.designHeight);
+    std::vector<cv::Point2f> designCorners{{0, 0}, {w, 0}, {w, hgt}, {0, hgt}}, corners;
+    cv::perspectiveTransform(designCorners, corners, h);
+    std::copy(corners.begin(), corners.end(), s.corners.begin());
+    if (!plausible(s.corners, frameSize)) return false;
+    out = std::move(s);
+    return true;
+}
+
+void StampRecognizer::refine(StampSighting& s, const Features& frame, cv::Size frameSize) const {
+    const auto& t = dataset_.targets[static_cast<std::size_t>(s.target)];
+    for (float radius : kRefineRadius) {
+        const cv::Mat h = cv::findHomography(s.designPoints, s.framePoints, 0);
+        if (h.empty()) return;
+        std::vector<cv::Point2f> projected;
+        cv::perspectiveTransform(t.points, projected, h);
+        // Design features by where they land, in cells of the search radius.
+        const float cell = radius;
+        const int columns = static_cast<int>(frameSize.width / cell) + 1,
+                  rows = static_cast<int>(frameSize.height / cell) + 1;
+        std::vector<std::vector<int>> grid(static_cast<std::size_t>(columns * rows));
+        for (std::size_t i = 0; i < projected.size(); ++i) {
+            const int cx = static_cast<int>(projected[i].x / cell),
+                      cy = static_cast<int>(projected[i].y / cell);
+            if (cx < 0 || cy < 0 || cx >= columns || cy >= rows) continue;
+            grid[static_cast<std::size_t>(cy * columns + cx)].push_back(static_cast<int>(i));
+        }
+        std::vector<cv::Point2f> design, seen;
+        for (std::size_t q = 0; q < frame.keypoints.size(); ++q) {
+            const cv::Point2f p = frame.keypoints[q].pt;
+            const int cx = static_cast<int>(p.x / cell), cy = static_cast<int>(p.y / cell);
+            int best = -1, bestDistance = kRefineDistance;
+            for (int y = std::max(0, cy - 1); y <= std::min(rows - 1, cy + 1); ++y)
+                for (int x = std::max(0, cx - 1); x <= std::min(columns - 1, cx + 1); ++x)
+                    for (int i : grid[static_cast<std::size_t>(y * columns + x)]) {
+                        if (cv::norm(projected[static_cast<std::size_t>(i)] - p) > radius) continue;
+                        const int d = static_cast<int>(cv::norm(frame.descriptors.row(static_cast<int>(q)),
+                                                                t.descriptors.row(i), cv::NORM_HAMMING));
+                        if (d < bestDistance) {
+                            bestDistance = d;
+                            best = i;
+                        }
+                    }
+            if (best < 0) continue;
+            design.push_back(t.points[static_cast<std::size_t>(best)]);
+            seen.push_back(p);
+        }
+        StampSighting better;
+        if (!fit(s.target, std::move(design), std::move(seen), frameSize, kRefineThreshold, s.inliers(),
+                 better))
+            return;
+        s = std::move(better);
+    }
+}
+
+double StampRecognizer::likeness(const StampSighting& s, const cv::Mat& grey) const {
+    const auto& t = dataset_.targets[static_cast<std::size_t>(s.target)];
+    if (t.templateImage.empty()) return 1;
+    const float dw = static_cast<float>(t.designWidth), dh = static_cast<float>(t.designHeight);
+    const std::vector<cv::Point2f> designCorners{{0, 0}, {dw, 0}, {dw, dh}, {0, dh}};
+    const cv::Mat h = cv::getPerspectiveTransform(
+        designCorners, std::vector<cv::Point2f>(s.corners.begin(), s.corners.end()));
+    const double k = t.templateScale;
+    const cv::Matx33d toDesign(1 / k, 0, 0, 0, 1 / k, 0, 0, 0, 1);
+    cv::Mat patch;
+    cv::warpPerspective(grey, patch, cv::Matx33d(h) * toDesign, t.templateImage.size(),
+                        cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
+    cv::Mat score;
+    cv::matchTemplate(patch, t.templateImage, score, cv::TM_CCOEFF_NORMED);
+    return score.at<float>(0, 0);
+}
+
+bool StampRecognizer::align(StampSighting& s, const cv::Mat& grey, int iterations) const {
+    const auto& t = dataset_.targets[static_cast<std::size_t>(s.target)];
+    if (t.templateImage.empty() || s.framePoints.size() < 4) return false;
+    const float dw = static_cast<float>(t.designWidth), dh = static_cast<float>(t.designHeight);
+    const std::vector<cv::Point2f> designCorners{{0, 0}, {dw, 0}, {dw, dh}, {0, dh}};
+    const cv::Mat h = cv::getPerspectiveTransform(
+        designCorners, std::vector<cv::Point2f>(s.corners.begin(), s.corners.end()));
+    const double k = t.templateScale;
+    const cv::Matx33d toDesign(1 / k, 0, 0, 0, 1 / k, 0, 0, 0, 1);
+    const cv::Matx33d start = cv::Matx33d(h) * toDesign;  // template pixels to frame pixels
+    cv::Mat patch;
+    cv::warpPerspective(grey, patch, start, t.templateImage.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
+                        cv::BORDER_REPLICATE);
+    cv::Mat w = cv::Mat::eye(3, 3, CV_32F);
+    try {
+        const double rho = cv::findTransformECC(
+            t.templateImage, patch, w, cv::MOTION_HOMOGRAPHY,
+            cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, iterations, 1e-5),
+            cv::noArray(), 3);
+        if (!(rho > 0.6)) return false;
+    } catch (const cv::Exception&) {
+        return false;  // the alignment did not converge: the feature placement stands
+    }
+    cv::Matx33d wd;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) wd(r, c) = w.at<float>(r, c);
+    const cv::Matx33d better = start * wd * toDesign.inv();
+    std::vector<cv::Point2f> corners;
+    cv::perspectiveTransform(designCorners, corners, cv::Mat(better));
+    std::array<cv::Point2f, 4> aligned;
+    std::copy(corners.begin(), corners.end(), aligned.begin());
+    // The alignment refines; it never moves a corner further than the features could be wrong by.
+    for (int i = 0; i < 4; ++i)
+        if (cv::norm(aligned[static_cast<std::size_t>(i)] - s.corners[static_cast<std::size_t>(i)]) > 40)
+            return false;
+    if (!plausible(aligned, grey.size())) return false;
+    s.corners = aligned;
+    cv::perspectiveTransform(s.designPoints, s.framePoints, cv::Mat(better));
+    return true;
+}
+
+std::vector<StampSighting> StampRecognizer::detect(const Features& frame, cv::Size frameSize,
+                                                   const std::vector<bool>& skip) const {
+    std::vector<StampSighting> found;
+    if (frame.descriptors.rows < kMinInliers || train_.empty()) return found;
+    cv::BFMatcher matcher(cv::NORM_HAMMING);
+    std::vector<std::vector<cv::DMatch>> knn;
+    matcher.knnMatch(frame.descriptors, train_, knn, 3);
+    const std::size_t targets = dataset_.targets.size();
+    std::vector<std::vector<cv::Point2f>> design(targets), seen(targets);
+    for (const auto& m : knn) {
+        if (m.empty() || m[0].distance > kMaxDistance) continue;
+        const int target = targetOfRow_[static_cast<std::size_t>(m[0].trainIdx)];
+        if (skip[static_cast<std::size_t>(target)]) continue;
+        const auto& points = dataset_.targets[static_cast<std::size_t>(target)].points;
+        const cv::Point2f best =
+            points[static_cast<std::size_t>(pointOfRow_[static_cast<std::size_t>(m[0].trainIdx)])];
+        // The ratio test against the nearest neighbour that is another point (of any stamp).
+        bool distinct = true;
+        for (std::size_t k = 1; k < m.size(); ++k) {
+            const int otherTarget = targetOfRow_[static_cast<std::size_t>(m[k].trainIdx)];
+            const auto& otherPoints = dataset_.targets[static_cast<std::size_t>(otherTarget)].points;
+            const cv::Point2f other =
+                otherPoints[static_cast<std::size_t>(pointOfRow_[static_cast<std::size_t>(m[k].trainIdx)])];
+            if (otherTarget == target && cv::norm(other - best) < kSamePointPixels) continue;
+            distinct = m[0].distance < kRatio * m[k].distance;
+            break;
+        }
+        if (!distinct) continue;
+        design[static_cast<std::size_t>(target)].push_back(best);
+        seen[static_cast<std::size_t>(target)].push_back(
+            frame.keypoints[static_cast<std::size_t>(m[0].queryIdx)].pt);
+    }
+    for (std::size_t t = 0; t < targets; ++t) {
+        StampSighting s;
+        if (!fit(static_cast<int>(t), std::move(design[t]), std::move(seen[t]), frameSize, kDetectThreshold,
+                 kMinInliers, s))
+            continue;
+        refine(s, frame, frameSize);
+        found.push_back(std::move(s));
+    }
+    return found;
+}
+
+}  // namespace runtime

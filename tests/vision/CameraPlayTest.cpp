@@ -1,0 +1,112 @@
+// The app driven by camera pictures alone plays exactly as it does from the same statuses given
+// by hand.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "platform/image/PngEncoder.h"
+#include "platform/vision/StampTracker.h"
+#include "platform/vision/SyntheticCamera.h"
+#include "tests/vision/StampDesigns.h"
+
+namespace {
+
+constexpr int kFps = 5;
+constexpr double kAppears = 1.0, kLeaves = 26.0, kUntil = 30.0;
+
+std::string slurp(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class CameraPlay : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    void SetUp() override {
+        std::random_device rd;
+        dir = std::filesystem::temp_directory_path() / ("tarvena-camera-" + std::to_string(rd()));
+        std::filesystem::create_directories(dir / "frames");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // Plays a scenario with the real program; its trace, or the failure.
+    std::string play(const std::string& scenario, const std::string& name, const std::string& extra = "") {
+        std::ofstream(dir / (name + ".scn")) << scenario;
+        const auto out = dir / (name + ".out"), err = dir / (name + ".err");
+        const std::string cmd = std::string(TARVENA_PROGRAM) + " play " + (dir / (name + ".scn")).string() +
+                                " --data " + (dir / (name + "-data")).string() + " " + extra + " >" +
+                                out.string() + " 2>" + err.string();
+        const int status = std::system(cmd.c_str());
+        EXPECT_EQ(status, 0) << name << ": " << slurp(err);
+        return slurp(out);
+    }
+};
+
+TEST_F(CameraPlay, TheMoonFromPicturesPlaysAsFromTheSameStatusesByHand) {
+    runtime::SyntheticCamera camera({320, 240}, stampDesigns());
+    const int luna = targetIndex("Luna");
+    runtime::StampTracker tracker(packagedDataset());
+    std::ostringstream statuses;
+    double detectedAt = -1, extendedAt = -1;
+    const int frames = static_cast<int>(kUntil * kFps);
+    for (int i = 0; i < frames; ++i) {
+        // Picture i is what the camera sees in frame i + 1; what the tracker reads in it reaches
+        // the app in the frame after.
+        const double shownAt = (i + 1.0) / kFps, readAt = (i + 2.0) / kFps;
+        std::vector<runtime::StampView> views;
+        if (shownAt >= kAppears && shownAt < kLeaves)
+            views.push_back({.design = luna,
+                             .size = 0.5,
+                             .rollDegrees = 5 * std::sin(shownAt),
+                             .centre = {0.5 + 0.1 * std::sin(shownAt / 3), 0.5}});
+        auto shot = camera.render(views, {.noiseSigma = 2}, static_cast<std::uint32_t>(i));
+        const auto png = runtime::PngEncoder::encode(shot.picture);
+        char name[32];
+        std::snprintf(name, sizeof name, "frame%04d.png", i);
+        std::ofstream(dir / "frames" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        const auto& r = tracker.process(shot.picture)[static_cast<std::size_t>(luna)];
+        if (!r.changed) continue;
+        statuses << "at " << readAt << " target Luna " << runtime::statusName(r.status) << " "
+                 << runtime::statusInfoName(r.info) << "\n";
+        if (r.status == runtime::TargetStatus::Detected && detectedAt < 0) detectedAt = readAt;
+        if (r.status == runtime::TargetStatus::ExtendedTracked && extendedAt < 0) extendedAt = readAt;
+    }
+    // Seen and missed within two frames of the stamp coming and going.
+    EXPECT_GE(detectedAt, kAppears);
+    EXPECT_LE(detectedAt, kAppears + 2.0 / kFps + 1e-9);
+    EXPECT_GE(extendedAt, kLeaves);
+    EXPECT_LE(extendedAt, kLeaves + 2.0 / kFps + 1e-9);
+
+    const std::string head = "fps 5\nseed 3\noffline\nscene 01_PrincipalRA\nat 5 tap ApoloXI\nuntil 30\n";
+    const std::string byHand = play(head + statuses.str(), "by-hand");
+    const std::string fromPictures = play(head, "from-pictures", "--camera " + (dir / "frames").string());
+    EXPECT_NE(byHand.find("create Astronauta(Clone)"), std::string::npos) << byHand;
+    EXPECT_EQ(fromPictures, byHand);
+}
+
+TEST_F(CameraPlay, AMissingRecordingOrDamagedDatasetIsOneClearError) {
+    std::ofstream(dir / "s.scn") << "scene 01_PrincipalRA\nuntil 1\n";
+    const std::string base = std::string(TARVENA_PROGRAM) + " play " + (dir / "s.scn").string() + " --data " +
+                             (dir / "d").string();
+    EXPECT_NE(std::system((base + " --camera " + (dir / "nothing-here").string() + " >/dev/null 2>" +
+                           (dir / "e1").string())
+                              .c_str()),
+              0);
+    EXPECT_NE(slurp(dir / "e1").find("tarvena: "), std::string::npos);
+    EXPECT_NE(slurp(dir / "e1").find("nothing-here"), std::string::npos);
+    // An extracted dataset copy that is damaged is refused, not trusted.
+    std::filesystem::create_directories(dir / "d/persistent/ImageTargets");
+    std::ofstream(dir / "d/persistent/ImageTargets/La_Cama_Sol.dat") << "TVSD not really";
+    EXPECT_NE(std::system(
+                  (base + " --camera " + (dir / "frames").string() + " >/dev/null 2>" + (dir / "e2").string())
+                      .c_str()),
+              0);
+}
+
+}  // namespace

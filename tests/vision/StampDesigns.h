@@ -1,0 +1,51 @@
+#pragma once
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/image/PictureDecoder.h"
+#include "platform/vision/StampDataset.h"
+
+// The app's own stamp designs and tracker dataset, as packaged.
+inline std::filesystem::path packagedDatasetFile() {
+    return std::filesystem::path(TARVENA_SOURCE_DIR) / "assets/StreamingAssets/ImageTargets/La_Cama_Sol.dat";
+}
+
+inline const runtime::StampDataset& packagedDataset() {
+    static const runtime::StampDataset dataset = [] {
+        auto decoded = runtime::StampDatasetFile::read(packagedDatasetFile());
+        if (!decoded.dataset) throw std::runtime_error(decoded.error);
+        return std::move(*decoded.dataset);
+    }();
+    return dataset;
+}
+
+inline std::vector<std::uint8_t> fileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The designs in dataset order.
+inline const std::vector<runtime::Picture>& stampDesigns() {
+    static const std::vector<runtime::Picture> designs = [] {
+        std::vector<runtime::Picture> out;
+        for (const auto& t : packagedDataset().targets) {
+            auto decoded = runtime::PictureDecoder::decode(
+                fileBytes(std::filesystem::path(TARVENA_SOURCE_DIR) / "assets/stamps" / (t.name + ".png")));
+            if (!decoded.picture) throw std::runtime_error(t.name + ": " + decoded.error);
+            out.push_back(std::move(*decoded.picture));
+        }
+        return out;
+    }();
+    return designs;
+}
+
+inline int targetIndex(const std::string& name) {
+    const auto& targets = packagedDataset().targets;
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        if (targets[i].name == name) return static_cast<int>(i);
+    throw std::runtime_error("no target " + name);
+}
