@@ -27,10 +27,12 @@ void cover(const Picture& source, Picture& target) {
         return std::clamp(static_cast<int>(std::floor(s)), 0, sourceSide - 1);
     };
     std::vector<int> columns(static_cast<std::size_t>(target.width));
-    for (int x = 0; x < target.width; ++x) columns[static_cast<std::size_t>(x)] = sourceIndex(x, target.width, source.width);
+    for (int x = 0; x < target.width; ++x)
+        columns[static_cast<std::size_t>(x)] = sourceIndex(x, target.width, source.width);
     for (int y = 0; y < target.height; ++y) {
-        const std::uint8_t* row = source.rgba.data() +
-                                  static_cast<std::size_t>(sourceIndex(y, target.height, source.height)) * source.width * 4;
+        const std::uint8_t* row =
+            source.rgba.data() +
+            static_cast<std::size_t>(sourceIndex(y, target.height, source.height)) * source.width * 4;
         std::uint8_t* out = target.rgba.data() + static_cast<std::size_t>(y) * target.width * 4;
         for (int x = 0; x < target.width; ++x) {
             const std::uint8_t* p = row + static_cast<std::size_t>(columns[static_cast<std::size_t>(x)]) * 4;

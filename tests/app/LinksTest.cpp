@@ -33,10 +33,14 @@ void tap(runtime::World& w, const char* object) {
 // the user comes back.
 TEST_F(Links, EachOpensItsPageWhichASettingCanMoveAndChangesNothingElse) {
     const LinkCase cases[] = {
-        {"BotonFilatelia", [](auto& w) { click(w, "BotonFilatelia"); }, kEnlaceFilatelia.key, kEnlaceFilatelia.fallback},
-        {"BotonTarvena", [](auto& w) { click(w, "BotonTarvena"); }, kEnlaceTarvena.key, kEnlaceTarvena.fallback},
-        {"BotonYoutube", [](auto& w) { tap<BotonYoutube>(w, "BotonYoutube"); }, kEnlaceApp.key, kEnlaceApp.fallback},
-        {"Mirtel", [](auto& w) { tap<Mirtel>(w, "EnlaceVideoMirtel"); }, kEnlaceMirtel.key, kEnlaceMirtel.fallback},
+        {"BotonFilatelia", [](auto& w) { click(w, "BotonFilatelia"); }, kEnlaceFilatelia.key,
+         kEnlaceFilatelia.fallback},
+        {"BotonTarvena", [](auto& w) { click(w, "BotonTarvena"); }, kEnlaceTarvena.key,
+         kEnlaceTarvena.fallback},
+        {"BotonYoutube", [](auto& w) { tap<BotonYoutube>(w, "BotonYoutube"); }, kEnlaceApp.key,
+         kEnlaceApp.fallback},
+        {"Mirtel", [](auto& w) { tap<Mirtel>(w, "EnlaceVideoMirtel"); }, kEnlaceMirtel.key,
+         kEnlaceMirtel.fallback},
         {"LinkWeb", [](auto& w) { tap<LinkWeb>(w, "EnlaceSelloAstronauta"); }, nullptr,
          "https://www.tarvena.example/es/filatelia/sellos/astronauta"},
     };
