@@ -42,8 +42,8 @@ void SkiMovement::Update() {
     if (physics && physics->raycast(world(), t.position(), {0.f, -1.f, 0.f}, reach, ground, false)) {
         const float turn = world().device().gyroscope().rotationRateUnbiased().z;
         const float yaw = t.eulerAngles().y + kSteering * turn * dt * kDegreesPerRadian;
-        t.setRotation(runtime::Transform::worldTurn({0.f, yaw, 0.f}));
         xRotation = ground.normal;
+        // Turned and leaned in one: nothing looks at the skier between the two.
         t.setRotation(runtime::Transform::worldTurn({pitchFor(xRotation), yaw, 0.f}));
     }
 

@@ -260,8 +260,9 @@ unsigned CapsuleMover::move(glm::vec3& center, const glm::vec3& motion, MoveStat
     endedOnGround_ = false;
     if (!std::isfinite(motion.x) || !std::isfinite(motion.y) || !std::isfinite(motion.z)) return flags_;
 
-    // Placed from outside since the last move (or never moved): it may overlap something.
-    const bool placedFromOutside = !state.placed || center != state.rest;
+    // Placed from outside since the last move (or never moved): it may overlap something. The
+    // way back from the object's placement to the centre may differ from `rest` by a rounding.
+    const bool placedFromOutside = !state.placed || glm::length(center - state.rest) > 1e-3f * settings_.skin;
     if (placedFromOutside) recover(center);
 
     glm::vec3 remaining = motion;

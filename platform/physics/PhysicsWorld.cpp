@@ -569,22 +569,21 @@ unsigned PhysicsWorld::moveController(World& world, CharacterController& control
         found = bodies_.find(&controller);
         if (found == bodies_.end() || !found->second->inWorld) return CollisionNone;
     }
-    Body& body = *found->second;
     glm::vec3 center, scale;
     glm::quat rotation;
     placement(controller, center, rotation, scale);
-    if (!body.key.matches(controller.shapeName, controller.size, scale, nullptr)) {
+    const CapsuleMover::Settings settings = controller.settings(std::max({scale.x, scale.y, scale.z}));
+    if (!found->second->key.matches(controller.shapeName, controller.size, scale, nullptr)) {
         sync(world);  // resized: the mirror makes its capsule again
         found = bodies_.find(&controller);
         if (found == bodies_.end() || !found->second->inWorld) return CollisionNone;
     }
     Body& b = *found->second;
     const glm::vec3 offset = center - controller.object().transform().position();
-    const float uniform = std::max({scale.x, scale.y, scale.z});
 
     contacts_.clear();
     CapsuleMover mover(*collisionWorld_, b.object, static_cast<const btConvexShape&>(b.shape.get()),
-                       &PhysicsWorld::blocksControllers, controller.settings(uniform));
+                       &PhysicsWorld::blocksControllers, settings);
     const glm::vec3 start = center;
     const unsigned flags = mover.move(center, motion, controller.moveState(), contacts_);
 
