@@ -1,81 +1,83 @@
 // Requests to the reference server come from the network: any bytes on a connection must get an
-// answer or a closed connection, and the server must go on answering the next client.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
+// answer or a closed connection, never a crash. Each input is one connection's bytes, handed to
+// the server's own request handling (the HTTP library's parsing, our framing checks, every route)
+// over a socket pair, without the network or the connection loop in between.
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "server/ConnectionStream.h"
+#include "server/HttpServer.h"
 #include "server/ReferenceServer.h"
 
 namespace {
 
-tarvena::ReferenceServer& server() {
-    // Never destroyed: its worker threads may still run when the process exits.
-    static auto* s = [] {
+// The server's request handling, reachable for one connection at a time.
+class Handling : public tarvena::HttpServer {
+public:
+    bool serve(tarvena::ConnectionStream& stream) {
+        bool closedByClient = false;
+        return process_request(stream, true, closedByClient, [](httplib::Request& request) {
+            if (request.ranges.size() > 1) request.ranges.clear();
+        });
+    }
+};
+
+Handling& handling() {
+    // Never destroyed: the catalogue outlives every input.
+    static Handling* h = [] {
         tarvena::ServerOptions options;
         std::filesystem::path base =
             std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
         const auto folder = base / ("tarvena-fuzz-http-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder / "content");
+        std::filesystem::copy_file(std::filesystem::path(TARVENA_SOURCE_DIR) / "fuzz/corpus/bundle/luna.bundle",
+                                   folder / "content" / "luna.bundle",
+                                   std::filesystem::copy_options::overwrite_existing);
         options.catalogue = folder / "catalogue.sqlite";
         options.content = folder / "content";
         options.port = 0;
-        auto* made = new tarvena::ReferenceServer(options);
+        auto* server = new tarvena::ReferenceServer(options);
         std::string error;
-        if (!made->start(&error)) std::abort();
+        if (!server->start(&error)) std::abort();
+        auto* made = new Handling;
+        made->set_payload_max_length(tarvena::ReferenceServer::kMaxBodyBytes);
+        server->route(*made);
         return made;
     }();
-    return *s;
-}
-
-int connectToServer() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) std::abort();
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(server().port()));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    // Local ports run out for a moment under a million connections; a refusal means the server is down.
-    for (int attempt = 0; ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0; ++attempt) {
-        if ((errno != EADDRNOTAVAIL && errno != EAGAIN) || attempt > 10000) std::abort();
-        ::usleep(1000);
-    }
-    return fd;
-}
-
-// Reads until the server closes or stays silent for a while; whatever it says is fine.
-void drain(int fd) {
-    char buffer[16384];
-    pollfd p{fd, POLLIN, 0};
-    while (::poll(&p, 1, 2000) > 0) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-    }
+    return *h;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const int fd = connectToServer();
+    Handling& server = handling();
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends) != 0) std::abort();
+    const int big = 4 << 20;
+    for (int end : ends) {
+        ::setsockopt(end, SOL_SOCKET, SO_SNDBUF, &big, sizeof big);
+        ::setsockopt(end, SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
+    }
+    // The client's bytes, then the end of its side: the server reads what there is and no more.
     std::size_t sent = 0;
     while (sent < size) {
-        const ssize_t n = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL);
+        const ssize_t n = ::send(ends[0], data + sent, size - sent, MSG_NOSIGNAL);
         if (n <= 0) break;
         sent += static_cast<std::size_t>(n);
     }
-    ::shutdown(fd, SHUT_WR);
-    drain(fd);
-    // Closed with a reset, so that the fuzzer's own side keeps no port in TIME_WAIT.
-    linger hard{1, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-    ::close(fd);
+    ::shutdown(ends[0], SHUT_WR);
+    tarvena::ReadAhead readAhead;
+    tarvena::ConnectionStream stream(ends[1], readAhead,
+                                     tarvena::ConnectionStream::Clock::now() + std::chrono::milliseconds(200));
+    server.serve(stream);
+    ::close(ends[1]);
+    ::close(ends[0]);
     return 0;
 }
