@@ -175,3 +175,16 @@ TEST_F(HostileStart, ASceneChangeToAMissingBuildIndexStaysWhereItIs) {
     EXPECT_NE(world().find("GameManager"), nullptr);
     EXPECT_TRUE(saw("log", "error", "No scene with build index 42"));
 }
+
+TEST_F(HostileStart, AContactMessageSentAfterTheCalendarPausedTheAppStillReturnsToTheMainScene) {
+    launch();
+    run(0.5);
+    world().time().setTimeScale(0);  // as the calendar's lost stamp leaves it
+    world().setRunSetting("catalogueBaseUrl", "http://127.0.0.1:9/PHPSellos/");  // nothing listens there
+    world().loadScene(4);
+    run(0.5);
+    ASSERT_EQ(world().sceneName(), "Contacto");
+    world().findIncludingInactive("BotonEnviar")->getComponent<runtime::Button>()->click();
+    run(3);
+    EXPECT_EQ(world().sceneName(), "01_PrincipalRA") << "the 2.5 s wait ran at normal speed";
+}
