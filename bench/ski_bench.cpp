@@ -42,7 +42,9 @@ std::unique_ptr<tarvena::AppHost> skiScene(const char* folder) {
     return host;
 }
 
-runtime::SceneObject& object(runtime::World& w, const char* name) { return *w.findIncludingInactive(name); }
+runtime::SceneObject& object(runtime::World& w, const char* name) {
+    return *w.findIncludingInactive(name);
+}
 
 // Back to the top of the course, facing down it, as a respawn does.
 void toTheTop(runtime::World& w) {
@@ -72,7 +74,8 @@ void BM_SkiSceneFrame(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         w.frame(kFrame);
         const auto end = std::chrono::steady_clock::now();
-        if (frames.size() < frames.capacity()) frames.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        if (frames.size() < frames.capacity())
+            frames.push_back(std::chrono::duration<double, std::micro>(end - start).count());
         travelled += glm::length(skier.position() - before);
         if (skier.position().z > 215) {
             state.PauseTiming();
@@ -83,7 +86,8 @@ void BM_SkiSceneFrame(benchmark::State& state) {
     }
     // The run was on all along and the skier went down the course.
     if (!manager || !manager->playing) state.SkipWithError("the run stopped");
-    if (travelled < 0.1 * static_cast<double>(state.iterations())) state.SkipWithError("the skier hardly moved");
+    if (travelled < 0.1 * static_cast<double>(state.iterations()))
+        state.SkipWithError("the skier hardly moved");
     double sum = 0;
     for (double f : frames) sum += f;
     std::sort(frames.begin(), frames.end());
@@ -158,7 +162,8 @@ void BM_CharacterMoveAgainstBareSweep(benchmark::State& state) {
     for (auto _ : state) {
         t.setRotation(runtime::Transform::worldTurn({pitch, 180, 0}));
         const glm::vec3 forward = t.rotation() * glm::vec3(0, 0, 1);
-        const glm::vec3 motion = -forward * static_cast<float>(10 * kFrame) - glm::vec3(0, static_cast<float>(6 * kFrame), 0);
+        const glm::vec3 motion =
+            -forward * static_cast<float>(10 * kFrame) - glm::vec3(0, static_cast<float>(6 * kFrame), 0);
         const glm::vec3 from = t.position();
 
         const auto t0 = Clock::now();

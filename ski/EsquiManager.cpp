@@ -1,8 +1,9 @@
 #include "ski/EsquiManager.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "app/StoredSettings.h"
 #include "platform/core/World.h"
@@ -91,8 +92,12 @@ void EsquiManager::SetSpeed(float _speed) {
     storeFloat(world(), "Speed", _speed);
 }
 
-void EsquiManager::Restart() { world().loadScene(world().sceneName()); }
+void EsquiManager::Restart() {
+    world().loadScene(world().sceneName());
+}
 
-void EsquiManager::QuitGame() { world().loadScene(std::string(kEscenaPrincipal)); }
+void EsquiManager::QuitGame() {
+    world().loadScene(std::string(kEscenaPrincipal));
+}
 
 }  // namespace tarvena

@@ -81,7 +81,9 @@ public:
 };
 
 // The live controller, or null.
-inline EsquiManager* liveEsquiManager() { return EsquiManager::instance.get(); }
+inline EsquiManager* liveEsquiManager() {
+    return EsquiManager::instance.get();
+}
 
 // Whether the run is on: a live controller says so.
 inline bool skiRunning() {

@@ -6,7 +6,9 @@
 
 namespace tarvena {
 
-void PlayerController::Start() { world().device().gyroscope().enable(); }
+void PlayerController::Start() {
+    world().device().gyroscope().enable();
+}
 
 void PlayerController::Update() {
     runtime::Transform& t = object().transform();

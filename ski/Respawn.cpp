@@ -6,7 +6,9 @@
 
 namespace tarvena {
 
-void Respawn::Start() { speed = storedSpeed(world()) - kBehindSkier; }
+void Respawn::Start() {
+    speed = storedSpeed(world()) - kBehindSkier;
+}
 
 void Respawn::Update() {
     if (!skiRunning()) return;

@@ -10,7 +10,9 @@
 
 namespace tarvena {
 
-float storedSpeed(runtime::World& world) { return readFloat(world, "Speed", SkiMovement::kDefaultSpeed); }
+float storedSpeed(runtime::World& world) {
+    return readFloat(world, "Speed", SkiMovement::kDefaultSpeed);
+}
 
 float SkiMovement::pitchFor(const glm::vec3& groundNormal) {
     return groundNormal.y < kSteepNormalY ? kSteepPitch : 0.f;

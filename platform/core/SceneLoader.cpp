@@ -104,7 +104,8 @@ public:
         if (auto* j = take(name)) v = resource(*j, name, [&](const auto& n) { return world_.resources().sprite(n); });
     }
     void field(const char* name, std::shared_ptr<const Mesh>& v) override {
-        if (auto* j = take(name)) v = resource(*j, name, [&](const auto& n) { return world_.resources().mesh(n); });
+        if (auto* j = take(name))
+            v = resource(*j, name, [&](const auto& n) { return world_.resources().mesh(n); });
     }
     void field(const char* name, std::vector<Listener>& v) override {
         auto* j = take(name);
@@ -245,7 +246,8 @@ std::shared_ptr<const Mesh> SceneLoader::readMesh(const json& e, std::string nam
     auto triangles = e.find("triangles");
     if (vertices == e.end() || !vertices->is_array() || triangles == e.end() || !triangles->is_array())
         fail("", field, "a mesh needs \"vertices\" ([x, y, z] each) and \"triangles\" (vertex indices)");
-    if (vertices->size() > kMaxMeshVertices) fail("", field, fmt::format("more than {} vertices", kMaxMeshVertices));
+    if (vertices->size() > kMaxMeshVertices)
+        fail("", field, fmt::format("more than {} vertices", kMaxMeshVertices));
     if (triangles->size() % 3 != 0) fail("", field, "\"triangles\" must hold three indices per triangle");
     if (triangles->size() / 3 > kMaxMeshTriangles)
         fail("", field, fmt::format("more than {} triangles", kMaxMeshTriangles));

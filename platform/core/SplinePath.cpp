@@ -38,7 +38,8 @@ glm::vec3 SplinePath::evaluate(std::size_t i, double t) const {
     auto at = [&](std::ptrdiff_t k) -> glm::dvec3 {
         if (closed) return points[static_cast<std::size_t>((k % static_cast<std::ptrdiff_t>(n) + n) % n)];
         if (k < 0) return 2.0 * glm::dvec3(points[0]) - glm::dvec3(points[1]);
-        if (k >= static_cast<std::ptrdiff_t>(n)) return 2.0 * glm::dvec3(points[n - 1]) - glm::dvec3(points[n - 2]);
+        if (k >= static_cast<std::ptrdiff_t>(n))
+            return 2.0 * glm::dvec3(points[n - 1]) - glm::dvec3(points[n - 2]);
         return points[static_cast<std::size_t>(k)];
     };
     const auto k = static_cast<std::ptrdiff_t>(i);

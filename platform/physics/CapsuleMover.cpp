@@ -41,10 +41,10 @@ struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
-        const btVector3 normal = normalInWorldSpace
-                                     ? result.m_hitNormalLocal
-                                     : result.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                           result.m_hitNormalLocal;
+        const btVector3 normal =
+            normalInWorldSpace
+                ? result.m_hitNormalLocal
+                : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         if (normal.dot(direction_) >= 0) return m_closestHitFraction;
         return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
     }
@@ -57,7 +57,8 @@ private:
 
 // The deepest overlap of the capsule with anything the filter lets through.
 struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
-    OverlapCallback(const btCollisionObject& self, CapsuleMover::Filter filter) : self_(self), filter_(filter) {}
+    OverlapCallback(const btCollisionObject& self, CapsuleMover::Filter filter)
+        : self_(self), filter_(filter) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!ContactResultCallback::needsCollision(proxy)) return false;
@@ -183,7 +184,8 @@ bool CapsuleMover::stepUp(glm::vec3& center, const glm::vec3& across) {
     if (glm::length(flat) < kMinMove) return false;
     Hit hit;
     glm::vec3 raised = center + glm::vec3(0.f, settings_.stepOffset, 0.f);
-    if (sweep(center, raised, hit)) raised = center + (raised - center) * hit.fraction - glm::vec3(0.f, settings_.skin, 0.f);
+    if (sweep(center, raised, hit))
+        raised = center + (raised - center) * hit.fraction - glm::vec3(0.f, settings_.skin, 0.f);
     const float climbed = raised.y - center.y;
     if (climbed <= settings_.skin) return false;
     glm::vec3 ahead = raised + flat;
@@ -206,7 +208,8 @@ void CapsuleMover::slide(glm::vec3& center, glm::vec3 remaining, bool mayStep) {
         Hit hit;
         if (!sweep(center, center + remaining, hit)) {
             // Still resting on the ground it met when the way went along it, not up from it.
-            endedOnGround_ = endedOnGround_ && glm::dot(remaining, endNormal_) <= 1e-3f * glm::length(remaining);
+            endedOnGround_ =
+                endedOnGround_ && glm::dot(remaining, endNormal_) <= 1e-3f * glm::length(remaining);
             center += remaining;
             return;
         }

@@ -52,11 +52,12 @@ public:
     // Whether the capsule collides with that object (the caller's filter: live solid colliders).
     using Filter = bool (*)(const btCollisionObject& object);
 
-    CapsuleMover(btCollisionWorld& world, btCollisionObject& self, const btConvexShape& capsule, Filter filter,
-                 const Settings& settings);
+    CapsuleMover(btCollisionWorld& world, btCollisionObject& self, const btConvexShape& capsule,
+                 Filter filter, const Settings& settings);
 
     // Moves the centre by `motion`; adds each object met to `contacts` once, in the order met.
-    unsigned move(glm::vec3& center, const glm::vec3& motion, MoveState& state, std::vector<MoveContact>& contacts);
+    unsigned move(glm::vec3& center, const glm::vec3& motion, MoveState& state,
+                  std::vector<MoveContact>& contacts);
 
 private:
     struct Hit {

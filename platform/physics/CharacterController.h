@@ -15,7 +15,7 @@ class CharacterController final : public Collider {
 public:
     CharacterController();
 
-    float height = 2.f;   // caps included
+    float height = 2.f;  // caps included
     float radius = 0.5f;
     float stepOffset = 0.3f;
     float slopeLimit = 45.f;  // degrees, below 90; steeper ground is a wall

@@ -1,9 +1,12 @@
+#include "platform/physics/PhysicsClasses.h"
+
 #include "platform/core/ClassRegistry.h"
 #include "platform/physics/CharacterController.h"
-#include "platform/physics/PhysicsClasses.h"
 
 namespace runtime {
 
-void registerPhysicsClasses(ClassRegistry& r) { r.add<CharacterController>("CharacterController"); }
+void registerPhysicsClasses(ClassRegistry& r) {
+    r.add<CharacterController>("CharacterController");
+}
 
 }  // namespace runtime

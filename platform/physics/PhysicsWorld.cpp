@@ -224,7 +224,8 @@ void placement(const Collider& c, glm::vec3& center, glm::quat& rotation, glm::v
     const Transform& t = c.object().transform();
     float uniform = 1.f;
     if (c.upright()) {
-        const glm::vec3 lossy = t.uniformScaleChain(uniform) ? glm::vec3(std::fabs(uniform)) : lossyScale(t.localToWorld());
+        const glm::vec3 lossy =
+            t.uniformScaleChain(uniform) ? glm::vec3(std::fabs(uniform)) : lossyScale(t.localToWorld());
         scale = lossy;
         center = t.position() + c.center * lossy;
         rotation = glm::quat(1.f, 0.f, 0.f, 0.f);

@@ -18,7 +18,8 @@ TriangleMeshShape::TriangleMeshShape(std::shared_ptr<const Mesh> mesh, const glm
         const_cast<btScalar*>(&mesh_->vertices.front().x), static_cast<int>(sizeof(glm::vec3)));
     tree_ = std::make_unique<btBvhTriangleMeshShape>(triangles_.get(), true);
     if (scale != glm::vec3(1.f))
-        scaled_ = std::make_unique<btScaledBvhTriangleMeshShape>(tree_.get(), btVector3(scale.x, scale.y, scale.z));
+        scaled_ =
+            std::make_unique<btScaledBvhTriangleMeshShape>(tree_.get(), btVector3(scale.x, scale.y, scale.z));
     for (const glm::vec3& v : mesh_->vertices) reach_ = std::max(reach_, glm::length(v * scale));
 }
 

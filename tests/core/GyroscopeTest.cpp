@@ -12,7 +12,8 @@ TEST(Gyroscope, ReadsZeroUntilEnabledAndDropsReadingsThatAreNoNumbers) {
     g.setRotationRate({0.1f, 0.2f, 0.3f});
     EXPECT_EQ(g.rotationRateUnbiased(), glm::vec3(0.f)) << "disabled";
     g.enable();
-    EXPECT_EQ(g.rotationRateUnbiased(), glm::vec3(0.1f, 0.2f, 0.3f)) << "the last reading, taken while disabled";
+    EXPECT_EQ(g.rotationRateUnbiased(), glm::vec3(0.1f, 0.2f, 0.3f))
+        << "the last reading, taken while disabled";
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     for (glm::vec3 bad : {glm::vec3(nan, 0, 0), glm::vec3(0, -inf, 0), glm::vec3(0, 0, inf)}) {
         g.setRotationRate(bad);

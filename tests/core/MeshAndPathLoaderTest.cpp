@@ -58,21 +58,43 @@ TEST(MeshesAndPaths, BadMeshesAndPointListsAreRefusedWithWhereAndWhy) {
     auto mesh = [](json& s) -> json& { return s["resources"]["meshes"][0]; };
     std::vector<Case> cases{
         {"an index past the vertices", [&](json& s) { mesh(s)["triangles"][5] = 4; },
-         "course.scene.json: field resources.meshes.mesh/suelo: each index must name one of the mesh's vertices"},
+         "course.scene.json: field resources.meshes.mesh/suelo: each index must name one of the mesh's "
+         "vertices"},
         {"a negative index", [&](json& s) { mesh(s)["triangles"][0] = -1; }, "each index must name"},
-        {"an index that is no integer", [&](json& s) { mesh(s)["triangles"][0] = 0.5; }, "each index must name"},
-        {"a triangle cut short", [&](json& s) { mesh(s)["triangles"].erase(5); }, "three indices per triangle"},
+        {"an index that is no integer", [&](json& s) { mesh(s)["triangles"][0] = 0.5; },
+         "each index must name"},
+        {"a triangle cut short", [&](json& s) { mesh(s)["triangles"].erase(5); },
+         "three indices per triangle"},
         {"no vertices", [&](json& s) { mesh(s).erase("vertices"); }, "a mesh needs \"vertices\""},
-        {"a vertex of two numbers", [&](json& s) { mesh(s)["vertices"][1] = {1, 0}; }, "each vertex must be [x, y, z]"},
-        {"a vertex far out", [&](json& s) { mesh(s)["vertices"][1] = {1e7, 0, 0}; }, "a vertex lies beyond 1e+06"},
-        {"a vertex past any float", [&](json& s) { mesh(s)["vertices"][1] = {1e300, 0, 0}; }, "a vertex lies beyond"},
-        {"an unknown mesh", [](json& s) { s["objects"][0]["components"][0]["mesh"]["resource"] = "mesh/otro"; },
+        {"a vertex of two numbers",
+         [&](json& s) {
+             mesh(s)["vertices"][1] = {1, 0};
+         },
+         "each vertex must be [x, y, z]"},
+        {"a vertex far out",
+         [&](json& s) {
+             mesh(s)["vertices"][1] = {1e7, 0, 0};
+         },
+         "a vertex lies beyond 1e+06"},
+        {"a vertex past any float",
+         [&](json& s) {
+             mesh(s)["vertices"][1] = {1e300, 0, 0};
+         },
+         "a vertex lies beyond"},
+        {"an unknown mesh",
+         [](json& s) { s["objects"][0]["components"][0]["mesh"]["resource"] = "mesh/otro"; },
          "object Suelo: field Collider.mesh: unknown resource mesh/otro"},
         {"points that are no list", [](json& s) { s["objects"][1]["components"][0]["points"] = 3; },
          "object Camino: field SplinePath.points: expected a list of [x, y, z]"},
-        {"a point of two numbers", [](json& s) { s["objects"][1]["components"][0]["points"][1] = {0, 1}; },
+        {"a point of two numbers",
+         [](json& s) {
+             s["objects"][1]["components"][0]["points"][1] = {0, 1};
+         },
          "field SplinePath.points: expected [x, y, z]"},
-        {"a point past any float", [](json& s) { s["objects"][1]["components"][0]["points"][1] = {0, -1e300, 0}; },
+        {"a point past any float",
+         [](json& s) {
+             s["objects"][1]["components"][0]["points"][1] = {0, -1e300, 0};
+         },
          "field SplinePath.points: expected finite numbers"},
     };
     auto r = registry();
@@ -84,7 +106,8 @@ TEST(MeshesAndPaths, BadMeshesAndPointListsAreRefusedWithWhereAndWhy) {
             SceneLoader(world, r, "course.scene.json").load(scene);
             ADD_FAILURE() << c.what << ": loaded";
         } catch (const SceneError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.what << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos)
+                << c.what << ": " << e.what();
         }
         EXPECT_EQ(world.objectCount(), 0u) << c.what;
     }

@@ -38,8 +38,8 @@ TEST_F(Path, ADistanceIsTakenAsAFractionWrappedIntoZeroToOneBothWays) {
         double distance;
         float z;
     };
-    for (Case c : {Case{-10, 30}, Case{-40, 0}, Case{-50, 30}, Case{-90, 30}, Case{50, 10}, Case{40, 0}, Case{120, 0},
-                   Case{-1e-3, 40 - 1e-3f}, Case{0, 0}})
+    for (Case c : {Case{-10, 30}, Case{-40, 0}, Case{-50, 30}, Case{-90, 30}, Case{50, 10}, Case{40, 0},
+                   Case{120, 0}, Case{-1e-3, 40 - 1e-3f}, Case{0, 0}})
         EXPECT_LT(gap(p->pointAtDistance(c.distance), {0, 0, c.z}), 2e-3f) << c.distance;
     EXPECT_LT(gap(p->pointAtDistance(-10, EndOfPath::Stop), {0, 0, 0}), 1e-4f);
     EXPECT_LT(gap(p->pointAtDistance(50, EndOfPath::Stop), {0, 0, 40}), 1e-4f);
@@ -55,13 +55,15 @@ TEST_F(Path, ACurvePassesThroughItsPointsAndItsLengthExceedsTheChords) {
     // Each control point lies somewhere along the curve.
     for (const glm::vec3& point : points) {
         float nearest = 1e9f;
-        for (int i = 0; i <= 2000; ++i) nearest = std::min(nearest, gap(p->pointAtFraction(i / 2000.0, EndOfPath::Stop), point));
+        for (int i = 0; i <= 2000; ++i)
+            nearest = std::min(nearest, gap(p->pointAtFraction(i / 2000.0, EndOfPath::Stop), point));
         EXPECT_LT(nearest, 0.05f);
     }
     // Arc length: equal steps of distance are equal steps along the curve.
     const float step = static_cast<float>(p->length() / 100);
     for (int i = 0; i < 99; ++i)
-        EXPECT_NEAR(gap(p->pointAtDistance(i * step), p->pointAtDistance((i + 1) * step)), step, step * 0.02f) << i;
+        EXPECT_NEAR(gap(p->pointAtDistance(i * step), p->pointAtDistance((i + 1) * step)), step, step * 0.02f)
+            << i;
 }
 
 TEST_F(Path, AClosedPathComesBackToItsStartAndAMovedObjectCarriesIt) {

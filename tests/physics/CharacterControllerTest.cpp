@@ -85,7 +85,8 @@ protected:
 float gap(const CharacterController& c, float degrees) {
     const float t = std::tan(glm::radians(degrees));
     const glm::vec3 n = glm::normalize(glm::vec3(0, 1, t));
-    const glm::vec3 lowerSphere = c.object().transform().position() - glm::vec3(0, c.height / 2 - c.radius, 0);
+    const glm::vec3 lowerSphere =
+        c.object().transform().position() - glm::vec3(0, c.height / 2 - c.radius, 0);
     return glm::dot(lowerSphere, n) - c.radius;
 }
 
@@ -158,7 +159,8 @@ TEST_F(Controller, StepsOntoALowLedgeButNotOntoATallOne) {
         tall->move({0, -0.1f, 0.2f});
     }
     EXPECT_NEAR(low->object().transform().position().z, 10.f, 0.05f);
-    EXPECT_NEAR(low->object().transform().position().y, 1.2f + low->skinWidth, 0.01f) << "standing on the ledge";
+    EXPECT_NEAR(low->object().transform().position().y, 1.2f + low->skinWidth, 0.01f)
+        << "standing on the ledge";
     EXPECT_LT(tall->object().transform().position().z, 6.f - tall->radius + 1e-3f);
     EXPECT_NEAR(tall->object().transform().position().y, 1.f + tall->skinWidth, 0.01f);
 }

@@ -32,9 +32,13 @@ protected:
     EsquiManager& manager() { return *component<EsquiManager>("EsquiManager"); }
     SkiMovement& skier() { return *component<SkiMovement>("EsquiadorAvance"); }
     Respawn& marker() { return *component<Respawn>("Respawn"); }
-    runtime::Transform& placeOf(const std::string& object) { return world().findIncludingInactive(object)->transform(); }
+    runtime::Transform& placeOf(const std::string& object) {
+        return world().findIncludingInactive(object)->transform();
+    }
     std::string text(const std::string& object) { return component<runtime::Text>(object)->text(); }
-    bool active(const std::string& object) { return world().findIncludingInactive(object)->activeInHierarchy(); }
+    bool active(const std::string& object) {
+        return world().findIncludingInactive(object)->activeInHierarchy();
+    }
     void click(const std::string& button) { component<runtime::Button>(button)->click(); }
     // Puts the skier somewhere on the course, facing down it, as a respawn would.
     void placeSkier(const glm::vec3& at) {

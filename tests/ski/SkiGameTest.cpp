@@ -23,9 +23,9 @@ TEST_P(TimerText, ShowsMinutesAndSecondsWithTheRegionsDecimalMark) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TimerText,
-    ::testing::Values(RunTime{0.5, '.', "00.00.50"}, RunTime{600, '.', "10.00.00"}, RunTime{6000, '.', "100.00.00"},
-                      RunTime{65.254, '.', "01.05.25"}, RunTime{0.5, ',', "00.00,50"},
-                      RunTime{65.254, ',', "01.05,25"},
+    ::testing::Values(RunTime{0.5, '.', "00.00.50"}, RunTime{600, '.', "10.00.00"},
+                      RunTime{6000, '.', "100.00.00"}, RunTime{65.254, '.', "01.05.25"},
+                      RunTime{0.5, ',', "00.00,50"}, RunTime{65.254, ',', "01.05,25"},
                       // Rounded before the minute is taken: never "00.60.00".
                       RunTime{59.996, '.', "01.00.00"}, RunTime{119.995, '.', "02.00.00"},
                       RunTime{59.994, '.', "00.59.99"}, RunTime{0, '.', "00.00.00"},
@@ -47,7 +47,8 @@ TEST_F(SkiGame, TheCountdownCountsFromThePressThenTheRunIsOn) {
     click("BotonStart");
     EXPECT_FALSE(active("BotonStart")) << "no second countdown can be started";
     EXPECT_TRUE(saw("text", "StartText", "\"3\"", pressed));
-    for (auto [after, shown] : {std::pair{1.0, "\"2\""}, std::pair{2.0, "\"1\""}, std::pair{3.0, "\"GO!\""}}) {
+    for (auto [after, shown] :
+         {std::pair{1.0, "\"2\""}, std::pair{2.0, "\"1\""}, std::pair{3.0, "\"GO!\""}}) {
         runUntil(pressed + after - frameLength);
         EXPECT_FALSE(saw("text", "StartText", shown, pressed)) << shown << " not before its second";
         run(frameLength);

@@ -126,7 +126,8 @@ TEST_F(Skier, TheMarkerRunsThePathBackwardsFromItsEnd) {
     run(1);
     EXPECT_NEAR(marker().distanceTravelled, -8 * (1 + frameLength), 1e-3);
     EXPECT_LT(glm::length(placeOf("Respawn").position() -
-                          path->pointAtDistance(path->length() + marker().distanceTravelled, runtime::EndOfPath::Stop)),
+                          path->pointAtDistance(path->length() + marker().distanceTravelled,
+                                                runtime::EndOfPath::Stop)),
               1e-3f);
 }
 
@@ -137,7 +138,8 @@ TEST_F(Skier, TheCameraKeepsItsOffsetAndItsTurnWhileTheSkierTurns) {
     run(1.5);
     auto* camera = component<FollowCamera>("CamaraEsqui");
     ASSERT_NE(camera, nullptr);
-    EXPECT_LT(glm::length(placeOf("CamaraEsqui").position() - (placeOf("EsquiadorAvance").position() + camera->offset)),
+    EXPECT_LT(glm::length(placeOf("CamaraEsqui").position() -
+                          (placeOf("EsquiadorAvance").position() + camera->offset)),
               1e-4f);
     EXPECT_EQ(placeOf("CamaraEsqui").eulerAngles(), glm::vec3(0.f));
 }
