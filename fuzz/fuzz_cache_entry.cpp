@@ -11,25 +11,12 @@
 #include <span>
 #include <string>
 
+#include "fuzz/ScratchFolder.h"
 #include "platform/web/VersionCache.h"
 
 namespace {
 
-const std::filesystem::path& folder() {
-    // Never destroyed, so the exit handler can still name it after static destructors have run.
-    static const auto* path = [] {
-        std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        auto* made = new std::filesystem::path(base / ("tarvena-fuzz-cache-" + std::to_string(::getpid())));
-        std::filesystem::create_directories(*made);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder(), ignored);
-        });
-        return made;
-    }();
-    return *path;
-}
+const std::filesystem::path& folder() { return fuzzing::scratchFolder("cache"); }
 
 const std::string kUrl = "http://127.0.0.1:8731/tarvena/Assets/Android/luna.bundle";
 

@@ -9,22 +9,14 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/ScratchFolder.h"
 #include "platform/core/Tracker.h"
 
 namespace {
 
 const std::filesystem::path& file() {
-    static const auto* path = [] {
-        std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        auto* made = new std::filesystem::path(base / ("tarvena-fuzz-dataset-" + std::to_string(::getpid()) + ".xml"));
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove(file(), ignored);
-        });
-        return made;
-    }();
-    return *path;
+    static const std::filesystem::path path = fuzzing::scratchFolder("dataset") / "La_Cama_Sol.xml";
+    return path;
 }
 
 }  // namespace

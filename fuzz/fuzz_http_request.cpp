@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz/ScratchFolder.h"
 #include "server/ConnectionStream.h"
 #include "server/HttpServer.h"
 #include "server/ReferenceServer.h"
@@ -33,9 +34,7 @@ Handling& handling() {
     // Never destroyed: the catalogue outlives every input.
     static Handling* h = [] {
         tarvena::ServerOptions options;
-        std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        const auto folder = base / ("tarvena-fuzz-http-" + std::to_string(::getpid()));
+        const auto& folder = fuzzing::scratchFolder("http");
         std::filesystem::create_directories(folder / "content");
         std::filesystem::copy_file(std::filesystem::path(TARVENA_SOURCE_DIR) / "fuzz/corpus/bundle/luna.bundle",
                                    folder / "content" / "luna.bundle",

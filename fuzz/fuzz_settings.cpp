@@ -12,28 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/ScratchFolder.h"
 #include "platform/settings/SettingsCodec.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace {
 
-const std::filesystem::path& folder() {
-    // Never destroyed, so the exit handler can still name it after static destructors have run.
-    static const auto* path = [] {
-        // tmpfs where there is one: the store flushes every write and the fuzzer runs a million of them.
-        std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        auto* made =
-            new std::filesystem::path(base / ("tarvena-fuzz-settings-" + std::to_string(::getpid())));
-        std::filesystem::create_directories(*made);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder(), ignored);
-        });
-        return made;
-    }();
-    return *path;
-}
+const std::filesystem::path& folder() { return fuzzing::scratchFolder("settings"); }
 
 bool sameValue(const runtime::SettingsValue& a, const runtime::SettingsValue& b) {
     if (a.index() != b.index()) return false;

@@ -93,6 +93,18 @@ void noteOpened(int fd, int flags) {
     state().written.insert(fd);
 }
 
+// fsync and fdatasync: a sync point of a file written to.
+int flush(int (*next)(int), int fd) {
+    if (!isWritten(fd)) return next(fd);
+    if (int e = decide(Sort::Sync); e > 0) {
+        errno = e;
+        return -1;
+    }
+    const int rc = next(fd);
+    afterSync();
+    return rc;
+}
+
 }  // namespace
 
 void FileFaults::arm(Kind kind, std::size_t at) {
@@ -121,6 +133,7 @@ FileFaults::Counts FileFaults::disarm(bool* injected) {
 using tarvena::testing::afterSync;
 using tarvena::testing::changesFiles;
 using tarvena::testing::decide;
+using tarvena::testing::flush;
 using tarvena::testing::isWritten;
 using tarvena::testing::noteOpened;
 using tarvena::testing::real;
@@ -196,26 +209,12 @@ ssize_t writev(int fd, const struct iovec* parts, int count) {
 
 int fsync(int fd) {
     static auto next = real<int (*)(int)>("fsync");
-    if (!isWritten(fd)) return next(fd);
-    if (int e = decide(Sort::Sync); e > 0) {
-        errno = e;
-        return -1;
-    }
-    const int rc = next(fd);
-    afterSync();
-    return rc;
+    return flush(next, fd);
 }
 
 int fdatasync(int fd) {
     static auto next = real<int (*)(int)>("fdatasync");
-    if (!isWritten(fd)) return next(fd);
-    if (int e = decide(Sort::Sync); e > 0) {
-        errno = e;
-        return -1;
-    }
-    const int rc = next(fd);
-    afterSync();
-    return rc;
+    return flush(next, fd);
 }
 
 int close(int fd) {
