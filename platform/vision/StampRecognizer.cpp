@@ -14,6 +14,7 @@ constexpr float kMaxDistance = 70;     // of 256 bits
 constexpr float kSamePointPixels = 6;  // one design corner described at two sizes is one point
 constexpr double kDetectThreshold = 5.0;
 constexpr double kRefineThreshold = 2.0;
+constexpr double kFirstLook = 0.2;
 constexpr float kRefineRadius[] = {8.f, 3.f};
 constexpr int kRefineDistance = 80;
 
@@ -48,7 +49,7 @@ bool StampRecognizer::fit(int target, std::vector<cv::Point2f> design, std::vect
                           cv::Size frameSize, double threshold, int minInliers, StampSighting& out) const {
     if (static_cast<int>(design.size()) < minInliers) return false;
     std::vector<unsigned char> mask;
-    cv::Mat h = cv::findHomography(design, frame, cv::RANSAC, threshold, mask, 2000, 0.995);
+    cv::Mat h = cv::findHomography(design, frame, cv::RANSAC, threshold, mask, 500, 0.995);
     if (h.empty()) return false;
     StampSighting s;
     s.target = target;
@@ -172,8 +173,9 @@ bool StampRecognizer::align(StampSighting& s, const cv::Mat& grey, int iteration
     return true;
 }
 
-std::vector<StampSighting> StampRecognizer::detect(const Features& frame, cv::Size frameSize,
+std::vector<StampSighting> StampRecognizer::detect(const Features& frame, const cv::Mat& grey,
                                                    const std::vector<bool>& skip) const {
+    const cv::Size frameSize = grey.size();
     std::vector<StampSighting> found;
     if (frame.descriptors.rows < kMinInliers || train_.empty()) return found;
     cv::BFMatcher matcher(cv::NORM_HAMMING);
@@ -209,6 +211,9 @@ std::vector<StampSighting> StampRecognizer::detect(const Features& frame, cv::Si
         if (!fit(static_cast<int>(t), std::move(design[t]), std::move(seen[t]), frameSize, kDetectThreshold,
                  kMinInliers, s))
             continue;
+        // Features agreeing by chance on a patch of background: the picture there is nothing
+        // like the design, and costs no refinement.
+        if (likeness(s, grey) < kFirstLook) continue;
         refine(s, frame, frameSize);
         found.push_back(std::move(s));
     }

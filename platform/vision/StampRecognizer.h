@@ -24,8 +24,8 @@ class StampRecognizer {
 public:
     explicit StampRecognizer(const StampDataset& dataset);
 
-    // Every target not marked in `skip` that the frame shows.
-    std::vector<StampSighting> detect(const Features& frame, cv::Size frameSize,
+    // Every target not marked in `skip` that the frame (its features and its grey picture) shows.
+    std::vector<StampSighting> detect(const Features& frame, const cv::Mat& grey,
                                       const std::vector<bool>& skip) const;
     // The sighting of `target` that the design-to-frame pairs give, if they agree on a plausible placement.
     bool fit(int target, std::vector<cv::Point2f> design, std::vector<cv::Point2f> frame, cv::Size frameSize,

@@ -11,6 +11,7 @@ constexpr double kFollowThreshold = 3.0;
 constexpr int kSmallestFrame = 64;
 constexpr double kStillLooksLikeIt = 0.4;
 constexpr int kFollowAlignIterations = 10;
+constexpr int kAlignEvery = 2;  // frames
 }  // namespace
 
 // The points that placed a stamp in the previous frame, to be followed into the next.
@@ -20,6 +21,7 @@ struct StampTracker::Follow {
     bool following = false;
     bool everSeen = false;
     int framesOut = 0;
+    int sinceAligned = 0;
 };
 
 StampTracker::StampTracker(StampDataset dataset, StampTrackerSettings settings)
@@ -56,8 +58,9 @@ void StampTracker::follow(const cv::Mat& grey, std::vector<std::optional<StampSi
         if (recognizer_.fit(static_cast<int>(t), std::move(design), std::move(frame), grey.size(),
                             kFollowThreshold, settings_.lostBelow, s) &&
             recognizer_.likeness(s, grey) >= kStillLooksLikeIt) {
-            // Aligning every frame keeps the followed points from drifting off the stamp.
-            recognizer_.align(s, grey, kFollowAlignIterations);
+            // Aligning now and then keeps the followed points from drifting off the stamp.
+            if (++f.sinceAligned >= kAlignEvery && recognizer_.align(s, grey, kFollowAlignIterations))
+                f.sinceAligned = 0;
             seen[t] = std::move(s);
         }
     }
@@ -142,12 +145,13 @@ const std::vector<StampReading>& StampTracker::process(const Picture& frame) {
     if (lookAgain) {
         const Features features = extractor_.extract(grey);
         fewFeatures = static_cast<int>(features.keypoints.size()) < settings_.fewFeatures;
-        for (auto& s : recognizer_.detect(features, grey.size(), skip)) {
+        for (auto& s : recognizer_.detect(features, grey, skip)) {
             const auto t = static_cast<std::size_t>(s.target);
             // A placement the design's picture cannot be aligned to and does not resemble is
             // features agreeing by chance, not the stamp.
             if (!recognizer_.align(s, grey) && recognizer_.likeness(s, grey) < kStillLooksLikeIt) continue;
             follows_[t].placedWith = s.inliers();
+            follows_[t].sinceAligned = 0;
             seen[t] = std::move(s);
         }
     }
