@@ -14,6 +14,7 @@ namespace tarvena {
 namespace {
 
 constexpr std::size_t kConnections = 64;
+constexpr std::size_t kContactsPerCommit = 256;
 
 constexpr std::array<const char*, 3> kFind = {
     R"sql(SELECT nombre, tema, year, picture, descripcion, tarifa FROM stamps WHERE nombre LIKE ?1 ESCAPE '\' ORDER BY id)sql",
@@ -214,14 +215,50 @@ void SqliteCatalogueStore::write(const std::function<void(SqliteConnection&)>& b
     }
 }
 
+struct SqliteCatalogueStore::PendingContact {
+    std::string_view nombre, mail, mensaje;
+    bool done = false;
+    std::exception_ptr failure;
+};
+
 void SqliteCatalogueStore::storeContact(std::string_view nombre, std::string_view mail, std::string_view mensaje) {
-    write([&](SqliteConnection& connection) {
-        connection.cached("INSERT INTO contact_messages (nombre, mail, mensaje) VALUES (?1, ?2, ?3)")
-            .bind(1, nombre)
-            .bind(2, mail)
-            .bind(3, mensaje)
-            .run();
-    });
+    PendingContact mine{nombre, mail, mensaje};
+    std::unique_lock lock(contactMutex_);
+    contactQueue_.push_back(&mine);
+    while (!mine.done) {
+        if (committingContacts_) {
+            contactCommitted_.wait(lock);
+            continue;
+        }
+        // No commit is under way: this thread commits every message waiting now, its own among them.
+        committingContacts_ = true;
+        const std::size_t count = std::min<std::size_t>(contactQueue_.size(), kContactsPerCommit);
+        std::vector<PendingContact*> batch(contactQueue_.begin(), contactQueue_.begin() + static_cast<long>(count));
+        contactQueue_.erase(contactQueue_.begin(), contactQueue_.begin() + static_cast<long>(count));
+        lock.unlock();
+        std::exception_ptr failure;
+        try {
+            write([&](SqliteConnection& connection) {
+                for (const PendingContact* contact : batch) {
+                    connection.cached("INSERT INTO contact_messages (nombre, mail, mensaje) VALUES (?1, ?2, ?3)")
+                        .bind(1, contact->nombre)
+                        .bind(2, contact->mail)
+                        .bind(3, contact->mensaje)
+                        .run();
+                }
+            });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        lock.lock();
+        for (PendingContact* contact : batch) {
+            contact->failure = failure;
+            contact->done = true;
+        }
+        committingContacts_ = false;
+        contactCommitted_.notify_all();
+    }
+    if (mine.failure) std::rethrow_exception(mine.failure);
 }
 
 void SqliteCatalogueStore::addStamp(const CatalogueStamp& stamp) {

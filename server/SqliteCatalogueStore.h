@@ -1,7 +1,10 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <condition_variable>
+#include <exception>
 #include <mutex>
+#include <vector>
 
 #include "server/CatalogueStore.h"
 #include "server/ConnectionPool.h"
@@ -37,9 +40,18 @@ private:
     // SQLite's busy sleeps.
     void write(const std::function<void(SqliteConnection&)>& body);
 
+    struct PendingContact;
+
     std::filesystem::path file_;
     ConnectionPool<SqliteConnection> pool_;
     std::mutex writer_;
+
+    // Contact messages that arrive together are committed together: one sync of the disk for all of
+    // them instead of one each. Each is answered only once its own transaction is durable.
+    std::mutex contactMutex_;
+    std::condition_variable contactCommitted_;
+    std::vector<PendingContact*> contactQueue_;
+    bool committingContacts_ = false;
 };
 
 }  // namespace tarvena

@@ -2,7 +2,10 @@
 #include <httplib.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <fstream>
+#include <set>
+#include <thread>
 
 #include "server/CatalogueDatabase.h"
 #include "server/CatalogueMigrations.h"
@@ -131,6 +134,30 @@ TEST_F(CatalogueFileTest, AStorageFaultIsAServerErrorNotAMissingPicture) {
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 500);
     EXPECT_EQ(reply->body, "");
+}
+
+// Messages that arrive together are committed together; each is still stored once and whole.
+TEST_F(CatalogueFileTest, MessagesFromManyThreadsAreEachStoredOnceAndWhole) {
+    CatalogueDatabase catalogue(file().string(), kBase);
+    std::vector<std::thread> senders;
+    std::atomic<int> refused{0};
+    for (int t = 0; t < 40; ++t) {
+        senders.emplace_back([&, t] {
+            for (int i = 0; i < 25; ++i) {
+                const std::string mail = std::to_string(t * 25 + i);
+                if (!catalogue.storeContact("Ana", mail, std::string(100 + t * 25 + i, 'm'))) ++refused;
+            }
+        });
+    }
+    for (auto& sender : senders) sender.join();
+    EXPECT_EQ(refused.load(), 0);
+    const auto rows = sqliteRows(file(), "SELECT mail, length(mensaje) FROM contact_messages ORDER BY id");
+    ASSERT_EQ(rows.size(), 1000u);
+    std::set<std::string> mails;
+    for (const auto& row : rows) {
+        EXPECT_TRUE(mails.insert(row[0]).second) << row[0];
+        EXPECT_EQ(std::stoi(row[1]), 100 + std::stoi(row[0])) << row[0];
+    }
 }
 
 }  // namespace
