@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,8 +25,17 @@ struct LoadResult {
     std::size_t failed = 0;
     double seconds = 0;
     double p50Ms = 0, p99Ms = 0, maxMs = 0;
+    // CPU time of this whole process (the clients, and the server when it runs in-process) per
+    // second of the run: how many cores the machine gave us.
+    double cores = 0;
     double perSecond() const { return seconds > 0 ? answered / seconds : 0; }
 };
+
+inline double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 inline int connectTo(int port) {
     const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -77,6 +87,7 @@ inline LoadResult runLoad(int port, const std::vector<std::string>& requests, co
     std::vector<std::vector<double>> latencies(clients);
     std::vector<std::thread> threads;
     const auto begun = Clock::now();
+    const double cpuBefore = processCpuSeconds();
     for (std::size_t c = 0; c < clients; ++c) {
         threads.emplace_back([&, c] {
             std::string buffer;
@@ -107,6 +118,7 @@ inline LoadResult runLoad(int port, const std::vector<std::string>& requests, co
     for (auto& thread : threads) thread.join();
     LoadResult result;
     result.seconds = std::chrono::duration<double>(Clock::now() - begun).count();
+    result.cores = (processCpuSeconds() - cpuBefore) / result.seconds;
     result.answered = answered;
     result.failed = failed;
     std::vector<double> all;

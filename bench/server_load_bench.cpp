@@ -105,6 +105,7 @@ void report(benchmark::State& state, const LoadResult& result) {
     state.counters["p99_ms"] = result.p99Ms;
     state.counters["max_ms"] = result.maxMs;
     state.counters["failed"] = static_cast<double>(result.failed);
+    state.counters["cores"] = result.cores;
     if (result.failed > 0) state.SkipWithError("some replies failed their check");
 }
 

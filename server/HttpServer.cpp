@@ -33,14 +33,15 @@ bool endsTheConnection(int status) {
            status == 501;
 }
 
-std::size_t defaultWorkers() {
-    return std::max<std::size_t>(8, 2 * std::max(1u, std::thread::hardware_concurrency()));
+unsigned cores() {
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace
 
-HttpServer::HttpServer(HttpLimits limits) : limits_(limits), peek_(limits.maxHeadBytes) {
-    if (limits_.workers == 0) limits_.workers = defaultWorkers();
+HttpServer::HttpServer(HttpLimits limits) : limits_(limits) {
+    if (limits_.workers == 0) limits_.workers = std::max<std::size_t>(8, 2 * cores());
+    if (limits_.loops == 0) limits_.loops = std::max<std::size_t>(1, cores() / 4);
     // What the library announces in its Keep-Alive header.
     set_keep_alive_timeout(std::max<time_t>(1, std::chrono::duration_cast<std::chrono::seconds>(limits_.idleTimeout).count()));
     set_keep_alive_max_count(limits_.requestsPerConnection);
@@ -52,8 +53,10 @@ HttpServer::HttpServer(HttpLimits limits) : limits_(limits), peek_(limits.maxHea
 HttpServer::~HttpServer() {
     stop();
     if (listener_ >= 0) ::close(listener_);
-    if (epoll_ >= 0) ::close(epoll_);
-    if (wake_ >= 0) ::close(wake_);
+    for (const auto& loop : loops_) {
+        if (loop->epoll >= 0) ::close(loop->epoll);
+        if (loop->wake >= 0) ::close(loop->wake);
+    }
 }
 
 void HttpServer::closeAfterReply() {
@@ -105,23 +108,30 @@ int HttpServer::bindAndListen(const std::string& host, int port) {
 void HttpServer::start() {
     // The library's replies from content providers go on only while this holds a socket.
     svr_sock_ = listener_;
-    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
-    wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    for (std::size_t i = 0; i < limits_.loops; ++i) {
+        auto loop = std::make_unique<Loop>();
+        loop->epoll = ::epoll_create1(EPOLL_CLOEXEC);
+        loop->wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        loop->peek.resize(limits_.maxHeadBytes);
+        epoll_event wake{EPOLLIN, {.fd = loop->wake}};
+        ::epoll_ctl(loop->epoll, EPOLL_CTL_ADD, loop->wake, &wake);
+        loops_.push_back(std::move(loop));
+    }
     epoll_event listening{EPOLLIN, {.fd = listener_}};
-    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, listener_, &listening);
-    epoll_event wake{EPOLLIN, {.fd = wake_}};
-    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &wake);
-    loop_ = std::thread([this] { runLoop(); });
+    ::epoll_ctl(loops_.front()->epoll, EPOLL_CTL_ADD, listener_, &listening);
+    for (auto& loop : loops_) loop->thread = std::thread([this, &loop = *loop] { runLoop(loop); });
     for (std::size_t i = 0; i < limits_.workers; ++i) workers_.emplace_back([this] { runWorker(); });
 }
 
 void HttpServer::stop() {
     if (stopping_.exchange(true)) return;
     svr_sock_ = INVALID_SOCKET;
-    if (loop_.joinable()) {
+    for (auto& loop : loops_) {
         const std::uint64_t one = 1;
-        [[maybe_unused]] const auto ignored = ::write(wake_, &one, sizeof one);
-        loop_.join();
+        [[maybe_unused]] const auto ignored = ::write(loop->wake, &one, sizeof one);
+    }
+    for (auto& loop : loops_) {
+        if (loop->thread.joinable()) loop->thread.join();
     }
     {
         // A request in progress ends at its next read or write instead of at its deadline.
@@ -136,63 +146,67 @@ void HttpServer::stop() {
         ::close(queue_.front()->socket);
         queue_.pop_front();
     }
-    for (auto& connection : returned_) ::close(connection->socket);
-    returned_.clear();
+    for (auto& loop : loops_) {
+        std::lock_guard arrivals(loop->mutex);
+        for (auto& connection : loop->arrived) ::close(connection->socket);
+        open_ -= loop->arrived.size();
+        loop->arrived.clear();
+    }
 }
 
 // ---- The loop: accepting, waiting for heads, deadlines ----
 
-void HttpServer::runLoop() {
+void HttpServer::runLoop(Loop& loop) {
     epoll_event events[256];
     auto nextSweep = Clock::now() + kSweepInterval;
     while (!stopping_) {
-        const int count = ::epoll_wait(epoll_, events, 256, static_cast<int>(kSweepInterval.count()));
+        const int count = ::epoll_wait(loop.epoll, events, 256, static_cast<int>(kSweepInterval.count()));
         for (int i = 0; i < count; ++i) {
             const int socket = events[i].data.fd;
             if (socket == listener_) {
-                acceptAll();
-            } else if (socket == wake_) {
+                acceptAll(loop);
+            } else if (socket == loop.wake) {
                 std::uint64_t drained;
-                [[maybe_unused]] const auto ignored = ::read(wake_, &drained, sizeof drained);
-                takeReturned();
+                [[maybe_unused]] const auto ignored = ::read(loop.wake, &drained, sizeof drained);
+                takeArrived(loop);
             } else {
-                examine(socket, events[i].events);
+                examine(loop, socket, events[i].events);
             }
         }
         const auto now = Clock::now();
         if (now >= nextSweep) {
-            sweep(now);
+            sweep(loop, now);
             nextSweep = now + kSweepInterval;
         }
     }
-    ::close(listener_);
-    listener_ = -1;
-    for (auto& [socket, connection] : waiting_) ::close(socket);
-    open_ -= waiting_.size();
-    waiting_.clear();
+    for (auto& [socket, connection] : loop.waiting) ::close(socket);
+    open_ -= loop.waiting.size();
+    loop.waiting.clear();
 }
 
-void HttpServer::acceptAll() {
+void HttpServer::acceptAll(Loop& loop) {
     for (;;) {
         const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (socket >= 0) {
-            admit(socket);
+            admit(loop, socket);
             continue;
         }
         if (errno == EINTR || errno == ECONNABORTED) continue;
-        if ((errno == EMFILE || errno == ENFILE) && closeLongestWaiting()) continue;
+        if ((errno == EMFILE || errno == ENFILE) && closeLongestWaiting(loop)) continue;
         if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
             // Out of descriptors with none to free: listen again at the next sweep, not in a busy loop.
             epoll_event paused{0, {.fd = listener_}};
-            ::epoll_ctl(epoll_, EPOLL_CTL_MOD, listener_, &paused);
+            ::epoll_ctl(loop.epoll, EPOLL_CTL_MOD, listener_, &paused);
             acceptPaused_ = true;
         }
         return;
     }
 }
 
-void HttpServer::admit(int socket) {
-    if (open_ >= limits_.maxConnections && !closeLongestWaiting()) {
+// Past the limit, the connection that has waited longest among this loop's makes room: connections
+// are dealt to the loops in turn, so this loop's oldest is among the oldest of all.
+void HttpServer::admit(Loop& loop, int socket) {
+    if (open_ >= limits_.maxConnections && !closeLongestWaiting(loop)) {
         ::close(socket);
         return;
     }
@@ -202,32 +216,35 @@ void HttpServer::admit(int socket) {
     connection->socket = socket;
     connection->deadline = Clock::now() + limits_.headDeadline;
     ++open_;
-    wait(std::move(connection));
+    Loop& chosen = *loops_[nextLoop_++ % loops_.size()];
+    connection->loop = &chosen;
+    if (&chosen == &loop) return wait(loop, std::move(connection));
+    handTo(chosen, std::move(connection));
 }
 
-void HttpServer::wait(ConnectionPtr connection) {
+void HttpServer::wait(Loop& loop, ConnectionPtr connection) {
     const int socket = connection->socket;
     // Edge-triggered: the head is only peeked at, so its bytes stay readable until a worker takes them.
     epoll_event event{EPOLLIN | EPOLLRDHUP | EPOLLET, {.fd = socket}};
-    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, socket, &event);
-    waiting_.emplace(socket, std::move(connection));
-    examine(socket);
+    ::epoll_ctl(loop.epoll, EPOLL_CTL_ADD, socket, &event);
+    loop.waiting.emplace(socket, std::move(connection));
+    examine(loop, socket);
 }
 
-void HttpServer::examine(int socket, std::uint32_t events) {
-    const auto found = waiting_.find(socket);
-    if (found == waiting_.end()) return;  // an event from before the connection went to a worker
+void HttpServer::examine(Loop& loop, int socket, std::uint32_t events) {
+    const auto found = loop.waiting.find(socket);
+    if (found == loop.waiting.end()) return;  // an event from before the connection went to a worker
     Connection& connection = *found->second;
-    if (connection.lingering) return drop(connection);
+    if (connection.lingering) return drop(loop, connection);
     if ((events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0) connection.hungUp = true;
 
     const std::string_view readAhead = connection.readAhead.pending();
     const std::size_t room = limits_.maxHeadBytes - std::min(limits_.maxHeadBytes, readAhead.size());
     ssize_t peeked = 0;
     if (room > 0) {
-        peeked = ::recv(socket, peek_.data(), room, MSG_PEEK | MSG_DONTWAIT);
-        if (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return closeWaiting(socket);
-        if (peeked == 0 && readAhead.empty()) return closeWaiting(socket);  // the client has gone
+        peeked = ::recv(socket, loop.peek.data(), room, MSG_PEEK | MSG_DONTWAIT);
+        if (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return closeWaiting(loop, socket);
+        if (peeked == 0 && readAhead.empty()) return closeWaiting(loop, socket);  // the client has gone
         peeked = std::max<ssize_t>(0, peeked);
     }
     const std::size_t arrived = readAhead.size() + static_cast<std::size_t>(peeked);
@@ -238,7 +255,7 @@ void HttpServer::examine(int socket, std::uint32_t events) {
     }
 
     std::string joined;
-    std::string_view head(peek_.data(), static_cast<std::size_t>(peeked));
+    std::string_view head(loop.peek.data(), static_cast<std::size_t>(peeked));
     if (!readAhead.empty()) {
         joined.reserve(arrived);
         joined.append(readAhead).append(head);
@@ -246,18 +263,18 @@ void HttpServer::examine(int socket, std::uint32_t events) {
     }
     if (head.find(kHeadEnd) == std::string_view::npos) {
         if (arrived < limits_.maxHeadBytes && !connection.hungUp) return;  // more to come
-        if (arrived < limits_.maxHeadBytes) return closeWaiting(socket);     // and never will
+        if (arrived < limits_.maxHeadBytes) return closeWaiting(loop, socket);  // and never will
         [[maybe_unused]] const auto ignored =
             ::send(socket, kHeadTooLarge.data(), kHeadTooLarge.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         ::shutdown(socket, SHUT_WR);
         connection.lingering = true;
         connection.deadline = Clock::now() + limits_.lingerTime;
-        return drop(connection);
+        return drop(loop, connection);
     }
 
-    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, socket, nullptr);
+    ::epoll_ctl(loop.epoll, EPOLL_CTL_DEL, socket, nullptr);
     ConnectionPtr ready = std::move(found->second);
-    waiting_.erase(found);
+    loop.waiting.erase(found);
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(ready));
@@ -265,57 +282,69 @@ void HttpServer::examine(int socket, std::uint32_t events) {
     ready_.notify_one();
 }
 
-void HttpServer::drop(Connection& connection) {
+void HttpServer::drop(Loop& loop, Connection& connection) {
     char discarded[16384];
     for (;;) {
         const ssize_t got = ::recv(connection.socket, discarded, sizeof discarded, MSG_DONTWAIT);
         if (got > 0) continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
-        return closeWaiting(connection.socket);  // the client has closed its side too
+        return closeWaiting(loop, connection.socket);  // the client has closed its side too
     }
 }
 
-void HttpServer::closeWaiting(int socket) {
-    const auto found = waiting_.find(socket);
-    if (found == waiting_.end()) return;
+void HttpServer::closeWaiting(Loop& loop, int socket) {
+    const auto found = loop.waiting.find(socket);
+    if (found == loop.waiting.end()) return;
     ::close(socket);  // also takes it out of the epoll set
-    waiting_.erase(found);
+    loop.waiting.erase(found);
     --open_;
 }
 
-bool HttpServer::closeLongestWaiting() {
-    if (waiting_.empty()) return false;
-    const auto oldest = std::min_element(waiting_.begin(), waiting_.end(), [](const auto& a, const auto& b) {
+bool HttpServer::closeLongestWaiting(Loop& loop) {
+    if (loop.waiting.empty()) return false;
+    const auto oldest = std::min_element(loop.waiting.begin(), loop.waiting.end(), [](const auto& a, const auto& b) {
         return a.second->deadline < b.second->deadline;
     });
-    closeWaiting(oldest->first);
+    closeWaiting(loop, oldest->first);
     return true;
 }
 
-void HttpServer::sweep(Clock::time_point now) {
+void HttpServer::sweep(Loop& loop, Clock::time_point now) {
     std::vector<int> expired;
-    for (const auto& [socket, connection] : waiting_) {
+    for (const auto& [socket, connection] : loop.waiting) {
         if (connection->deadline <= now) expired.push_back(socket);
     }
-    for (const int socket : expired) closeWaiting(socket);
-    if (acceptPaused_) {
+    for (const int socket : expired) closeWaiting(loop, socket);
+    if (acceptPaused_ && &loop == loops_.front().get()) {
         acceptPaused_ = false;
         epoll_event listening{EPOLLIN, {.fd = listener_}};
-        ::epoll_ctl(epoll_, EPOLL_CTL_MOD, listener_, &listening);
+        ::epoll_ctl(loop.epoll, EPOLL_CTL_MOD, listener_, &listening);
     }
 }
 
-void HttpServer::takeReturned() {
-    std::vector<ConnectionPtr> returned;
+void HttpServer::handTo(Loop& loop, ConnectionPtr connection) {
     {
-        std::lock_guard lock(mutex_);
-        returned.swap(returned_);
+        std::lock_guard lock(loop.mutex);
+        loop.arrived.push_back(std::move(connection));
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto ignored = ::write(loop.wake, &one, sizeof one);
+}
+
+void HttpServer::takeArrived(Loop& loop) {
+    std::vector<ConnectionPtr> arrived;
+    {
+        std::lock_guard lock(loop.mutex);
+        arrived.swap(loop.arrived);
     }
     const auto now = Clock::now();
-    for (auto& connection : returned) {
-        connection->deadline = now + (connection->lingering ? limits_.lingerTime : limits_.idleTimeout);
-        connection->idle = true;
-        wait(std::move(connection));
+    for (auto& connection : arrived) {
+        // A new connection keeps the deadline it was accepted with; a served one waits for its next request.
+        if (connection->served > 0) {
+            connection->deadline = now + (connection->lingering ? limits_.lingerTime : limits_.idleTimeout);
+            connection->idle = true;
+        }
+        wait(loop, std::move(connection));
     }
 }
 
@@ -376,12 +405,8 @@ bool HttpServer::answerOne(httplib::Stream& stream, bool lastRequest) {
 }
 
 void HttpServer::giveBack(ConnectionPtr connection) {
-    {
-        std::lock_guard lock(mutex_);
-        returned_.push_back(std::move(connection));
-    }
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto ignored = ::write(wake_, &one, sizeof one);
+    Loop& loop = *connection->loop;
+    handTo(loop, std::move(connection));
 }
 
 void HttpServer::close(ConnectionPtr connection) {

@@ -34,13 +34,15 @@ struct HttpLimits {
     // Past this, the connection that has waited longest for a request is closed to admit a new one.
     std::size_t maxConnections = 8192;
     std::size_t workers = 0;  // 0: two per core
+    // Threads that wait on connections; the first also accepts. 0: one per four cores.
+    std::size_t loops = 0;
     std::size_t requestsPerConnection = 1000;
 };
 
 // The HTTP library's request handling (routes, parsing, replies) on a connection model of our own:
-// every connection waits in one epoll loop, costing no thread, until a whole request head has
-// arrived; only then does a worker read the body and write the reply, after which the connection
-// goes back to the loop. So trickling heads and idle kept-alive connections cannot take the
+// every connection waits in an epoll loop (a few, each with its share of the connections), costing
+// no thread, until a whole request head has arrived; only then does a worker read the body and
+// write the reply, after which the connection goes back to its loop. So trickling heads and idle kept-alive connections cannot take the
 // workers from requests that are ready, and every phase of a connection has a deadline.
 class HttpServer : public httplib::Server {
 public:
@@ -71,6 +73,7 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    struct Loop;
     struct Connection {
         int socket = -1;
         ReadAhead readAhead;
@@ -82,19 +85,32 @@ private:
         bool lingering = false;
         bool hungUp = false;  // the client has sent its last byte
         std::size_t served = 0;
+        Loop* loop = nullptr;
     };
     using ConnectionPtr = std::unique_ptr<Connection>;
 
-    void runLoop();
-    void acceptAll();
-    void admit(int socket);
-    void examine(int socket, std::uint32_t events = 0);
-    void drop(Connection& connection);
-    void wait(ConnectionPtr connection);
-    void closeWaiting(int socket);
-    bool closeLongestWaiting();
-    void sweep(Clock::time_point now);
-    void takeReturned();
+    // One epoll loop and the connections waiting in it.
+    struct Loop {
+        int epoll = -1;
+        int wake = -1;
+        std::unordered_map<int, ConnectionPtr> waiting;  // touched by the loop's thread alone
+        std::vector<char> peek;
+        std::mutex mutex;
+        std::vector<ConnectionPtr> arrived;  // served by a worker, or accepted by the first loop
+        std::thread thread;
+    };
+
+    void runLoop(Loop& loop);
+    void acceptAll(Loop& loop);
+    void admit(Loop& loop, int socket);
+    void examine(Loop& loop, int socket, std::uint32_t events = 0);
+    void drop(Loop& loop, Connection& connection);
+    void wait(Loop& loop, ConnectionPtr connection);
+    void closeWaiting(Loop& loop, int socket);
+    bool closeLongestWaiting(Loop& loop);
+    void sweep(Loop& loop, Clock::time_point now);
+    void takeArrived(Loop& loop);
+    void handTo(Loop& loop, ConnectionPtr connection);
 
     void runWorker();
     void serve(ConnectionPtr connection);
@@ -106,23 +122,17 @@ private:
     HttpLimits limits_;
     std::function<void(httplib::Request&)> setup_;
     int listener_ = -1;
-    int epoll_ = -1;
-    int wake_ = -1;
     std::atomic<bool> stopping_{false};
     std::atomic<std::size_t> open_{0};
-    bool acceptPaused_ = false;
-
-    // Owned by the loop thread alone.
-    std::unordered_map<int, ConnectionPtr> waiting_;
-    std::vector<char> peek_;
+    bool acceptPaused_ = false;   // the first loop's alone
+    std::size_t nextLoop_ = 0;    // the first loop's alone
+    std::vector<std::unique_ptr<Loop>> loops_;
 
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<ConnectionPtr> queue_;        // heads complete, for the workers
-    std::vector<ConnectionPtr> returned_;    // served, back to the loop
     std::unordered_set<int> active_;         // sockets on a worker now
 
-    std::thread loop_;
     std::vector<std::thread> workers_;
 };
 

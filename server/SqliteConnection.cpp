@@ -3,11 +3,28 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <mutex>
+
 #include "server/DatabaseError.h"
 
 namespace tarvena {
 
+namespace {
+
+// SQLite counts every allocation under one process-wide lock unless told not to, which makes the
+// server's threads queue on it. Only possible before SQLite starts; too late is harmless.
+void configureOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        sqlite3_initialize();
+    });
+}
+
+}  // namespace
+
 SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
+    configureOnce();
     const int code =
         sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) {
