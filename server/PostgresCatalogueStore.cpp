@@ -41,15 +41,10 @@ void insertPicture(PostgresConnection& connection, std::string_view name, const 
 }
 
 void insertSampleCatalogue(PostgresConnection& connection) {
-    const auto& stamps = SampleCatalogue::stamps();
-    for (std::size_t index = 0; index < stamps.size(); ++index) {
-        const StampPicture picture = SampleCatalogue::picture(index);
-        if (picture.bytes.empty()) {
-            throw DatabaseError(fmt::format("cannot encode the sample picture {}", stamps[index].picture));
-        }
-        insertStamp(connection, stamps[index]);
-        insertPicture(connection, stamps[index].picture, picture);
-    }
+    SampleCatalogue::forEach([&](const CatalogueStamp& stamp, const StampPicture& picture) {
+        insertStamp(connection, stamp);
+        insertPicture(connection, stamp.picture, picture);
+    });
 }
 
 void migrate(PostgresConnection& connection, int from) {

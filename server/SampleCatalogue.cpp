@@ -7,6 +7,7 @@
 
 #include "platform/image/JpegEncoder.h"
 #include "platform/image/PngEncoder.h"
+#include "server/DatabaseError.h"
 #include "server/StampPainter.h"
 
 namespace tarvena {
@@ -99,6 +100,16 @@ std::vector<CatalogueStamp> buildStamps() {
 const std::vector<CatalogueStamp>& SampleCatalogue::stamps() {
     static const std::vector<CatalogueStamp> stamps = buildStamps();
     return stamps;
+}
+
+void SampleCatalogue::forEach(const std::function<void(const CatalogueStamp&, const StampPicture&)>& insert) {
+    for (std::size_t index = 0; index < stamps().size(); ++index) {
+        const StampPicture encoded = picture(index);
+        if (encoded.bytes.empty()) {
+            throw DatabaseError(fmt::format("cannot encode the sample picture {}", stamps()[index].picture));
+        }
+        insert(stamps()[index], encoded);
+    }
 }
 
 StampPicture SampleCatalogue::picture(std::size_t index) {

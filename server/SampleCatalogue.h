@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "server/CatalogueStamp.h"
@@ -13,6 +14,9 @@ public:
     static const std::vector<CatalogueStamp>& stamps();
     // The picture of stamps()[index], encoded as its file name says (".png" or ".jpg").
     static StampPicture picture(std::size_t index);
+    // Every stamp with its picture, for a store to insert; throws DatabaseError when a picture
+    // cannot be encoded.
+    static void forEach(const std::function<void(const CatalogueStamp&, const StampPicture&)>& insert);
 };
 
 }  // namespace tarvena

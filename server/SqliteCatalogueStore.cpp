@@ -71,15 +71,10 @@ void insertPicture(SqliteConnection& connection, std::string_view name, const St
 }
 
 void insertSampleCatalogue(SqliteConnection& connection) {
-    const auto& stamps = SampleCatalogue::stamps();
-    for (std::size_t index = 0; index < stamps.size(); ++index) {
-        const StampPicture picture = SampleCatalogue::picture(index);
-        if (picture.bytes.empty()) {
-            throw DatabaseError(fmt::format("cannot encode the sample picture {}", stamps[index].picture));
-        }
-        insertStamp(connection, stamps[index]);
-        insertPicture(connection, stamps[index].picture, picture);
-    }
+    SampleCatalogue::forEach([&](const CatalogueStamp& stamp, const StampPicture& picture) {
+        insertStamp(connection, stamp);
+        insertPicture(connection, stamp.picture, picture);
+    });
 }
 
 // Runs `body` between BEGIN IMMEDIATE and COMMIT, rolled back when it throws.
