@@ -45,11 +45,8 @@ public:
     // fuzzing); the server must be started. Returns how many were answered.
     std::size_t serveStream(httplib::Stream& stream);
 
-    // Installs the app's routes on a server; start() does so on its own. A caller may serve them
-    // on connections of its own (the request fuzzer does, without the network).
-    void route(HttpServer& http);
-
 private:
+    void route(HttpServer& http);
     void search(const FormFields& form, httplib::Response& response);
     void contact(const FormFields& form, httplib::Response& response);
     void bundle(const httplib::Request& request, httplib::Response& response) const;

@@ -1,5 +1,5 @@
-// The tracker's dataset is read from the data folder, where a damaged or foreign file may lie:
-// any bytes give a list of target names or an error, never a crash.
+// The tracker's list of targets (the dataset's XML file) is read from the data folder, where a
+// damaged or foreign file may lie: any bytes give a list of target names or an error, never a crash.
 #include <unistd.h>
 
 #include <cstddef>
@@ -15,7 +15,7 @@
 namespace {
 
 const std::filesystem::path& file() {
-    static const std::filesystem::path path = fuzzing::scratchFolder("dataset") / "La_Cama_Sol.xml";
+    static const std::filesystem::path path = fuzzing::scratchFolder("dataset-targets") / "La_Cama_Sol.xml";
     return path;
 }
 
