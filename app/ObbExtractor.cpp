@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/core/World.h"
-#include "platform/settings/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/web/WebClient.h"
 
 namespace tarvena {
@@ -43,9 +43,10 @@ void ObbExtractor::Save(const runtime::WebRequest& w, const std::string& outputP
             world().log().error("Failure!! - File does not exist at: " + outputPath);
         return;
     }
-    auto failure = runtime::AtomicFile::write(outputPath, w.text());
-    bool written = !failure;
-    std::string error = failure.value_or("");
+    auto saved = runtime::AtomicFile::createFolderFor(outputPath);
+    if (saved) saved = runtime::AtomicFile::write(outputPath, w.text());
+    const bool written = static_cast<bool>(saved);
+    const std::string error = written ? std::string() : saved.error().message;
     if (written) world().trace().emit("file", outputPath);
     std::error_code ec;
     if (written && std::filesystem::exists(outputPath, ec))

@@ -4,7 +4,7 @@
 
 #include "platform/core/World.h"
 #include "platform/image/PngFileWriter.h"
-#include "platform/settings/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
 namespace tarvena {
 
@@ -72,10 +72,9 @@ void ScreenShotHandler::save(const runtime::RenderTarget& target) {
     const auto path = file(world());
     // What a write killed half-way left behind.
     runtime::AtomicFile::removeLeftovers(path);
-    std::string error;
     // Saved on the frame that took it: the quick encoding keeps that frame short.
-    if (!runtime::writePngFile(path, image, &error, runtime::PngEffort::Fastest)) {
-        world().log().error("Screenshot not saved: " + error);
+    if (auto written = runtime::writePngFile(path, image, runtime::PngEffort::Fastest); !written) {
+        world().log().error("Screenshot not saved: " + written.error().message);
         return;
     }
     world().trace().emit("file", path.string());

@@ -79,7 +79,7 @@ void BM_EncodeAndWriteOnly(benchmark::State& state) {
     auto picture = cameraPicture(1080, 1920);
     const auto effort = state.range(0) ? runtime::PngEffort::Fastest : runtime::PngEffort::Smallest;
     for (auto _ : state)
-        if (!runtime::writePngFile(folder / "CameraScreenshot.png", *picture, nullptr, effort))
+        if (!runtime::writePngFile(folder / "CameraScreenshot.png", *picture, effort))
             throw std::runtime_error("write failed");
     state.counters["png_bytes"] = static_cast<double>(std::filesystem::file_size(folder / "CameraScreenshot.png"));
 }

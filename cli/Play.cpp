@@ -140,9 +140,11 @@ int play(const PlayOptions& options) {
         world.frameTicks(pacer.next(step > 0 ? world.time().ticksFor(step) : runtime::Time::kTicksPerFrame));
     }
     std::fflush(stdout);
-    if (options.timeline && !writeTimeline(*options.timeline, timeline)) {
-        std::cerr << "tarvena: cannot write " << options.timeline->string() << "\n";
-        return 1;
+    if (options.timeline) {
+        if (auto written = writeTimeline(*options.timeline, timeline); !written) {
+            std::cerr << "tarvena: " << written.error().message << "\n";
+            return 1;
+        }
     }
     return 0;
 }

@@ -1,8 +1,6 @@
 #include "cli/ScenarioParser.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +10,8 @@
 #include <map>
 #include <system_error>
 #include <vector>
+
+#include "platform/files/FileReader.h"
 
 namespace tarvena {
 
@@ -359,30 +359,10 @@ ScenarioParse parseScenario(std::string_view text, std::string_view fileName) {
 }
 
 ScenarioParse loadScenario(const std::filesystem::path& file) {
-    auto failed = [&](int error) {
-        return ScenarioParse{std::nullopt, fmt::format("cannot read {}: {}", file.string(),
-                                                       std::generic_category().message(error))};
-    };
-    // Plain read() rather than a stream: it names the reason, and a pipe works as well as a file.
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return failed(errno);
-    std::string text;
-    char buffer[65536];
-    while (true) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int error = errno;
-            ::close(fd);
-            return failed(error);
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-        // One byte past the limit is enough for the parser to refuse the file.
-        if (text.size() > kLargestScenarioFile) break;
-    }
-    ::close(fd);
-    return parseScenario(text, file.string());
+    // A pipe works as well as a file: a scenario may come from another program.
+    auto text = runtime::readFile(file, kLargestScenarioFile, runtime::FileKinds::AlsoStreams);
+    if (!text) return ScenarioParse{std::nullopt, text.error().message};
+    return parseScenario(*text, file.string());
 }
 
 }  // namespace tarvena

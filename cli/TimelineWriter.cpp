@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "platform/settings/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
 namespace tarvena {
 
@@ -24,7 +24,7 @@ std::string escape(const std::string& s) {
 }
 }  // namespace
 
-bool writeTimeline(const std::filesystem::path& file, const std::vector<runtime::TraceEvent>& events) {
+runtime::Result<void> writeTimeline(const std::filesystem::path& file, const std::vector<runtime::TraceEvent>& events) {
     std::ostringstream out;
     out << "<!doctype html><meta charset=\"utf-8\"><title>Tarvena run</title>"
            "<style>body{font-family:sans-serif}td{padding:2px 8px}tr:nth-child(even){background:#eee}"
@@ -34,7 +34,7 @@ bool writeTimeline(const std::filesystem::path& file, const std::vector<runtime:
                            e.time, escape(e.kind), escape(e.subject), escape(e.detail));
     out << "</table>\n";
     // Written whole or not at all, so a failed write never leaves half a page over the last one.
-    return !runtime::AtomicFile::write(file, out.str());
+    return runtime::AtomicFile::write(file, out.str());
 }
 
 }  // namespace tarvena

@@ -2,11 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "platform/image/PictureDecoder.h"
-#include "platform/settings/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/FileReader.h"
 #include "platform/vision/CameraFeed.h"
 #include "platform/vision/StampDatasetBuilder.h"
 #include "platform/vision/StampTracker.h"
@@ -21,9 +19,8 @@ int buildTrackerDataset(const std::filesystem::path& description, const std::fil
         return 1;
     }
     const auto bytes = runtime::StampDatasetFile::encode(*built.dataset);
-    if (auto error =
-            runtime::AtomicFile::write(out, {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
-        err << "tarvena: " << *error << "\n";
+    if (auto written = runtime::AtomicFile::write(out, runtime::AtomicFile::Bytes(bytes)); !written) {
+        err << "tarvena: " << written.error().message << "\n";
         return 1;
     }
     return 0;
@@ -40,14 +37,16 @@ int trackPictures(const std::vector<std::filesystem::path>& pictures, const std:
     settings.horizontalFovDegrees = fovDegrees;
     int status = 0;
     for (const auto& file : pictures) {
-        std::ifstream in(file, std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
+        auto bytes = runtime::readFileBytes(file, runtime::CameraFeed::kMaxPictureBytes);
+        if (!bytes) {
+            err << "tarvena: " << bytes.error().message << "\n";
+            status = 1;
+            continue;
+        }
         auto picture =
-            runtime::PictureDecoder::decode(bytes, runtime::PictureLimits{runtime::CameraFeed::kMaxSide});
-        if (!in.good() && !in.eof()) picture.error = "cannot read";
+            runtime::PictureDecoder::decode(*bytes, runtime::PictureLimits{runtime::CameraFeed::kMaxSide});
         if (!picture.picture) {
-            err << "tarvena: " << file.string() << ": " << picture.error << "\n";
+            err << "tarvena: cannot read " << file.string() << ": " << picture.error << "\n";
             status = 1;
             continue;
         }

@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <iterator>
 
-#include "platform/settings/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/bundle/BundleFormat.h"
+#include "platform/files/FileReader.h"
 #include "server/CatalogueDatabase.h"
 #include "server/DatabaseError.h"
 #include "server/PlainFileName.h"
@@ -14,13 +14,18 @@ namespace tarvena {
 
 namespace {
 
+// What the app accepts as a bundle; a larger file in the folder is a mistake to report, not to copy.
+constexpr std::size_t kLargestBundle = runtime::BundleLimits{}.maxFileBytes;
+
 bool fail(std::string* error, std::string message) {
     if (error != nullptr) *error = std::move(message);
     return false;
 }
 
 bool write(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
-    if (const auto failure = runtime::AtomicFile::write(file, bytes)) return fail(error, *failure);
+    auto written = runtime::AtomicFile::createFolderFor(file);
+    if (written) written = runtime::AtomicFile::write(file, bytes);
+    if (!written) return fail(error, written.error().message);
     return true;
 }
 
@@ -36,10 +41,9 @@ bool exportContent(CatalogueDatabase& catalogue, const std::filesystem::path& bu
         if (entry.is_symlink() || !entry.is_regular_file() || !isBundleFileName(name)) {
             continue;
         }
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.is_open() || in.bad()) return fail(error, fmt::format("cannot read {}", entry.path().string()));
-        if (!write(bundleFolder / name, bytes, error)) return false;
+        const auto bytes = runtime::readFile(entry.path(), kLargestBundle);
+        if (!bytes) return fail(error, bytes.error().message);
+        if (!write(bundleFolder / name, *bytes, error)) return false;
         ++count;
     }
     if (failure) return fail(error, fmt::format("cannot read the folder {}: {}", bundles.string(), failure.message()));

@@ -1,10 +1,12 @@
 #include "platform/bundle/BundleCodec.h"
 
 #include <fmt/format.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <set>
+
+#include "platform/files/Crc32.h"
+#include "platform/files/LittleEndian.h"
 
 namespace runtime {
 
@@ -15,31 +17,6 @@ namespace {
 bool failWith(std::string* error, std::string what) {
     if (error) *error = std::move(what);
     return false;
-}
-
-void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-void putU64(std::vector<std::uint8_t>& out, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-std::uint64_t getLe(std::span<const std::uint8_t> b, std::size_t at, int n) {
-    std::uint64_t v = 0;
-    for (int i = 0; i < n; ++i)
-        v |= static_cast<std::uint64_t>(b[at + static_cast<std::size_t>(i)]) << (8 * i);
-    return v;
-}
-
-std::uint32_t crcOf(std::span<const std::uint8_t> bytes) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    // zlib takes at most 4 GiB a call; payloads are far below, but walk in pieces regardless.
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const std::size_t n = std::min<std::size_t>(bytes.size() - at, 1u << 30);
-        crc = crc32(crc, bytes.data() + at, static_cast<uInt>(n));
-        at += n;
-    }
-    return static_cast<std::uint32_t>(crc);
 }
 
 // Builds the document like the library's own DOM builder, but refuses nesting, texts and
@@ -173,13 +150,14 @@ bool BundleCodec::encode(const json& description, std::vector<std::uint8_t>& out
 std::vector<std::uint8_t> BundleCodec::wrap(std::span<const std::uint8_t> payload) {
     std::vector<std::uint8_t> out;
     out.reserve(BundleFormat::kHeaderSize + payload.size());
-    out.insert(out.end(), BundleFormat::kMagic.begin(), BundleFormat::kMagic.end());
-    putU32(out, BundleFormat::kVersion);
-    putU32(out, static_cast<std::uint32_t>(BundleFormat::kHeaderSize));
-    putU64(out, payload.size());
-    putU32(out, crcOf(payload));
-    putU32(out, 0);
-    out.insert(out.end(), payload.begin(), payload.end());
+    LittleEndianWriter w(out);
+    w.bytes(BundleFormat::kMagic);
+    w.put<std::uint32_t>(BundleFormat::kVersion);
+    w.put<std::uint32_t>(static_cast<std::uint32_t>(BundleFormat::kHeaderSize));
+    w.put<std::uint64_t>(payload.size());
+    w.put<std::uint32_t>(crc32(payload));
+    w.put<std::uint32_t>(0);
+    w.bytes(payload);
     return out;
 }
 
@@ -198,21 +176,24 @@ std::optional<json> BundleCodec::decode(std::span<const std::uint8_t> b, const B
         failWith(error, "not a bundle file (wrong magic)");
         return std::nullopt;
     }
-    const auto version = getLe(b, 8, 4);
+    LittleEndianReader header(
+        b.subspan(BundleFormat::kMagic.size(), BundleFormat::kHeaderSize - BundleFormat::kMagic.size()));
+    const auto version = header.get<std::uint32_t>();
     if (version != BundleFormat::kVersion) {
         failWith(error, fmt::format("bundle format version {} is not supported (this build reads {})",
                                     version, BundleFormat::kVersion));
         return std::nullopt;
     }
-    const auto headerSize = getLe(b, 12, 4);
-    const auto payloadSize = getLe(b, 16, 8);
+    const auto headerSize = header.get<std::uint32_t>();
+    const auto payloadSize = header.get<std::uint64_t>();
+    const auto checksum = header.get<std::uint32_t>();
     if (headerSize != BundleFormat::kHeaderSize || payloadSize != b.size() - BundleFormat::kHeaderSize) {
         failWith(error, fmt::format("sizes do not match the file: header {}, payload {}, file {} bytes",
                                     headerSize, payloadSize, b.size()));
         return std::nullopt;
     }
     auto payload = b.subspan(BundleFormat::kHeaderSize);
-    if (crcOf(payload) != static_cast<std::uint32_t>(getLe(b, 24, 4))) {
+    if (crc32(payload) != checksum) {
         failWith(error, "checksum mismatch: the bundle is damaged");
         return std::nullopt;
     }

@@ -5,7 +5,7 @@
 #include "platform/bundle/BundleCodec.h"
 #include "platform/core/SceneLibrary.h"
 #include "platform/core/SceneLoader.h"
-#include "platform/settings/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
 namespace runtime {
 
@@ -29,9 +29,8 @@ bool packBundleFile(const std::filesystem::path& source, const std::filesystem::
     std::string why;
     if (!packBundle(description, bytes, &why)) return fail(source.string() + ": " + why);
     // Replaced whole or not at all: a build cut short never leaves a torn bundle to be served.
-    if (auto failure = AtomicFile::write(
-            out, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
-        return fail(*failure);
+    if (auto written = AtomicFile::write(out, AtomicFile::Bytes(bytes)); !written)
+        return fail(written.error().message);
     return true;
 }
 

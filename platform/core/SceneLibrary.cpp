@@ -1,28 +1,20 @@
 #include "platform/core/SceneLibrary.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/files/FileReader.h"
 
 namespace runtime {
 
 using nlohmann::json;
 
 json readJsonFile(const std::filesystem::path& file, std::size_t maxBytes) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(file, ec);
-    if (ec) throw SceneError(file.string() + ": cannot read: " + ec.message());
-    if (size > maxBytes) throw SceneError(file.string() + ": larger than " + std::to_string(maxBytes) + " bytes");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneError(file.string() + ": cannot open");
-    std::stringstream ss;
-    ss << in.rdbuf();
+    auto text = readFile(file, maxBytes);
+    if (!text) throw SceneError(text.error().message);
     try {
-        return json::parse(ss.str());
+        return json::parse(*text);
     } catch (const json::exception& e) {
-        throw SceneError(file.string() + ": not valid JSON: " + e.what());
+        throw SceneError("cannot read " + file.string() + ": not valid JSON: " + e.what());
     }
 }
 

@@ -1,62 +1,18 @@
 #include "platform/settings/SettingsStore.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <optional>
 #include <system_error>
 #include <utility>
 
-#include "platform/settings/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/FileReader.h"
 
 namespace runtime {
 
 namespace {
-
-struct FileRead {
-    bool missing = false;
-    std::string text;
-    std::string error;  // why it could not be read
-};
-
-FileRead readSmallFile(const std::filesystem::path& file, std::uintmax_t largest) {
-    auto failed = [](int error) { return FileRead{false, {}, std::generic_category().message(error)}; };
-    // Non-blocking, so that a pipe in the file's place does not hang the app at start.
-    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return {true, {}, {}};
-        return failed(errno);
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info;
-    if (::fstat(fd, &info) != 0) return failed(errno);
-    if (S_ISDIR(info.st_mode)) return {false, {}, "it is a folder"};
-    if (!S_ISREG(info.st_mode)) return {false, {}, "it is not a regular file"};
-    if (static_cast<std::uintmax_t>(info.st_size) > largest) {
-        return {false, {}, fmt::format("it is larger than {} bytes", largest)};
-    }
-    FileRead result;
-    char buffer[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return failed(errno);
-        }
-        if (n == 0) break;
-        result.text.append(buffer, static_cast<std::size_t>(n));
-        // The file may grow after fstat; the limit holds for what is actually read.
-        if (result.text.size() > largest)
-            return {false, {}, fmt::format("it is larger than {} bytes", largest)};
-    }
-    return result;
-}
 
 template <typename T>
 T typed(const SettingsValues& values, const std::string& key, T fallback) {
@@ -75,25 +31,27 @@ SettingsStore::SettingsStore(std::filesystem::path file, ErrorSink onError)
 }
 
 void SettingsStore::load() {
-    auto read = readSmallFile(file_, kLargestFile);
-    if (read.missing) return;
-    if (!read.error.empty()) return setAsideDamaged(read.error);
-    auto decoded = SettingsCodec::decode(read.text);
+    auto read = readFile(file_, kLargestFile);
+    if (!read) {
+        if (read.error().code == ENOENT) return;
+        return setAsideDamaged(read.error().message);
+    }
+    auto decoded = SettingsCodec::decode(*read);
     if (!decoded.error.empty()) return setAsideDamaged(decoded.error);
     values_ = std::move(decoded.values);
 }
 
 void SettingsStore::setAsideDamaged(const std::string& why) {
     auto moved = AtomicFile::moveAside(file_);
-    if (moved.path) {
+    if (moved) {
         report(fmt::format("settings file {} is unreadable ({}); kept it as {} and started from defaults",
-                           file_.string(), why, moved.path->string()));
+                           file_.string(), why, moved->string()));
         return;
     }
     damagedInPlace_ = true;
     report(
         fmt::format("settings file {} is unreadable ({}) and {}; started from defaults and left it as it is",
-                    file_.string(), why, moved.error));
+                    file_.string(), why, moved.error().message));
 }
 
 int SettingsStore::getInt(const std::string& key, int fallback) const {
@@ -157,21 +115,24 @@ bool SettingsStore::persist() {
     }
     if (damagedInPlace_) {
         auto moved = AtomicFile::moveAside(file_);
-        if (!moved.path) {
+        if (!moved) {
             report(fmt::format("settings not saved: the damaged {} is still in the way: {}", file_.string(),
-                               moved.error));
+                               moved.error().message));
             return false;
         }
         damagedInPlace_ = false;
-        report(fmt::format("settings file {} kept as {}", file_.string(), moved.path->string()));
+        report(fmt::format("settings file {} kept as {}", file_.string(), moved->string()));
     }
     auto encoded = SettingsCodec::encode(values_);
     if (!encoded.error.empty()) {
         report(fmt::format("settings not saved to {}: {}", file_.string(), encoded.error));
         return false;
     }
-    if (auto error = AtomicFile::write(file_, encoded.text)) {
-        report(fmt::format("settings not saved: {}", *error));
+    // The first write makes the data folder.
+    auto written = AtomicFile::createFolderFor(file_);
+    if (written) written = AtomicFile::write(file_, encoded.text);
+    if (!written) {
+        report(fmt::format("settings not saved: {}", written.error().message));
         return false;
     }
     return true;

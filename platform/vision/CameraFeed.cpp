@@ -1,19 +1,17 @@
 #include "platform/vision/CameraFeed.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 #include <stdexcept>
 
+#include "platform/files/FileReader.h"
 #include "platform/image/PictureDecoder.h"
 
 namespace runtime {
 
 namespace {
 
-constexpr std::uintmax_t kMaxPictureBytes = 64u << 20;
 
 bool isPicture(const std::filesystem::path& p) {
     std::string ext = p.extension().string();
@@ -76,17 +74,14 @@ std::optional<Picture> CameraFeed::next(std::string* error) {
     }
     if (next_ >= files_.size()) return std::nullopt;
     const auto& file = files_[next_++];
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec || size > kMaxPictureBytes) {
-        if (error) *error = file.filename().string() + ": " + (ec ? "cannot read" : "larger than 64 MiB");
+    auto bytes = readFileBytes(file, kMaxPictureBytes);
+    if (!bytes) {
+        if (error) *error = bytes.error().message;
         return Picture{};
     }
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto decoded = PictureDecoder::decode(bytes, PictureLimits{kMaxSide});
+    auto decoded = PictureDecoder::decode(*bytes, PictureLimits{kMaxSide});
     if (!decoded.picture) {
-        if (error) *error = file.filename().string() + ": " + decoded.error;
+        if (error) *error = "cannot read " + file.string() + ": " + decoded.error;
         return Picture{};
     }
     return std::move(*decoded.picture);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -30,6 +31,8 @@ public:
     std::size_t frameCount() const { return files_.size(); }
 
     static constexpr int kMaxSide = 4096;
+    // The largest picture file read.
+    static constexpr std::size_t kMaxPictureBytes = 64u << 20;
 
 private:
     std::vector<std::filesystem::path> files_;

@@ -1,10 +1,11 @@
 #include "platform/vision/StampDataset.h"
 
-#include <zlib.h>
+#include <fmt/format.h>
 
 #include <cmath>
-#include <fstream>
 
+#include "platform/files/Crc32.h"
+#include "platform/files/FileReader.h"
 #include "platform/files/LittleEndian.h"
 #include "platform/vision/FeatureExtractor.h"
 
@@ -15,10 +16,6 @@ namespace {
 constexpr char kMagic[4] = {'T', 'V', 'S', 'D'};
 constexpr std::size_t kHeaderBytes = 16;
 constexpr int kRow = FeatureExtractor::kDescriptorBytes;
-
-std::uint32_t crcOf(std::span<const std::uint8_t> bytes) {
-    return static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), bytes.data(), bytes.size()));
-}
 
 bool plainName(const std::string& name) {
     if (name.empty()) return false;
@@ -60,7 +57,7 @@ std::vector<std::uint8_t> StampDatasetFile::encode(const StampDataset& dataset) 
     h.bytes({reinterpret_cast<const std::uint8_t*>(kMagic), 4});
     h.put<std::uint32_t>(kVersion);
     h.put<std::uint32_t>(static_cast<std::uint32_t>(payload.size()));
-    h.put<std::uint32_t>(crcOf(payload));
+    h.put<std::uint32_t>(crc32(payload));
     h.bytes(payload);
     return file;
 }
@@ -77,7 +74,7 @@ StampDatasetFile::Decoded StampDatasetFile::decode(std::span<const std::uint8_t>
     if (version != kVersion) return refuse("format version " + std::to_string(version) + " is not 1");
     if (length != bytes.size() - kHeaderBytes) return refuse("the payload length does not match the file");
     const auto payload = bytes.subspan(kHeaderBytes);
-    if (crcOf(payload) != crc) return refuse("checksum mismatch");
+    if (crc32(payload) != crc) return refuse("checksum mismatch");
 
     LittleEndianReader r(payload);
     const auto count = r.get<std::uint32_t>();
@@ -139,17 +136,10 @@ StampDatasetFile::Decoded StampDatasetFile::decode(std::span<const std::uint8_t>
 }
 
 StampDatasetFile::Decoded StampDatasetFile::read(const std::filesystem::path& file) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) return {std::nullopt, file.string() + ": cannot read: " + ec.message()};
-    if (size > kMaxBytes)
-        return {std::nullopt, file.string() + ": larger than " + std::to_string(kMaxBytes) + " bytes"};
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes(size);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-    if (!in) return {std::nullopt, file.string() + ": cannot read"};
-    auto decoded = decode(bytes);
-    if (!decoded.dataset) decoded.error = file.string() + ": " + decoded.error;
+    auto bytes = readFileBytes(file, kMaxBytes);
+    if (!bytes) return {std::nullopt, bytes.error().message};
+    auto decoded = decode(*bytes);
+    if (!decoded.dataset) decoded.error = fmt::format("cannot read {}: {}", file.string(), decoded.error);
     return decoded;
 }
 

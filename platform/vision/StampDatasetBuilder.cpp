@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <opencv2/imgproc.hpp>
 #include <pugixml.hpp>
 
+#include "platform/files/FileReader.h"
 #include "platform/image/PictureDecoder.h"
+#include "platform/vision/CameraFeed.h"
 #include "platform/vision/FeatureExtractor.h"
 #include "platform/vision/GreyFrame.h"
 
@@ -55,7 +55,7 @@ StampDatasetBuilder::Built StampDatasetBuilder::build(const std::filesystem::pat
                                                       const std::filesystem::path& designs) {
     pugi::xml_document doc;
     if (auto loaded = doc.load_file(description.c_str()); !loaded)
-        return {std::nullopt, description.string() + ": cannot read: " + loaded.description()};
+        return {std::nullopt, "cannot read " + description.string() + ": " + loaded.description()};
     StampDataset dataset;
     for (auto node : doc.select_nodes("/TrackerDataset/Tracking/ImageTarget")) {
         StampTargetFeatures t;
@@ -65,12 +65,10 @@ StampDatasetBuilder::Built StampDatasetBuilder::build(const std::filesystem::pat
             !(t.printedWidth > 0) || !(t.printedHeight > 0))
             return {std::nullopt, description.string() + ": target " + t.name + " has no printed size"};
         const auto file = designs / (t.name + ".png");
-        std::ifstream in(file, std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof()) return {std::nullopt, file.string() + ": cannot read"};
-        auto decoded = PictureDecoder::decode(bytes);
-        if (!decoded.picture) return {std::nullopt, file.string() + ": " + decoded.error};
+        auto bytes = readFileBytes(file, CameraFeed::kMaxPictureBytes);
+        if (!bytes) return {std::nullopt, bytes.error().message};
+        auto decoded = PictureDecoder::decode(*bytes);
+        if (!decoded.picture) return {std::nullopt, "cannot read " + file.string() + ": " + decoded.error};
         const Picture& design = *decoded.picture;
         const double designAspect = static_cast<double>(design.width) / design.height;
         const double printedAspect = static_cast<double>(t.printedWidth) / t.printedHeight;

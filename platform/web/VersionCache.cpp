@@ -1,9 +1,7 @@
 #include "platform/web/VersionCache.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <array>
 #include <charconv>
@@ -12,6 +10,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/files/AtomicFile.h"
+#include "platform/files/Crc32.h"
+#include "platform/files/LittleEndian.h"
 #include "platform/web/Fnv1a.h"
 
 namespace runtime {
@@ -22,7 +23,6 @@ namespace fs = std::filesystem;
 constexpr std::uint32_t kMagic = 0x31435654;  // "TVC1" read as little-endian bytes
 constexpr std::uint32_t kFormat = 1;
 constexpr std::string_view kEntrySuffix = ".entry";
-constexpr std::string_view kTempMarker = ".tmp.";
 
 // Fixed part of the header, little-endian on disk whatever the machine:
 // magic u32, format u32, version i32, url length u32, payload size u64, payload CRC-32 u32,
@@ -41,36 +41,31 @@ struct Header {
     std::uint64_t headerChecksum = 0;
 };
 
-void put(std::uint8_t* out, std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-std::uint64_t get(const std::uint8_t* in, int bytes) {
-    std::uint64_t value = 0;
-    for (int i = 0; i < bytes; ++i) value |= static_cast<std::uint64_t>(in[i]) << (8 * i);
-    return value;
-}
-
 std::array<std::uint8_t, kFixedHeaderSize> encode(const Header& h) {
+    std::vector<std::uint8_t> bytes;
+    LittleEndianWriter w(bytes);
+    w.put(h.magic);
+    w.put(h.format);
+    w.put(h.version);
+    w.put(h.urlLength);
+    w.put(h.payloadSize);
+    w.put(h.payloadChecksum);
+    w.put(h.headerChecksum);
     std::array<std::uint8_t, kFixedHeaderSize> out{};
-    put(&out[0], h.magic, 4);
-    put(&out[4], h.format, 4);
-    put(&out[8], static_cast<std::uint32_t>(h.version), 4);
-    put(&out[12], h.urlLength, 4);
-    put(&out[16], h.payloadSize, 8);
-    put(&out[24], h.payloadChecksum, 4);
-    put(&out[28], h.headerChecksum, 8);
+    std::copy(bytes.begin(), bytes.end(), out.begin());
     return out;
 }
 
 Header decode(const std::array<std::uint8_t, kFixedHeaderSize>& in) {
+    LittleEndianReader r(in);
     Header h;
-    h.magic = static_cast<std::uint32_t>(get(&in[0], 4));
-    h.format = static_cast<std::uint32_t>(get(&in[4], 4));
-    h.version = static_cast<std::int32_t>(static_cast<std::uint32_t>(get(&in[8], 4)));
-    h.urlLength = static_cast<std::uint32_t>(get(&in[12], 4));
-    h.payloadSize = get(&in[16], 8);
-    h.payloadChecksum = static_cast<std::uint32_t>(get(&in[24], 4));
-    h.headerChecksum = get(&in[28], 8);
+    h.magic = r.get<std::uint32_t>();
+    h.format = r.get<std::uint32_t>();
+    h.version = r.get<std::int32_t>();
+    h.urlLength = r.get<std::uint32_t>();
+    h.payloadSize = r.get<std::uint64_t>();
+    h.payloadChecksum = r.get<std::uint32_t>();
+    h.headerChecksum = r.get<std::uint64_t>();
     return h;
 }
 
@@ -79,10 +74,6 @@ std::uint64_t headerChecksum(const std::array<std::uint8_t, kFixedHeaderSize>& f
     f.add(std::span(fixed.data(), kFixedHeaderSize - 8));
     f.add(url);
     return f.value();
-}
-
-std::uint32_t payloadChecksum(std::span<const std::uint8_t> bytes) {
-    return static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), bytes.data(), bytes.size()));
 }
 
 std::string urlHash(const std::string& url) {
@@ -126,27 +117,6 @@ OpenedEntry openEntry(const fs::path& path, const std::string& url, std::optiona
     entry.header = h;
     entry.verdict = Verdict::Good;
     return entry;
-}
-
-bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool syncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 // The version named by an entry file "<hash>-<version>.entry" that belongs to the given hash.
@@ -204,7 +174,7 @@ std::optional<std::vector<std::uint8_t>> VersionCache::find(const std::string& u
         std::vector<std::uint8_t> payload(entry.header.payloadSize);
         if (entry.in.read(reinterpret_cast<char*>(payload.data()),
                           static_cast<std::streamsize>(payload.size())) &&
-            payloadChecksum(payload) == entry.header.payloadChecksum) {
+            crc32(payload) == entry.header.payloadChecksum) {
             return payload;
         }
         entry.verdict = Verdict::Damaged;
@@ -220,8 +190,6 @@ std::optional<std::vector<std::uint8_t>> VersionCache::find(const std::string& u
 bool VersionCache::store(const std::string& url, int version, std::span<const std::uint8_t> bytes) {
     if (!ready_ || url.size() > kMaxUrlLength) return false;
     const fs::path path = entryPath(url, version);
-    const fs::path temp =
-        fs::path(path).concat(fmt::format("{}{}.{}", kTempMarker, ::getpid(), ++tempCounter_));
 
     Header h;
     h.magic = kMagic;
@@ -229,35 +197,22 @@ bool VersionCache::store(const std::string& url, int version, std::span<const st
     h.version = version;
     h.urlLength = static_cast<std::uint32_t>(url.size());
     h.payloadSize = bytes.size();
-    h.payloadChecksum = payloadChecksum(bytes);
+    h.payloadChecksum = crc32(bytes);
     auto fixed = encode(h);
     h.headerChecksum = headerChecksum(fixed, url);
     fixed = encode(h);
 
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, fixed.data(), fixed.size()) &&
-              writeAll(fd, reinterpret_cast<const std::uint8_t*>(url.data()), url.size()) &&
-              writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    std::error_code ec;
-    if (!ok) {
-        fs::remove(temp, ec);
-        return false;
-    }
+    auto pending = AtomicFile::prepare(
+        path, {fixed, AtomicFile::Bytes(reinterpret_cast<const std::uint8_t*>(url.data()), url.size()), bytes});
+    if (!pending) return false;
     {
-        // Only the swap is locked: a reader on the main thread must not wait for the fsync above.
+        // Only the swap is locked: a reader on the main thread must not wait for the flushes.
         std::lock_guard lock(mutex_);
-        fs::rename(temp, path, ec);
-        if (ec) {
-            fs::remove(temp, ec);
-            return false;
-        }
+        if (!pending->rename()) return false;
         removeOlderVersions(url, version);
     }
-    // The rename is durable only once the folder itself is on disk.
-    syncFolder(folder_);
-    return true;
+    // Durable, as promised, only once the rename itself is on disk.
+    return static_cast<bool>(pending->syncFolder());
 }
 
 void VersionCache::removeOlderVersions(const std::string& url, int version) {
@@ -276,18 +231,8 @@ void VersionCache::removeOlderVersions(const std::string& url, int version) {
 }
 
 void VersionCache::removeLeftoverTemporaries() {
-    // A write cut short by a crash leaves its temporary behind; nothing ever reads one. Those of
-    // this process may belong to another cache object on the same folder that is writing now.
-    const std::string ours = fmt::format("{}{}.", kTempMarker, ::getpid());
-    std::error_code ec;
-    std::vector<fs::path> leftovers;
-    for (const fs::directory_entry& file : fs::directory_iterator(folder_, ec)) {
-        const std::string name = file.path().filename().string();
-        if (name.find(kTempMarker) != std::string::npos && name.find(ours) == std::string::npos) {
-            leftovers.push_back(file.path());
-        }
-    }
-    for (const fs::path& path : leftovers) fs::remove(path, ec);
+    // A write cut short by a crash leaves its temporary behind; nothing ever reads one.
+    AtomicFile::removeLeftoversIn(folder_);
 }
 
 }  // namespace runtime

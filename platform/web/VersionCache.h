@@ -1,5 +1,4 @@
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -43,7 +42,6 @@ private:
     bool ready_ = false;
     std::string problem_;
     std::mutex mutex_;                           // orders renames, removals and reads of entry files
-    std::atomic<std::uint64_t> tempCounter_{0};  // unique temporary names without the lock
 };
 
 }  // namespace runtime

@@ -3,10 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 #include <system_error>
 #include <utility>
 
+#include "platform/files/FileReader.h"
 #include "platform/web/BackgroundWorker.h"
 #include "platform/web/HttpStatusError.h"
 
@@ -112,19 +113,13 @@ WebRequestPtr WebClient::getCached(std::string url, int version) {
 WebRequestPtr WebClient::readFile(std::filesystem::path path) {
     auto [request, id] = track(path.string(), false);
     Transport::Result result;
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        result.error = fmt::format("Cannot read {}: {}", path.string(), ec.message());
-    } else if (size > maxBytes_) {
+    auto bytes = runtime::readFileBytes(path, maxBytes_);
+    if (bytes) {
+        result.body = std::move(*bytes);
+    } else if (bytes.error().code == EFBIG) {
         result.error = fmt::format("Body exceeds size cap of {} bytes", maxBytes_);
     } else {
-        std::ifstream in(path, std::ios::binary);
-        result.body.resize(static_cast<std::size_t>(size));
-        if (!in.read(reinterpret_cast<char*>(result.body.data()), static_cast<std::streamsize>(size))) {
-            result.body.clear();
-            result.error = fmt::format("Cannot read {}", path.string());
-        }
+        result.error = bytes.error().message;
     }
     inbox_->push(Completion{id, std::move(result), false});
     return request;

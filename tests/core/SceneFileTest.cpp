@@ -77,7 +77,7 @@ TEST_F(SceneFileTest, BadIncludesNameTheFileAndWhatIsWrong) {
         {"p/ok.json", "\"include\" must be a list"},
         {{"../outside.json"}, "leaves the scene folder"},
         {{"/etc/passwd"}, "not a relative path"},
-        {{"p/missing.json"}, "missing.json: cannot read"},
+        {{"p/missing.json"}, "cannot read " + (folder.path() / "p/missing.json").string() + ": No such file"},
         {{"p/nested.json"}, "nested.json: a scene part cannot include others"},
         {{"p/unknown.json"}, "unknown.json: name: unknown key in a scene part"},
         {{"p/orphan.json"}, "orphan.json: \"parent\": no object with id nowhere"},

@@ -22,7 +22,7 @@
 #include "platform/bundle/BundlePacker.h"
 #include "platform/image/PictureDecoder.h"
 #include "platform/image/PngFileWriter.h"
-#include "platform/settings/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/web/VersionCache.h"
 #include "tests/faults/FileFaults.h"
@@ -120,7 +120,7 @@ std::vector<WritePath> writePaths() {
     };
     paths.push_back(wholeFile(
         "La_Cama_Sol.dat",
-        [](const fs::path& dir, int v) { return !runtime::AtomicFile::write(dir / "La_Cama_Sol.dat", versionText(v)); },
+        [](const fs::path& dir, int v) { return static_cast<bool>(runtime::AtomicFile::write(dir / "La_Cama_Sol.dat", versionText(v))); },
         [](const std::string& text) { return versionOf(text, kMostVersions); }, "dataset copy"));
     paths.push_back(wholeFile(
         "captura.png",
@@ -129,7 +129,7 @@ std::vector<WritePath> writePaths() {
             picture.width = 16 + v % 7;
             picture.height = 9;
             picture.rgba.assign(static_cast<std::size_t>(picture.width) * 9 * 4, static_cast<std::uint8_t>(v));
-            return runtime::writePngFile(dir / "captura.png", picture);
+            return static_cast<bool>(runtime::writePngFile(dir / "captura.png", picture));
         },
         [](const std::string& bytes) {
             auto decoded = runtime::PictureDecoder::decodePng(
@@ -162,7 +162,8 @@ std::vector<WritePath> writePaths() {
     paths.push_back(wholeFile(
         "recorrido.html",
         [](const fs::path& dir, int v) {
-            return writeTimeline(dir / "recorrido.html", {runtime::TraceEvent{0.5, "log", "info", versionText(v)}});
+            return static_cast<bool>(
+                writeTimeline(dir / "recorrido.html", {runtime::TraceEvent{0.5, "log", "info", versionText(v)}}));
         },
         [](const std::string& page) {
             for (int v = 0; v <= kMostVersions; ++v)

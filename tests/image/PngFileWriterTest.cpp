@@ -41,8 +41,8 @@ protected:
 TEST_F(PngFileWriterTest, WritesADecodablePngAndNoTemporaryFile) {
     const fs::path path = folder_ / "CameraScreenshot.png";
     const Picture picture = test::noisePicture(9, 5);
-    std::string error;
-    ASSERT_TRUE(writePngFile(path, picture, &error)) << error;
+    const auto written = writePngFile(path, picture);
+    ASSERT_TRUE(written) << written.error().message;
 
     EXPECT_EQ(files(), std::vector<fs::path>{"CameraScreenshot.png"});
     const DecodedPicture decoded = PictureDecoder::decode(read(path));
@@ -68,25 +68,25 @@ TEST_F(PngFileWriterTest, FailedEncodeKeepsTheOldFileAndSaysWhy) {
     ASSERT_TRUE(writePngFile(path, test::noisePicture(4, 4)));
     const auto before = read(path);
 
-    std::string error;
-    EXPECT_FALSE(writePngFile(path, Picture{4, 4, {}}, &error));
-    EXPECT_FALSE(error.empty());
+    const auto written = writePngFile(path, Picture{4, 4, {}});
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(written.error().message.empty());
     EXPECT_EQ(read(path), before);
     EXPECT_EQ(files(), std::vector<fs::path>{"shot.png"});
 }
 
 TEST_F(PngFileWriterTest, MissingFolderIsAnErrorNotACrash) {
-    std::string error;
-    EXPECT_FALSE(writePngFile(folder_ / "absent" / "shot.png", test::noisePicture(2, 2), &error));
-    EXPECT_NE(error.find("absent"), std::string::npos) << error;
+    const auto written = writePngFile(folder_ / "absent" / "shot.png", test::noisePicture(2, 2));
+    EXPECT_FALSE(written);
+    EXPECT_NE(written.error().message.find("absent"), std::string::npos) << written.error().message;
 }
 
 // A path that is a folder cannot be replaced; the temporary must not be left behind.
 TEST_F(PngFileWriterTest, FailedRenameRemovesTheTemporary) {
     fs::create_directories(folder_ / "occupied" / "inside");
-    std::string error;
-    EXPECT_FALSE(writePngFile(folder_ / "occupied", test::noisePicture(2, 2), &error));
-    EXPECT_FALSE(error.empty());
+    const auto written = writePngFile(folder_ / "occupied", test::noisePicture(2, 2));
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(written.error().message.empty());
     EXPECT_EQ(files(), std::vector<fs::path>{"occupied"});
 }
 

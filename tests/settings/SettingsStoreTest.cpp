@@ -159,8 +159,9 @@ TEST_F(SettingsStoreTest, AFailedWriteIsReportedAndKeepsTheStoredValue) {
     auto store = open();
     ASSERT_TRUE(store.setInt("Sesiones", 1));
     store.setString("Nombre", "Ana");
-    // A folder where the temporary file must go makes every write fail, as a full disk would.
-    const auto blocker = folder.path() / ("settings.json.tmp-" + std::to_string(::getpid()));
+    // A folder in the file's place makes every write fail, as a full disk would.
+    const auto blocker = file;
+    std::filesystem::remove(file);
     std::filesystem::create_directories(blocker / "inside");
 
     EXPECT_FALSE(store.setInt("Sesiones", 2));

@@ -133,7 +133,7 @@ TEST_F(VersionCacheTest, EntryOfAnotherAddressUnderTheSameFileNameIsAMissAndIsKe
 }
 
 TEST_F(VersionCacheTest, LeftoverTemporaryOfACrashedWriteIsRemovedOnOpen) {
-    std::ofstream(folder / "0123456789abcdef-1.entry.tmp.999999999.1") << "half";
+    std::ofstream(folder / "0123456789abcdef-1.entry.tmp-999999999-1") << "half";
     VersionCache nextRun(folder);
     EXPECT_TRUE(filesIn(folder).empty());
 }

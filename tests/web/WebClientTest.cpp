@@ -173,7 +173,7 @@ TEST_F(WebClientTest, ReadFileOfMissingFileOrFolderGivesErrorText) {
         WebRequestPtr r = client->readFile(path);
         client->poll();
         ASSERT_TRUE(r->isDone());
-        EXPECT_NE(r->error().find("Cannot read " + path.string()), std::string::npos) << r->error();
+        EXPECT_NE(r->error().find("cannot read " + path.string()), std::string::npos) << r->error();
         EXPECT_TRUE(r->bytes().empty());
     }
 }
