@@ -4,14 +4,13 @@
 #include <limits>
 
 #include "platform/core/Behaviour.h"
-#include "platform/physics/TriggerInterest.h"
 
 namespace tarvena {
 
 // One thrown stamp: tumbles, is drawn towards the origin until it touches the tornado, then
 // circles the vertical axis ever faster while `padre` rises; gone when `accion` falls.
 // Only the tornado matters to a stamp: contacts among the swarm are never even tested.
-class RotacionSellos : public runtime::Behaviour, public runtime::TriggerInterest {
+class RotacionSellos : public runtime::Behaviour {
 public:
     float rotacionX = 0.f;
     float rotacionY = 0.f;
@@ -26,7 +25,7 @@ public:
     void Start() override;
     void Update() override;
     void OnTriggerEnter(runtime::Collider& other) override;
-    bool wantsTriggersWith(std::string_view tag) const override { return tag == "tornado"; }
+    static constexpr std::string_view triggerTags[] = {"tornado"};
 
     template <class V>
     void describe(V& v) {

@@ -24,15 +24,6 @@
 
 namespace {
 
-const runtime::ClassRegistry& registry() {
-    static runtime::ClassRegistry r = [] {
-        runtime::ClassRegistry reg;
-        tarvena::registerAppClasses(reg);
-        return reg;
-    }();
-    return r;
-}
-
 std::vector<std::uint8_t> fileBytes(const std::filesystem::path& p) {
     std::ifstream f(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
@@ -41,7 +32,7 @@ std::vector<std::uint8_t> fileBytes(const std::filesystem::path& p) {
 // Both spawners at their caps (60 stamps alive), the cathedral content shown with its tornado.
 void BM_TornadoAtCap(benchmark::State& state) {
     runtime::World world;
-    world.setClasses(&registry());
+    tarvena::registerAppClasses(world.classes());
     auto physics = state.range(0) ? runtime::PhysicsWorld::install(world) : nullptr;
     auto scene = nlohmann::json::parse(R"({"name": "t", "objects": [
         {"id": "gm", "name": "GameManager", "components": [{"type": "GameManager"}]},
@@ -51,7 +42,7 @@ void BM_TornadoAtCap(benchmark::State& state) {
       "templates": [{"id": "x", "name": "Sello", "children": [{"id": "xg", "name": "SelloGiro", "components": [
                      {"type": "Renderer"}, {"type": "RotacionSellos", "padre": {"ref": "x"}},
                      {"type": "Collider", "isTrigger": true, "size": [0.05, 0.05, 0.05]}]}]}]})");
-    runtime::SceneLoader(world, registry(), "bench").load(scene);
+    runtime::SceneLoader(world, world.classes(), "bench").load(scene);
     world.frame(1.0 / 60);
     auto bundle = runtime::Bundle::load(
         world, fileBytes(std::string(TARVENA_BINARY_DIR) + "/content/catedral.bundle"), "catedral", nullptr);
@@ -178,7 +169,7 @@ void BM_BundleLoad(benchmark::State& state) {
     std::vector<std::uint8_t> bytes;
     runtime::packBundle(bigDescription(), bytes, nullptr);
     runtime::World world;
-    world.setClasses(&registry());
+    tarvena::registerAppClasses(world.classes());
     for (auto _ : state) {
         auto b = runtime::Bundle::load(world, bytes, "big", nullptr);
         benchmark::DoNotOptimize(b.get());

@@ -109,8 +109,7 @@ PlainPictureServer& plainServer() {
 class Rows {
 public:
     Rows() {
-        tarvena::registerAppClasses(registry_);
-        world_.setClasses(&registry_);
+        tarvena::registerAppClasses(world_.classes());
         world_.setWeb(
             std::make_unique<runtime::WebClient>(std::make_unique<runtime::CurlTransport>(), nullptr));
         auto* fila = world_.createObject("FilaSello", nullptr, true);
@@ -145,7 +144,6 @@ private:
         return true;
     }
 
-    runtime::ClassRegistry registry_;
     runtime::World world_;
     runtime::SceneObject* panel_ = nullptr;
     tarvena::ConexionBDD* client_ = nullptr;

@@ -52,9 +52,10 @@ ScenarioNames packagedNames(const std::filesystem::path& scenes, const std::file
 AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
     // Absolute, so that the trace can show it under one fixed name wherever it is.
     if (options_.showDataAs) options_.data = std::filesystem::absolute(options_.data).lexically_normal();
-    registerAppClasses(registry_);
+    world_ = std::make_unique<runtime::World>();
+    registerAppClasses(world_->classes());
     try {
-        library_ = std::make_unique<runtime::SceneLibrary>(options_.scenes, registry_);
+        library_ = std::make_unique<runtime::SceneLibrary>(options_.scenes, world_->classes());
         library_->validateAll();
     } catch (const runtime::SceneError& e) {
         throw LaunchError(e.what());
@@ -87,12 +88,10 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
         transport.connectTo.push_back(fmt::format("{}:{}:{}", kLocalServerAddress, so.host, server_->port()));
     }
 
-    world_ = std::make_unique<runtime::World>();
     auto& w = *world_;
     if (options_.traceSink) w.trace().addSink(options_.traceSink);
     if (options_.showDataAs) w.trace().showFolderAs(options_.data.string(), *options_.showDataAs);
     physics_ = runtime::PhysicsWorld::install(w);
-    w.setClasses(&registry_);
     w.paths() = {options_.streamingAssets, persistent, appData};
     w.random().seed(options_.seed);
     w.tracker().camera().hasTorch = options_.hasTorch;

@@ -63,7 +63,7 @@ public:
     ~AppHost();
 
     runtime::World& world() { return *world_; }
-    const runtime::ClassRegistry& classes() const { return registry_; }
+    const runtime::ClassRegistry& classes() const { return world_->classes(); }
     // Asks for the first scene: by name, or build index 0.
     void launch(const std::optional<std::string>& scene);
     std::string serverUrl() const { return serverUrl_; }
@@ -71,7 +71,6 @@ public:
 private:
     AppOptions options_;
     std::unique_ptr<DataFolderLock> lock_;
-    runtime::ClassRegistry registry_;
     std::unique_ptr<runtime::SceneLibrary> library_;
     std::unique_ptr<ReferenceServer> server_;
     std::unique_ptr<runtime::World> world_;

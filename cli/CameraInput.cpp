@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/core/Camera.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
 
@@ -58,7 +59,7 @@ void CameraInput::step(runtime::World& world) {
 }
 
 void CameraInput::apply(runtime::World& world, const std::vector<runtime::StampReading>& readings) {
-    runtime::Component* camera = world.activeCamera();
+    const runtime::Camera* camera = world.activeCamera();
     const runtime::Transform* viewpoint = camera ? &camera->object().transform() : nullptr;
     for (const auto& r : readings) {
         if (r.changed) world.tracker().report(r.target, r.status, r.info);

@@ -10,20 +10,9 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/World.h"
 
-namespace {
-const runtime::ClassRegistry& registry() {
-    static runtime::ClassRegistry r = [] {
-        runtime::ClassRegistry reg;
-        tarvena::registerAppClasses(reg);
-        return reg;
-    }();
-    return r;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     runtime::World world;
-    world.setClasses(&registry());
+    tarvena::registerAppClasses(world.classes());
     // An odd first byte: the rest is a payload in a valid container, so the fuzzer gets past
     // the checksum into the decoder and the loader.
     std::vector<std::uint8_t> wrapped;

@@ -10,14 +10,13 @@
 #include "platform/core/Resources.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/CharacterController.h"
-#include "platform/physics/TriggerInterest.h"
 
 namespace tarvena {
 
 // The skier: runs backwards along its own forward axis at `speed` and sinks at `gravedad`
 // through its character controller, is steered by turning the phone, leans into steep ground,
 // scores at gates, ends the run at the finish and falls at obstacles.
-class SkiMovement : public runtime::Behaviour, public runtime::TriggerInterest {
+class SkiMovement : public runtime::Behaviour {
 public:
     // Ground whose normal leans further from the vertical than this (about 18.19 degrees) is steep.
     static constexpr float kSteepNormalY = 0.95f;
@@ -41,7 +40,7 @@ public:
     void Update() override;
     void OnTriggerEnter(runtime::Collider& other) override;
     void OnControllerColliderHit(const runtime::ControllerHit& hit) override;
-    bool wantsTriggersWith(std::string_view tag) const override { return tag == "Finish" || tag == "Score"; }
+    static constexpr std::string_view triggerTags[] = {"Finish", "Score"};
     void PlayAgain();
 
     // The lean on ground of that normal: level on gentle ground, pitched down on steep ground.

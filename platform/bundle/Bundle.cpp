@@ -15,11 +15,7 @@ std::unique_ptr<Bundle> Bundle::load(World& world, std::span<const std::uint8_t>
         if (error) *error = "bundle " + label + ": " + why;
         return nullptr;
     }
-    if (!world.classes()) {
-        if (error) *error = "bundle " + label + ": no class registry to build it with";
-        return nullptr;
-    }
-    SceneLoader loader(world, *world.classes(), "bundle " + label);
+    SceneLoader loader(world, world.classes(), "bundle " + label);
     if (limits.maxDepth <= 64) loader.setNestingAlreadyBounded();
     // The loader adds resources before it builds objects; a failure puts the old set back.
     Resources resourcesBefore = world.resources();

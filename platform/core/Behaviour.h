@@ -11,6 +11,10 @@ class Collider;
 struct ControllerHit;
 
 // The base of every app class: lifecycle calls from the frame loop, and the frame tasks it owns.
+// A class that overrides OnTriggerEnter or OnTriggerExit hears the trigger contacts of its
+// object; one that names `static constexpr std::string_view triggerTags[]` hears only those with
+// objects of these tags, and pairs with any other object are never even tested. Its class
+// description records both when the class is described.
 class Behaviour : public Component {
 public:
     Behaviour() = default;

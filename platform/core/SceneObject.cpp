@@ -11,10 +11,12 @@ SceneObject::SceneObject(World& world, std::string name, bool isTemplate)
     : world_(&world), name_(std::move(name)), template_(isTemplate) {
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
-    attach(std::move(t), ClassInfo::of<Transform>());
+    attach(std::move(t), world.classes().of<Transform>());
 }
 
 SceneObject::~SceneObject() { kill(); }
+
+ClassRegistry& SceneObject::classes() const { return world_->classes(); }
 
 SceneObject* SceneObject::parent() const {
     return transform_->parent() ? &transform_->parent()->object() : nullptr;

@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
 #include "platform/core/FieldVisitor.h"
 #include "platform/core/Transform.h"
@@ -71,6 +72,7 @@ private:
     Transform* transform_;
     std::vector<std::unique_ptr<Component>> components_;
 
+    ClassRegistry& classes() const;
     template <class T>
     void collect(std::vector<T*>& out, bool includeInactive) const;
     // Destroyed: every Ref to it or its components resolves to null from now on.
@@ -83,7 +85,7 @@ private:
 template <class T>
 T* SceneObject::addComponent() {
     static_assert(std::is_base_of_v<Component, T>);
-    return static_cast<T*>(addComponent(ClassInfo::of<T>()));
+    return static_cast<T*>(addComponent(classes().of<T>()));
 }
 
 template <class T>

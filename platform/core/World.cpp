@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Camera.h"
 #include "platform/core/Renderer.h"
 #include "platform/core/RefRemapper.h"
 #include "platform/settings/SettingsStore.h"
@@ -90,14 +91,15 @@ void World::componentAdded(Component& c) {
     touch();
     // Templates are never started or updated: only their clones live.
     if (c.object().isTemplate()) return;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-        behaviours_.push_back(b);
-        pendingStart_.push_back(b);
+    const bool behaviour = c.classInfo().isBehaviour;
+    if (behaviour) {
+        behaviours_.push_back(static_cast<Behaviour*>(&c));
+        pendingStart_.push_back(static_cast<Behaviour*>(&c));
     }
     if (building_ == 0 && c.object().activeInHierarchy() && !c.object().isTemplate()) {
         c.awoken_ = true;
         c.awoken();
-        if (auto* b = dynamic_cast<Behaviour*>(&c)) b->Awake();
+        if (behaviour) static_cast<Behaviour&>(c).Awake();
     }
 }
 
@@ -130,7 +132,7 @@ void World::awakeSubtree(SceneObject& root) {
         if (!c->isAlive() || c->awoken_) continue;
         c->awoken_ = true;
         c->awoken();
-        if (auto* b = dynamic_cast<Behaviour*>(c)) b->Awake();
+        if (c->classInfo().isBehaviour) static_cast<Behaviour*>(c)->Awake();
     }
 }
 
@@ -139,7 +141,7 @@ void World::deactivated(SceneObject& object) {
 }
 
 SceneObject* World::cloneTree(SceneObject& original, Transform* parent,
-                              std::vector<std::pair<Object*, Object*>>& map) {
+                              std::vector<std::pair<Object*, Object*>>& map, std::vector<Component*>& copies) {
     SceneObject* copy = createObject(original.name(), parent, false);
     copy->setTag(original.tag());
     copy->active_ = original.activeSelf();
@@ -156,23 +158,24 @@ SceneObject* World::cloneTree(SceneObject& original, Transform* parent,
         copy->attach(info.copy(*c), info);
         Component* added = copy->components().back().get();
         map.emplace_back(c.get(), added);
+        copies.push_back(added);
         componentAdded(*added);
     }
     // Children may change while cloning (a clone of an ancestor); walk a copy.
     auto children = original.transform().children();
-    for (auto* child : children) cloneTree(child->object(), &t, map);
+    for (auto* child : children) cloneTree(child->object(), &t, map, copies);
     return copy;
 }
 
 SceneObject* World::instantiate(SceneObject& original, Transform* parent) {
     if (original.isDestroyed()) return nullptr;
     std::vector<std::pair<Object*, Object*>> map;
+    std::vector<Component*> copies;
     beginBuild();
-    SceneObject* root = cloneTree(original, parent, map);
+    SceneObject* root = cloneTree(original, parent, map, copies);
     root->setName(original.name() + "(Clone)");
     RefRemapper remapper(map);
-    for (auto& [from, to] : map)
-        if (auto* c = dynamic_cast<Component*>(to)) c->visit(remapper);
+    for (Component* c : copies) c->visit(remapper);
     trace_.emit("create", root->name(),
                 parent ? "parent=" + (parent->object().name().find(' ') != std::string::npos
                                           ? Trace::quote(parent->object().name())
@@ -204,10 +207,11 @@ void World::destroy(SceneObject* object, double delay) {
 }
 
 void World::destroy(Component* component) {
-    if (!component || !component->isAlive() || dynamic_cast<Transform*>(component)) return;
+    if (!component || !component->isAlive() || component->classInfo().isTransform) return;
     component->destroyed_ = true;
     touch();
-    if (auto* b = dynamic_cast<Behaviour*>(component)) {
+    if (component->classInfo().isBehaviour) {
+        auto* b = static_cast<Behaviour*>(component);
         b->stopAllTasks();
         std::erase(behaviours_, b);
         std::erase(pendingStart_, b);
@@ -234,7 +238,8 @@ void World::destroyNow(SceneObject& object, bool traced) {
     if (traced && !object.isTemplate()) trace_.emit("destroy", object.name());
     for (auto* o : subtree)
         for (auto& c : o->components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (c->classInfo().isBehaviour) {
+                auto* b = static_cast<Behaviour*>(c.get());
                 b->stopAllTasks();
                 std::erase(behaviours_, b);
                 std::erase(pendingStart_, b);
@@ -377,18 +382,19 @@ void World::frameTicks(std::int64_t ticks) {
 
     // 8. Cameras render.
     if (!cameras_.empty()) {
-        std::erase_if(cameras_, [](const Ref<Component>& c) { return !c; });
+        std::erase_if(cameras_, [](const Ref<Camera>& c) { return !c; });
         for (std::size_t i = 0; i < cameras_.size(); ++i) {
-            auto* camera = dynamic_cast<Camera*>(cameras_[i].get());
+            Camera* camera = cameras_[i].get();
             if (!camera || !camera->enabled() || !camera->object().activeInHierarchy()) continue;
             camera->render();
             // The target stays alive while post-render code reads it, even if it lets go of it.
             std::shared_ptr<RenderTarget> target = camera->targetTexture;
             renderTargets_.setActive(target.get());
-            for (auto& c : camera->object().components())
-                if (auto* b = dynamic_cast<Behaviour*>(c.get());
-                    b && b->isAlive() && b->started_ && b->enabled() && cameras_[i])
-                    b->OnPostRender();
+            for (auto& c : camera->object().components()) {
+                if (!c->classInfo().rendersAfterCamera) continue;
+                auto* b = static_cast<Behaviour*>(c.get());
+                if (b->isAlive() && b->started_ && b->enabled() && cameras_[i]) b->OnPostRender();
+            }
             renderTargets_.setActive(nullptr);
         }
     }
@@ -400,9 +406,11 @@ void World::frameTicks(std::int64_t ticks) {
     runDestroys();
 }
 
-Component* World::activeCamera() const {
+void World::addCamera(Camera& camera) { cameras_.emplace_back(&camera); }
+
+Camera* World::activeCamera() const {
     for (const auto& c : cameras_)
-        if (Component* camera = c.get(); camera && camera->enabled() && camera->object().activeInHierarchy()) return camera;
+        if (Camera* camera = c.get(); camera && camera->enabled() && camera->object().activeInHierarchy()) return camera;
     return nullptr;
 }
 

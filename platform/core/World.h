@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Device.h"
 #include "platform/core/JobQueue.h"
 #include "platform/core/Paths.h"
@@ -24,7 +25,7 @@
 namespace runtime {
 
 class Behaviour;
-class ClassRegistry;
+class Camera;
 class PhysicsWorld;
 class SettingsStore;
 class WebClient;
@@ -75,9 +76,10 @@ public:
     PhysicsWorld* physics() const { return physics_.get(); }
     void setPhysics(std::shared_ptr<PhysicsWorld> physics) { physics_ = std::move(physics); }
 
-    // The classes that scene and bundle files may name.
-    const ClassRegistry* classes() const { return classes_; }
-    void setClasses(const ClassRegistry* registry) { classes_ = registry; }
+    // The classes of this world's components; those that scene and bundle files may name are
+    // added by whoever launches the app.
+    ClassRegistry& classes() { return classes_; }
+    const ClassRegistry& classes() const { return classes_; }
     // Settings of this run (server addresses and the like), given by whoever launches the app.
     std::string runSetting(const std::string& key, const std::string& fallback = {}) const {
         auto it = runSettings_.find(key);
@@ -136,9 +138,9 @@ public:
     void awakeSubtree(SceneObject& root);
     void deactivated(SceneObject& object);
     // Cameras render every frame; behaviours on their objects get OnPostRender.
-    void addCamera(Component& camera) { cameras_.emplace_back(&camera); }
+    void addCamera(Camera& camera);
     // The first camera of the scene that is on, which the tracker sees through; null when none is.
-    Component* activeCamera() const;
+    Camera* activeCamera() const;
     // An object became a root or stopped being one.
     void rootChanged(SceneObject& object);
     // Something that decides which behaviours run has changed.
@@ -150,6 +152,8 @@ private:
     // Declared first, destroyed last: the objects' tasks release their slots into it, and
     // running jobs may still write into results their tasks hold.
     JobQueue jobs_;
+    // Outlives every component, which points at its class's description.
+    ClassRegistry classes_;
     TaskScheduler scheduler_;
     Trace trace_;
     Log log_{trace_};
@@ -166,7 +170,6 @@ private:
     std::function<void(World&)> physicsStep_;
     std::shared_ptr<PhysicsWorld> physics_;
 
-    const ClassRegistry* classes_ = nullptr;
     std::map<std::string, std::string> runSettings_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
@@ -183,7 +186,7 @@ private:
     std::uint64_t runnableVersion_ = 0;
     static bool runnable(const Behaviour& b);
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
-    std::vector<Ref<Component>> cameras_;
+    std::vector<Ref<Camera>> cameras_;
     int walking_ = 0;
     template <class Call>
     void walkBehaviours(Call call);
@@ -210,7 +213,8 @@ private:
     void destroyNow(SceneObject& object, bool traced = true);
     void release(SceneObject& object);
     void runDestroys();
-    SceneObject* cloneTree(SceneObject& original, Transform* parent, std::vector<std::pair<Object*, Object*>>& map);
+    SceneObject* cloneTree(SceneObject& original, Transform* parent, std::vector<std::pair<Object*, Object*>>& map,
+                           std::vector<Component*>& copies);
 };
 
 }  // namespace runtime

@@ -58,7 +58,7 @@ unsigned CharacterController::move(const glm::vec3& motion) {
     Ref<CharacterController> self(this);
     std::vector<Ref<Behaviour>> listeners;
     for (auto& c : object().components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isAlive()) listeners.emplace_back(b);
+        if (c->classInfo().handlesControllerHits && c->isAlive()) listeners.emplace_back(static_cast<Behaviour*>(c.get()));
     std::vector<Ref<Collider>> colliders;
     for (auto& h : hits) colliders.emplace_back(h.collider);
     const unsigned flags = flags_;

@@ -15,7 +15,6 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/ControllerHit.h"
 #include "platform/physics/TriangleMeshShape.h"
-#include "platform/physics/TriggerInterest.h"
 
 namespace runtime {
 
@@ -145,12 +144,12 @@ struct Solid {
 // Who on one object hears trigger contacts: everyone, or only contacts with some tags.
 struct Hearing {
     bool everything = false;
-    std::vector<const TriggerInterest*> interests;
+    std::vector<const ClassInfo*> classes;
 
     bool hears(std::string_view tag) const {
         if (everything) return true;
-        for (const TriggerInterest* i : interests)
-            if (i->wantsTriggersWith(tag)) return true;
+        for (const ClassInfo* c : classes)
+            if (c->hearsTriggersWith(tag)) return true;
         return false;
     }
 };
@@ -288,11 +287,12 @@ void PhysicsWorld::mirror(Collider& c, const std::vector<Behaviour*>& listeners)
         b.listeners.clear();
         b.hearing = {};
         for (Behaviour* l : listeners) {
-            b.listeners.emplace_back(l, &l->classInfo());
-            if (auto* i = dynamic_cast<const TriggerInterest*>(l))
-                b.hearing.interests.push_back(i);
-            else
+            const ClassInfo& info = l->classInfo();
+            b.listeners.emplace_back(l, &info);
+            if (info.triggerTags.empty())
                 b.hearing.everything = true;
+            else
+                b.hearing.classes.push_back(&info);
         }
         reinsert = true;
     }
@@ -318,27 +318,6 @@ void PhysicsWorld::mirror(Collider& c, const std::vector<Behaviour*>& listeners)
         b.inWorld = false;
     }
     if (!b.inWorld || moved) changed_.push_back(&b);
-}
-
-PhysicsWorld::Kind PhysicsWorld::kindOf(Component& c) {
-    // One cast per class, not per component and frame. Two classes sharing a slot take turns
-    // in it; the list behind it keeps them from being cast again.
-    const ClassInfo* info = &c.classInfo();
-    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(info));
-    auto& slot = kinds_[(address * 0x9E3779B97F4A7C15ull) >> 58];
-    static_assert(kKindSlots == 64);
-    if (slot.first == info) return slot.second;
-    for (const auto& known : knownKinds_)
-        if (known.first == info) {
-            slot = known;
-            return known.second;
-        }
-    const Kind kind = dynamic_cast<Collider*>(&c)    ? Kind::Collider
-                      : dynamic_cast<Behaviour*>(&c) ? Kind::Behaviour
-                                                     : Kind::Other;
-    slot = {info, kind};
-    knownKinds_.push_back(slot);
-    return kind;
 }
 
 // What the collision world's own update does for our objects (all static to Bullet: nothing here
@@ -368,10 +347,10 @@ void PhysicsWorld::sync(World& world) {
         listeners_.clear();
         for (auto& comp : o->components()) {
             if (!comp->isAlive()) continue;
-            const Kind kind = kindOf(*comp);
-            if (kind == Kind::Collider && comp->enabled())
+            const ClassInfo& info = comp->classInfo();
+            if (info.isCollider && comp->enabled())
                 colliders_.push_back(static_cast<Collider*>(comp.get()));
-            else if (kind == Kind::Behaviour)
+            else if (info.hearsTriggers)
                 listeners_.push_back(static_cast<Behaviour*>(comp.get()));
         }
         for (Collider* c : colliders_) mirror(*c, listeners_);
@@ -404,10 +383,8 @@ namespace {
 void report(Collider& self, Collider& other, bool enter) {
     std::vector<Ref<Behaviour>> targets;
     for (auto& comp : self.object().components())
-        if (auto* b = dynamic_cast<Behaviour*>(comp.get()); b && b->isAlive()) {
-            auto* interest = dynamic_cast<const TriggerInterest*>(b);
-            if (!interest || interest->wantsTriggersWith(other.object().tag())) targets.emplace_back(b);
-        }
+        if (comp->isAlive() && comp->classInfo().hearsTriggersWith(other.object().tag()))
+            targets.emplace_back(static_cast<Behaviour*>(comp.get()));
     Ref<Collider> otherRef(&other);
     for (auto& t : targets) {
         Behaviour* b = t.get();

@@ -32,7 +32,7 @@ class World;
 // dynamics). Each frame the mirror follows the scene, and pairs that touch with at least one
 // trigger among them are reported to the behaviours of both objects as they begin and end.
 // Only pairs somebody hears are tested: a pair of solids, or a pair where no behaviour on either
-// object listens to the other (see TriggerInterest), never reaches the narrow phase. Bullet's
+// object listens to the other (a behaviour's `triggerTags`), never reaches the narrow phase. Bullet's
 // objects live across frames and only colliders that moved have their bounds updated.
 class PhysicsWorld {
 public:
@@ -101,13 +101,6 @@ private:
     std::vector<Found> found_;
     std::vector<Touch> next_;
     std::vector<MoveContact> contacts_;
-
-    enum class Kind { Collider, Behaviour, Other };
-    // Direct-mapped by class: a frame asks once per component, from a handful of classes.
-    static constexpr std::size_t kKindSlots = 64;
-    std::array<std::pair<const ClassInfo*, Kind>, kKindSlots> kinds_{};
-    std::vector<std::pair<const ClassInfo*, Kind>> knownKinds_;
-    Kind kindOf(Component& c);
 
     static bool blocksControllers(const btCollisionObject& object);
     void mirror(Collider& c, const std::vector<Behaviour*>& listeners);

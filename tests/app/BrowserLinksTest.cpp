@@ -28,7 +28,6 @@ class BrowserLinks : public ::testing::Test {
 protected:
     TemporaryFolder folder;
     std::filesystem::path records = folder.path() / "starts";
-    runtime::ClassRegistry registry;
     runtime::World world;
     runtime::BrowserLauncher launcher{TARVENA_FAKE_OPENER};
     LinkWeb* link = nullptr;
@@ -37,8 +36,7 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(records);
         ::setenv("TARVENA_OPENER_RECORD", records.c_str(), 1);
-        registerAppClasses(registry);
-        world.setClasses(&registry);
+        registerAppClasses(world.classes());
         world.setSettings(std::make_unique<runtime::SettingsStore>(folder.path() / "settings.json"));
         world.trace().addSink([this](const runtime::TraceEvent& e) { events.push_back(e); });
         world.device().launcher = launcher;

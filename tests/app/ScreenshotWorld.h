@@ -44,8 +44,7 @@ inline std::optional<PngFile> readPng(const std::filesystem::path& path) {
 class ScreenshotWorld {
 public:
     explicit ScreenshotWorld(const std::filesystem::path& applicationData) {
-        registerAppClasses(registry_);
-        world_.setClasses(&registry_);
+        registerAppClasses(world_.classes());
         world_.paths().applicationData = applicationData;
         world_.log().setKeepLines(true);
         world_.trace().addSink([this](const runtime::TraceEvent& e) { events.push_back(e); });
@@ -80,7 +79,6 @@ public:
     std::vector<runtime::TraceEvent> events;
 
 private:
-    runtime::ClassRegistry registry_;
     runtime::World world_;
 };
 

@@ -40,7 +40,6 @@ inline std::string bundleUrl(const std::string& file) {
 class ContentWorld : public ::testing::Test {
 protected:
     std::filesystem::path data;
-    runtime::ClassRegistry registry;
     std::unique_ptr<runtime::World> w;
     runtime::MemoryTransport* memory = nullptr;
     std::shared_ptr<runtime::PhysicsWorld> physics;
@@ -48,7 +47,6 @@ protected:
     double frameLength = 1.0 / 60.0;
 
     void SetUp() override {
-        registerAppClasses(registry);
         data = std::filesystem::temp_directory_path() /
                ("tarvena_ar_" + std::to_string(std::random_device{}()) + "_" + std::to_string(::getpid()));
         std::filesystem::create_directories(data);
@@ -68,7 +66,7 @@ protected:
         w.reset();
         events.clear();
         w = std::make_unique<runtime::World>();
-        w->setClasses(&registry);
+        registerAppClasses(w->classes());
         w->paths().persistentData = data;
         w->setSettings(std::make_unique<runtime::SettingsStore>(data / "settings.json"));
         if (!transport) {
@@ -83,7 +81,7 @@ protected:
         w->trace().setClock([this] { return w->time().realtimeSinceStartup(); });
         w->trace().addSink([this](const runtime::TraceEvent& e) { events.push_back(e); });
         physics = runtime::PhysicsWorld::install(*w);
-        runtime::SceneLoader(*w, registry, "test scene").load(scene);
+        runtime::SceneLoader(*w, w->classes(), "test scene").load(scene);
         if (beforeStart) beforeStart(*w);
         w->frame(frameLength);
     }

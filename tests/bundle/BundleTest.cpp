@@ -35,12 +35,8 @@ std::vector<std::uint8_t> pack(const json& d) {
 
 class BundleLoad : public ::testing::Test {
 protected:
-    runtime::ClassRegistry registry;
     runtime::World world;
-    void SetUp() override {
-        tarvena::registerAppClasses(registry);
-        world.setClasses(&registry);
-    }
+    void SetUp() override { tarvena::registerAppClasses(world.classes()); }
 };
 
 TEST_F(BundleLoad, GivesNamedTemplatesThatCloneAndUnloadKeepingClones) {

@@ -51,8 +51,7 @@ public:
             memory = inMemory.get();
             transport = std::move(inMemory);
         }
-        registerAppClasses(registry);
-        world.setClasses(&registry);
+        registerAppClasses(world.classes());
         world.paths().persistentData = folder.path();
         world.setRunSetting("catalogueBaseUrl", kBase);
         world.trace().setClock([this] { return world.time().realtimeSinceStartup(); });
@@ -72,7 +71,7 @@ public:
     // Loads one of the app's scene files into the world, as the scene library would.
     void loadSceneFile(const std::string& file) {
         const auto path = std::filesystem::path(TARVENA_SOURCE_DIR) / "scenes" / file;
-        runtime::SceneLoader loader(world, registry, file);
+        runtime::SceneLoader loader(world, world.classes(), file);
         loader.load(runtime::readSceneFile(path));
     }
 
@@ -97,7 +96,6 @@ public:
 
     // Declared before the world, which may still trace while it is torn down.
     ScratchFolder folder;
-    runtime::ClassRegistry registry;
     std::vector<std::string> trace;
     std::vector<int> scenesBuilt;
     runtime::MemoryTransport* memory = nullptr;

@@ -32,7 +32,7 @@ TEST_F(InSceneHunt, StartsUninformedWithBothPanelsHiddenAndGreetsAtASighting) {
 TEST_F(InSceneHunt, AStampInViewAtTheStartKeepsItsGreeting) {
     launch(nlohmann::json{{"name", "empty"}});
     report("Magdalena", TargetStatus::Tracked);  // the tracker sees it before the scene exists
-    runtime::SceneLoader(world(), registry, "01_PrincipalRA").load(inSceneHunt());
+    runtime::SceneLoader(world(), world().classes(), "01_PrincipalRA").load(inSceneHunt());
     run(0.1);
     EXPECT_TRUE(shown("PanelInfoSellosPerdidos"));
     EXPECT_TRUE(open("PanelInfoSellosPerdidos"));

@@ -9,7 +9,6 @@
 #include "platform/core/Collider.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/TriggerInterest.h"
 
 using namespace runtime;
 
@@ -116,8 +115,8 @@ TEST_F(Triggers, RaycastReportsTheNearestHitAndItsNormal) {
 namespace {
 
 // Hears only the tornado, like a thrown stamp.
-struct TornadoOnly : Contacts, TriggerInterest {
-    bool wantsTriggersWith(std::string_view tag) const override { return tag == "tornado"; }
+struct TornadoOnly : Contacts {
+    static constexpr std::string_view triggerTags[] = {"tornado"};
 };
 
 struct Placement {
