@@ -2,8 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/Collider.h"
+#include "platform/core/Tap.h"
 #include "platform/core/Ui.h"
 
 namespace tarvena {
@@ -56,12 +55,7 @@ void ScenarioDriver::apply(runtime::World& world, const ScenarioCommand& c) {
                 world.log().error(fmt::format("scenario line {}: no active object named {}", c.line, c.subject));
                 break;
             }
-            // A tap reaches an object through its collider.
-            auto* collider = o->getComponent<runtime::Collider>();
-            if (!collider || !collider->enabled()) break;
-            for (auto& comp : o->components())
-                if (auto* b = dynamic_cast<runtime::Behaviour*>(comp.get()); b && b->isAlive() && b->enabled())
-                    b->OnTap();
+            runtime::tap(*o);
             break;
         }
         case Kind::Click:

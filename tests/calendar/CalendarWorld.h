@@ -5,6 +5,7 @@
 #include "calendar/TevrinValoresTiempo.h"
 #include "platform/core/Collider.h"
 #include "platform/core/SceneFile.h"
+#include "platform/core/Tap.h"
 #include "platform/core/Ui.h"
 #include "platform/image/Sprite.h"
 #include "tests/ar/ContentWorld.h"
@@ -54,12 +55,7 @@ protected:
     }
     bool tap(const std::string& name) {
         auto* o = w->find(name);
-        auto* c = o ? o->getComponent<runtime::Collider>() : nullptr;
-        if (!c || !c->enabled()) return false;
-        for (auto& comp : o->components())
-            if (auto* b = dynamic_cast<runtime::Behaviour*>(comp.get()); b && b->isAlive() && b->enabled())
-                b->OnTap();
-        return true;
+        return o && runtime::tap(*o);
     }
     bool shown(const std::string& name) {
         auto* o = object(name);

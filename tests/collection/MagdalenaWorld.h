@@ -7,6 +7,7 @@
 #include "platform/core/Collider.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneLibrary.h"
+#include "platform/core/Tap.h"
 #include "tests/ar/ContentWorld.h"
 
 namespace tarvena::testing {
@@ -50,10 +51,7 @@ protected:
     void tap(const std::string& name) {
         auto* o = world().find(name);
         ASSERT_TRUE(o) << "no active " << name;
-        auto* collider = o->getComponent<runtime::Collider>();
-        if (!collider || !collider->enabled()) return;
-        for (auto& c : o->components())
-            if (auto* b = dynamic_cast<runtime::Behaviour*>(c.get())) b->OnTap();
+        runtime::tap(*o);
     }
     void click(const std::string& name) {
         auto* b = component<runtime::Button>(name);

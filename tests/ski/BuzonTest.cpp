@@ -1,4 +1,4 @@
-#include "platform/core/Behaviour.h"
+#include "platform/core/Tap.h"
 #include "tests/ski/SkiFixture.h"
 
 namespace tarvena::testing {
@@ -10,8 +10,7 @@ protected:
     void tap(const std::string& name) {
         runtime::SceneObject* o = world().find(name);
         ASSERT_NE(o, nullptr) << name;
-        for (auto& c : o->components())
-            if (auto* b = dynamic_cast<runtime::Behaviour*>(c.get())) b->OnTap();
+        ASSERT_TRUE(runtime::tap(*o)) << name << " takes no taps";
     }
 };
 
