@@ -213,15 +213,6 @@ int closedPort() {
     return ntohs(a.sin_port);
 }
 
-const runtime::ClassRegistry& registry() {
-    static const runtime::ClassRegistry r = [] {
-        runtime::ClassRegistry reg;
-        tarvena::registerAppClasses(reg);
-        return reg;
-    }();
-    return r;
-}
-
 // How one run ended.
 struct Outcome {
     enum Kind { Pending, Error, GaveUp, Correct, AsReceived } kind = Pending;
@@ -260,7 +251,7 @@ const runtime::TraceEvent* firstLog(const Run& run, const std::string& part) {
 void prepareWorld(Run& run, const std::string& base, const runtime::CurlTransport::Options& transfers, bool cache) {
     run.world = std::make_unique<runtime::World>();
     auto& w = *run.world;
-    w.setClasses(&registry());
+    tarvena::registerAppClasses(w.classes());
     w.paths().persistentData = run.folder;
     w.trace().setClock([&w] { return w.time().realtimeSinceStartup(); });
     w.trace().addSink([&run](const runtime::TraceEvent& e) {
@@ -287,7 +278,7 @@ std::vector<Endpoint> endpoints(const fs::path& source, const fs::path& binary) 
     Endpoint search{"search", searchReply, 7.0, 7.0, false, {}, {}, {}};
     search.launch = [source](Run& run, const std::string& base) {
         prepareWorld(run, base, {}, false);
-        runtime::SceneLoader(*run.world, registry(), "Buscador").load(runtime::readSceneFile(source / "scenes" / "Buscador.scene.json"));
+        runtime::SceneLoader(*run.world, run.world->classes(), "Buscador").load(runtime::readSceneFile(source / "scenes" / "Buscador.scene.json"));
     };
     search.judge = [](Run& run, const Endpoint&, const std::vector<std::string>&) {
         if (auto* e = firstLog(run, "Error en la web: ")) return Outcome{Outcome::Error, e->time, e->detail};
@@ -307,7 +298,7 @@ std::vector<Endpoint> endpoints(const fs::path& source, const fs::path& binary) 
     Endpoint contact{"contact", std::string(4096, 'k'), 7.0, 7.0, false, {}, {}, {}};
     contact.launch = [source](Run& run, const std::string& base) {
         prepareWorld(run, base, {}, false);
-        runtime::SceneLoader(*run.world, registry(), "Contacto").load(runtime::readSceneFile(source / "scenes" / "Contacto.scene.json"));
+        runtime::SceneLoader(*run.world, run.world->classes(), "Contacto").load(runtime::readSceneFile(source / "scenes" / "Contacto.scene.json"));
         run.world->frame(1.0 / 60);
         run.world->findIncludingInactive("InputMensaje")->getComponent<runtime::InputField>()->type("Hola desde el banco de pruebas");
         run.world->findIncludingInactive("BotonEnviar")->getComponent<runtime::Button>()->click();
@@ -333,7 +324,7 @@ std::vector<Endpoint> endpoints(const fs::path& source, const fs::path& binary) 
     bundle.launch = [transfers = bundle.transfers](Run& run, const std::string& base) {
         prepareWorld(run, base, transfers, true);
         run.physics = runtime::PhysicsWorld::install(*run.world);
-        runtime::SceneLoader(*run.world, registry(), "bundle").load(nlohmann::json::parse(R"({
+        runtime::SceneLoader(*run.world, run.world->classes(), "bundle").load(nlohmann::json::parse(R"({
           "name": "01_PrincipalRA",
           "objects": [
             {"id": "gm", "name": "GameManager", "components": [{"type": "GameManager"}]},
