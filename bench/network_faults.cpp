@@ -226,6 +226,7 @@ struct Run {
     std::shared_ptr<runtime::PhysicsWorld> physics;
     std::vector<runtime::TraceEvent> events;
     std::vector<Clock::time_point> wallTimes;  // when each event was traced, on the wall clock
+    Clock::time_point lastFrame, frameBefore;  // when its last frame and the one before began
     Outcome outcome;
     fs::path folder;
 };
@@ -317,7 +318,7 @@ std::vector<Endpoint> endpoints(const fs::path& source, const fs::path& binary) 
     };
     list.push_back(contact);
 
-    Endpoint bundle{"bundle download", fileText(binary / "content" / "luna.bundle"), 2.0, 5.0, true, {}, {}, {}};
+    Endpoint bundle{"bundle", fileText(binary / "content" / "luna.bundle"), 2.0, 5.0, true, {}, {}, {}};
     // Shorter limits than the app's 15 s and 120 s, so the harness runs in minutes; the rule measured is the same.
     bundle.transfers.stallLimit = 2s;
     bundle.transfers.totalLimit = 5s;
@@ -350,7 +351,7 @@ std::vector<Endpoint> endpoints(const fs::path& source, const fs::path& binary) 
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     const fs::path source = TARVENA_SOURCE_DIR;
     const fs::path binary = TARVENA_BINARY_DIR;
     const fs::path scratch = fs::temp_directory_path() / ("tarvena-network-faults-" + std::to_string(::getpid()));
@@ -361,6 +362,8 @@ int main() {
     std::printf("%-16s %-15s %6s %6s %6s %6s %6s %10s  %s\n", "endpoint", "fault", "error", "gaveup", "right",
                 "as-got", "hung", "late(ms)", "first error");
     for (const Endpoint& endpoint : endpoints(source, binary)) {
+        // An endpoint's name as the only argument plays that one alone.
+        if (argc > 1 && std::string(argv[1]) != endpoint.name) continue;
         FaultServer server(endpoint.good);
         for (const auto& [fault, faultName] : kFaults) {
             server.setFault(fault);
@@ -385,10 +388,13 @@ int main() {
                     std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
                                                               std::chrono::duration<double>(frame * kFrame)));
                     const auto posted = server.bodiesReceived();
+                    const Clock::time_point thisFrame = Clock::now();
                     open = 0;
                     for (int i = first; i < first + kBatch; ++i) {
                         Run& run = runs[i];
                         if (run.outcome.kind != Outcome::Pending) continue;
+                        run.frameBefore = run.lastFrame;
+                        run.lastFrame = thisFrame;
                         run.world->frame(kFrame);
                         run.outcome = endpoint.judge(run, endpoint, posted);
                         if (run.outcome.kind == Outcome::Pending) ++open;
@@ -398,17 +404,24 @@ int main() {
             }
             std::map<Outcome::Kind, int> tally;
             double late = -1e9, early = 1e9;
+            int lateRuns = 0;
             std::string firstError;
             for (Run& run : runs) {
                 ++tally[run.outcome.kind];
-                // From the moment the request went out to the frame that saw it end.
+                // From the moment the request went out to the frame that saw it end; on the wall
+                // clock also whether the frame before began before the limit had passed, that is
+                // whether the end was seen in the first frame after it.
                 double elapsed = 0;
+                bool firstFrameAfter = true;
                 for (std::size_t i = 0; i < run.events.size(); ++i) {
                     if (run.events[i].kind != "web") continue;
                     if (!endpoint.wallClock) {
                         elapsed = run.outcome.at - run.events[i].time;
                     } else if (!run.wallTimes.empty()) {
                         elapsed = std::chrono::duration<double>(run.wallTimes.back() - run.wallTimes[i]).count();
+                        const double before = std::chrono::duration<double>(run.frameBefore - run.wallTimes[i]).count();
+                        const double limit = fault == Fault::Stall ? endpoint.stallLimit : endpoint.trickleLimit;
+                        firstFrameAfter = before < limit + 0.003;
                     }
                     break;
                 }
@@ -418,14 +431,19 @@ int main() {
                     late = std::max(late, elapsed - limit);
                     early = std::min(early, elapsed - limit);
                     // Loopback's own latency (the first bytes, the transport's wake-up) is allowed 3 ms.
-                    if (elapsed < limit - 1e-9 || elapsed > limit + kFrame + 0.003) allGood = false;
+                    if (elapsed < limit - 1e-9) allGood = false;
+                    if (endpoint.wallClock ? !firstFrameAfter : elapsed > limit + kFrame + 1e-9) {
+                        allGood = false;
+                        ++lateRuns;
+                    }
                 }
                 if (firstError.empty() && !run.outcome.detail.empty()) firstError = run.outcome.detail;
             }
             if (tally[Outcome::Pending] > 0) allGood = false;
             const std::string timing =
                 late > -1e8 ? std::to_string(static_cast<int>(early * 1000 + 0.5)) + ".." +
-                                  std::to_string(static_cast<int>(late * 1000 + 0.5))
+                                  std::to_string(static_cast<int>(late * 1000 + 0.5)) + " " +
+                                  std::to_string(lateRuns) + "x"
                             : "-";
             std::printf("%-16s %-15s %6d %6d %6d %6d %6d %10s  %.60s\n", endpoint.name, faultName,
                         tally[Outcome::Error], tally[Outcome::GaveUp], tally[Outcome::Correct],
