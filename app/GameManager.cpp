@@ -4,10 +4,8 @@
 
 namespace tarvena {
 
-runtime::Ref<GameManager> GameManager::instance;
-
 void GameManager::Start() {
-    instance = this;
+    world().setInstance(this);
     accion = false;
     if (auto* b = botonGrandePanel.get()) b->setActive(false);
     world().device().setOrientation("portrait");

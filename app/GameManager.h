@@ -3,16 +3,13 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 
 namespace tarvena {
 
 // The main AR scene's shared state: the two experience flags and the side menu.
 class GameManager : public runtime::Behaviour {
 public:
-    // The manager of the current scene; it keeps naming a destroyed manager (and resolves to
-    // null) between a scene change and the next manager's start.
-    static runtime::Ref<GameManager> instance;
-
     runtime::Ref<runtime::Animator> anim;
     bool _panelMenu = false;
     bool accion = false;
@@ -35,7 +32,8 @@ public:
     }
 };
 
-// The live manager, or null.
-inline GameManager* liveGameManager() { return GameManager::instance.get(); }
+// The manager of the world's current scene, or null: it keeps naming a destroyed manager (and
+// resolves to null) between a scene change and the next manager's start.
+inline GameManager* liveGameManager(runtime::World& world) { return world.instance<GameManager>(); }
 
 }  // namespace tarvena

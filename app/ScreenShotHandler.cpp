@@ -12,20 +12,19 @@ namespace {
 constexpr int kDepthBits = 16;
 }
 
-runtime::Ref<ScreenShotHandler> ScreenShotHandler::instance;
-
 std::filesystem::path ScreenShotHandler::file(runtime::World& world) {
     return world.paths().applicationData.string() + "/CameraScreenshot.png";
 }
 
 void ScreenShotHandler::Awake() {
-    instance = this;
+    // The handler created last in the world; Foto() works through it.
+    world().setInstance(this);
     myCamera = object().getComponent<runtime::Camera>();
 }
 
 void ScreenShotHandler::Foto() {
     auto screen = world().device().screen();
-    if (auto* handler = instance.get()) handler->TakeScreenshot(screen.width, screen.height);
+    if (auto* handler = world().instance<ScreenShotHandler>()) handler->TakeScreenshot(screen.width, screen.height);
 }
 
 void ScreenShotHandler::TakeScreenshot(int width, int height) {

@@ -12,9 +12,6 @@ namespace tarvena {
 // off-screen target is given back.
 class ScreenShotHandler : public runtime::Behaviour {
 public:
-    // The handler created last; Foto() works through it.
-    static runtime::Ref<ScreenShotHandler> instance;
-
     runtime::Ref<runtime::Camera> myCamera;
     bool takeScreenshotOnNextFrame = false;
 

@@ -50,7 +50,7 @@ void AnimacionLuna::reset() {
 }
 
 void AnimacionLuna::Update() {
-    GameManager* gm = liveGameManager();
+    GameManager* gm = liveGameManager(world());
     if (!gm || !gm->accionLuna) {
         if (!desactivador) reset();
         return;

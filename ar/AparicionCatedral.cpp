@@ -6,7 +6,7 @@
 namespace tarvena {
 
 void AparicionCatedral::Update() {
-    GameManager* gm = liveGameManager();
+    GameManager* gm = liveGameManager(world());
     if (!gm || !gm->accion) {
         contador = 0.f;
         if (auto* a = anim.get()) a->setBool("Mostrada", false);

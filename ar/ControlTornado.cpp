@@ -10,7 +10,7 @@ void ControlTornado::Start() {
 }
 
 void ControlTornado::Update() {
-    GameManager* gm = liveGameManager();
+    GameManager* gm = liveGameManager(world());
     const bool accion = gm && gm->accion;
     if (accion && !conf) {
         if (auto* t = tornado.get()) t->play();

@@ -6,7 +6,7 @@
 namespace tarvena {
 
 void DetectorCatedral::OnTrackableStateChanged(runtime::TargetStatus previous, runtime::TargetStatus current) {
-    GameManager* gm = liveGameManager();
+    GameManager* gm = liveGameManager(world());
     if (findsTarget(current)) {
         if (gm) gm->accion = true;
         if (auto* a = scriptAudio.get()) a->SuenaAudioCatedral();

@@ -6,7 +6,7 @@
 namespace tarvena {
 
 void DetectorLuna::OnTrackableStateChanged(runtime::TargetStatus, runtime::TargetStatus current) {
-    GameManager* gm = liveGameManager();
+    GameManager* gm = liveGameManager(world());
     if (findsTarget(current)) {
         if (gm) gm->accionLuna = true;
         world().time().setTimeScale(1);

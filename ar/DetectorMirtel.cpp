@@ -54,7 +54,7 @@ void DetectorMirtel::showContent() {
 }
 
 void DetectorMirtel::hideContent() {
-    if (auto* gm = liveGameManager()) gm->accionLuna = false;
+    if (auto* gm = liveGameManager(world())) gm->accionLuna = false;
     world().destroy(instMirtel.get());
     if (auto* s = fuenteSonidoESP.get()) s->pause();
     if (auto* s = fuenteSonidoENG.get()) s->pause();

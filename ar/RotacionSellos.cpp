@@ -10,8 +10,8 @@
 namespace tarvena {
 
 namespace {
-bool accionOn() {
-    GameManager* gm = liveGameManager();
+bool accionOn(runtime::World& world) {
+    GameManager* gm = liveGameManager(world);
     return gm && gm->accion;
 }
 }  // namespace
@@ -36,7 +36,7 @@ void RotacionSellos::Start() {
 void RotacionSellos::Update() {
     if (object().isTemplate()) return;
     contador += static_cast<float>(world().time().deltaTime());
-    if (!accionOn()) {
+    if (!accionOn(world())) {
         world().destroy(padre.get());
         return;
     }
@@ -64,7 +64,7 @@ void RotacionSellos::Update() {
 }
 
 void RotacionSellos::OnTriggerEnter(runtime::Collider& other) {
-    if (accionOn() && other.object().tag() == "tornado") recienAtrapado = false;
+    if (accionOn(world()) && other.object().tag() == "tornado") recienAtrapado = false;
 }
 
 }  // namespace tarvena

@@ -6,7 +6,7 @@
 namespace tarvena {
 
 void StampSpawner::Update() {
-    GameManager* gm = liveGameManager();
+    GameManager* gm = liveGameManager(world());
     if (!gm || !gm->accion) {
         contador = 0.f;
         numeroSellos = 0;

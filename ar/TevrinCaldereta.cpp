@@ -11,8 +11,8 @@ constexpr float kSecondPartStep = 23.f;
 constexpr float kVideoStep = 30.f;
 constexpr float kFinishStep = 119.f;
 
-void setAccion(bool value) {
-    if (auto* gm = liveGameManager()) gm->accion = value;
+void setAccion(runtime::World& world, bool value) {
+    if (auto* gm = liveGameManager(world)) gm->accion = value;
 }
 }  // namespace
 
@@ -34,7 +34,7 @@ void TevrinCaldereta::OnTrackingFound() {
 
 void TevrinCaldereta::OnTrackingLost() {
     if (!showUnderTarget(false)) return;
-    setAccion(false);
+    setAccion(world(), false);
     startCounter = false;
     if (auto* s = audioSource.get()) s->pause();
     if (auto* v = videoPlayer.get()) v->pause();
@@ -65,10 +65,10 @@ void TevrinCaldereta::Update() {
     if (counter > kTornadoStep && playParticle) {
         if (auto* p = tornadoParticles.get()) p->play();
         playParticle = false;
-        setAccion(true);
+        setAccion(world(), true);
     }
     if (counter > kSecondPartStep) {
-        setAccion(false);
+        setAccion(world(), false);
         if (auto* a = anim.get()) a->setBool("2Part", true);
     }
     if (counter > kVideoStep) {

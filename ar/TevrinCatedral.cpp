@@ -8,7 +8,7 @@ namespace tarvena {
 void TevrinCatedral::OnTrackingFound() {
     if (!showUnderTarget(true)) return;
     if (contentInstantiated) {
-        if (auto* gm = liveGameManager()) gm->accion = true;
+        if (auto* gm = liveGameManager(world())) gm->accion = true;
         if (auto* a = scriptAudio.get()) a->SuenaAudioCatedral();
     }
     world().time().setTimeScale(1);
@@ -16,12 +16,12 @@ void TevrinCatedral::OnTrackingFound() {
 
 void TevrinCatedral::OnTrackingLost() {
     if (!showUnderTarget(false)) return;
-    if (auto* gm = liveGameManager()) gm->accion = false;
+    if (auto* gm = liveGameManager(world())) gm->accion = false;
     if (auto* a = scriptAudio.get()) a->StopAudio();
 }
 
 void TevrinCatedral::afterCreation() {
-    if (auto* gm = liveGameManager()) gm->accion = true;
+    if (auto* gm = liveGameManager(world())) gm->accion = true;
     if (auto* a = scriptAudio.get()) a->SuenaAudioCatedral();
 }
 

@@ -15,17 +15,17 @@ void TevrinLuna::startSteps() {
 void TevrinLuna::OnTrackingFound() {
     if (!showUnderTarget(true)) return;
     if (!contentInstantiated) return;
-    if (auto* gm = liveGameManager()) gm->accionLuna = true;
+    if (auto* gm = liveGameManager(world())) gm->accionLuna = true;
     world().time().setTimeScale(1);
 }
 
 void TevrinLuna::OnTrackingLost() {
     if (!showUnderTarget(false)) return;
-    if (auto* gm = liveGameManager()) gm->accionLuna = false;
+    if (auto* gm = liveGameManager(world())) gm->accionLuna = false;
 }
 
 void TevrinLuna::afterCreation() {
-    if (auto* gm = liveGameManager()) gm->accionLuna = true;
+    if (auto* gm = liveGameManager(world())) gm->accionLuna = true;
     world().time().setTimeScale(1);
 }
 

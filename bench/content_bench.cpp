@@ -52,14 +52,13 @@ void BM_TornadoAtCap(benchmark::State& state) {
     }
     world.instantiate(*bundle->mainAsset());
     bundle->unload();
-    tarvena::GameManager::instance->accion = true;
+    tarvena::liveGameManager(world)->accion = true;
     for (int i = 0; i < 300; ++i) world.frame(1.0 / 60);  // 5 s: every stamp thrown, none 6 s old yet
     // Frozen scaled time keeps all 60 alive (their 6-second end never comes) while every stamp
     // still tumbles, is drawn in and rises each frame.
     world.time().setTimeScale(0);
     for (auto _ : state) world.frame(1.0 / 60);
     state.counters["objects"] = static_cast<double>(world.objectCount());
-    tarvena::GameManager::instance = nullptr;
 }
 BENCHMARK(BM_TornadoAtCap)->Arg(0)->Arg(1)->ArgNames({"physics"});
 

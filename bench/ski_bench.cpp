@@ -60,7 +60,7 @@ void BM_SkiSceneFrame(benchmark::State& state) {
     auto& w = host->world();
     object(w, "BotonStart").getComponent<runtime::Button>()->click();
     for (int i = 0; i < 4 * 60 + 1; ++i) w.frame(kFrame);
-    auto* manager = tarvena::liveEsquiManager();
+    auto* manager = tarvena::liveEsquiManager(w);
     auto& skier = object(w, "EsquiadorAvance").transform();
     std::vector<double> frames;
     frames.reserve(1 << 20);

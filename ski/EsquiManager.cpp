@@ -12,8 +12,6 @@
 
 namespace tarvena {
 
-runtime::Ref<EsquiManager> EsquiManager::instance;
-
 namespace {
 void setText(const runtime::Ref<runtime::Text>& text, std::string value) {
     if (auto* t = text.get()) t->setText(std::move(value));
@@ -32,7 +30,7 @@ std::string formatRunTime(double seconds, char decimalMark) {
 }
 
 void EsquiManager::Start() {
-    instance = this;
+    world().setInstance(this);
     world().device().setOrientation("landscape-left");
     if (auto* skier = world().find("EsquiadorAvance")) {
         playerScript = skier->getComponent<SkiMovement>();

@@ -7,6 +7,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Ui.h"
+#include "platform/core/World.h"
 
 namespace tarvena {
 
@@ -18,9 +19,6 @@ class SkiMovement;
 class EsquiManager : public runtime::Behaviour {
 public:
     static constexpr const char* kEscenaPrincipal = "01_PrincipalRA";
-
-    // The controller of the current ski scene; it resolves to null once that scene is gone.
-    static runtime::Ref<EsquiManager> instance;
 
     bool playing = false;
     runtime::Ref<runtime::SceneObject> timerObj;
@@ -80,14 +78,14 @@ public:
     }
 };
 
-// The live controller, or null.
-inline EsquiManager* liveEsquiManager() {
-    return EsquiManager::instance.get();
+// The controller of the world's current ski scene, or null once that scene is gone.
+inline EsquiManager* liveEsquiManager(runtime::World& world) {
+    return world.instance<EsquiManager>();
 }
 
 // Whether the run is on: a live controller says so.
-inline bool skiRunning() {
-    const EsquiManager* m = liveEsquiManager();
+inline bool skiRunning(runtime::World& world) {
+    const EsquiManager* m = liveEsquiManager(world);
     return m && m->playing;
 }
 

@@ -11,7 +11,7 @@ void Respawn::Start() {
 }
 
 void Respawn::Update() {
-    if (!skiRunning()) return;
+    if (!skiRunning(world())) return;
     distanceTravelled -= speed * static_cast<float>(world().time().deltaTime());
     // Only the position: the marker keeps its own turn.
     if (auto* path = coursePath.get())

@@ -26,7 +26,7 @@ void SkiMovement::Start() {
 }
 
 void SkiMovement::Update() {
-    if (!skiRunning()) return;
+    if (!skiRunning(world())) return;
     runtime::Transform& t = object().transform();
     const float dt = static_cast<float>(world().time().deltaTime());
 
@@ -58,7 +58,7 @@ void SkiMovement::Update() {
 }
 
 void SkiMovement::OnTriggerEnter(runtime::Collider& other) {
-    EsquiManager* manager = liveEsquiManager();
+    EsquiManager* manager = liveEsquiManager(world());
     if (!manager) return;
     const std::string& tag = other.object().tag();
     if (tag == "Finish")
@@ -70,7 +70,7 @@ void SkiMovement::OnTriggerEnter(runtime::Collider& other) {
 void SkiMovement::OnControllerColliderHit(const runtime::ControllerHit& hit) {
     if (!hit.collider || hit.collider->object().tag() != "Obstaculo") return;
     if (auto* a = animator.get()) a->setTrigger("Caida2");
-    if (EsquiManager* manager = liveEsquiManager()) manager->playing = false;
+    if (EsquiManager* manager = liveEsquiManager(world())) manager->playing = false;
     if (auto* a = audioSource.get()) {
         a->stop();
         a->playOneShot(clip);
@@ -84,7 +84,7 @@ void SkiMovement::PlayAgain() {
     speed = kSpeedAfterFall;
     if (auto* marker = respawn.get())
         if (auto* r = marker->getComponent<Respawn>()) r->speed = kSpeedAfterFall;
-    if (EsquiManager* manager = liveEsquiManager()) manager->playing = true;
+    if (EsquiManager* manager = liveEsquiManager(world())) manager->playing = true;
     if (auto* a = audioSource.get()) a->play();
 }
 

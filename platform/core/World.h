@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "platform/core/ClassRegistry.h"
@@ -80,6 +81,20 @@ public:
     // added by whoever launches the app.
     ClassRegistry& classes() { return classes_; }
     const ClassRegistry& classes() const { return classes_; }
+    // The one live object of a class that others reach without a reference (a scene's
+    // manager), kept per world; null once it is gone or when none was set.
+    template <class T>
+    T* instance() const {
+        for (const auto& [type, ref] : instances_)
+            if (type == std::type_index(typeid(T))) return static_cast<T*>(ref.object());
+        return nullptr;
+    }
+    template <class T>
+    void setInstance(T* object) {
+        for (auto& [type, ref] : instances_)
+            if (type == std::type_index(typeid(T))) return ref.reset(object);
+        instances_.emplace_back(std::type_index(typeid(T)), RefBase(object));
+    }
     // Settings of this run (server addresses and the like), given by whoever launches the app.
     std::string runSetting(const std::string& key, const std::string& fallback = {}) const {
         auto it = runSettings_.find(key);
@@ -171,6 +186,7 @@ private:
     std::shared_ptr<PhysicsWorld> physics_;
 
     std::map<std::string, std::string> runSettings_;
+    std::vector<std::pair<std::type_index, RefBase>> instances_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
     std::vector<Behaviour*> behaviours_;

@@ -49,7 +49,7 @@ TEST_F(Links, EachOpensItsPageWhichASettingCanMoveAndChangesNothingElse) {
         std::filesystem::remove_all(data);
         launch();
         run(0.1);
-        GameManager::instance->PanelMenu();
+        liveGameManager(world())->PanelMenu();
         run(0.1);
         const auto before = events.size();
         c.use(world());
@@ -58,7 +58,7 @@ TEST_F(Links, EachOpensItsPageWhichASettingCanMoveAndChangesNothingElse) {
         EXPECT_EQ(events.back().kind, "url");
         EXPECT_EQ(events.back().subject, c.opens);
         EXPECT_EQ(events.back().detail, "");
-        EXPECT_TRUE(GameManager::instance->_panelMenu) << "the menu is still open";
+        EXPECT_TRUE(liveGameManager(world())->_panelMenu) << "the menu is still open";
         EXPECT_EQ(world().sceneName(), "01_PrincipalRA");
 
         if (!c.key) continue;

@@ -88,24 +88,24 @@ TEST_F(Menu, TwoPressesLeaveItClosed) {
     run(0.1);
     EXPECT_FALSE(menu->getBool("Abierto"));
     EXPECT_FALSE(world().find("BotonGrandePanel"));
-    EXPECT_FALSE(GameManager::instance->_panelMenu);
+    EXPECT_FALSE(liveGameManager(world())->_panelMenu);
 }
 
 TEST_F(Menu, ReturningToTheMainSceneGivesAFreshManager) {
     launch();
     component<runtime::Button>("BotonMenu")->click();
-    GameManager::instance->accion = true;
-    GameManager::instance->accionLuna = true;
+    liveGameManager(world())->accion = true;
+    liveGameManager(world())->accionLuna = true;
     world().device().setOrientation("landscape-left");
     world().loadScene(4);
     run(0.1);
-    EXPECT_FALSE(GameManager::instance) << "the old manager is gone and no new one has started";
+    EXPECT_FALSE(liveGameManager(world())) << "the old manager is gone and no new one has started";
     world().loadScene(1);
     run(0.1);
-    ASSERT_TRUE(GameManager::instance);
-    EXPECT_FALSE(GameManager::instance->accion);
-    EXPECT_FALSE(GameManager::instance->accionLuna);
-    EXPECT_FALSE(GameManager::instance->_panelMenu);
+    ASSERT_TRUE(liveGameManager(world()));
+    EXPECT_FALSE(liveGameManager(world())->accion);
+    EXPECT_FALSE(liveGameManager(world())->accionLuna);
+    EXPECT_FALSE(liveGameManager(world())->_panelMenu);
     EXPECT_FALSE(world().find("BotonGrandePanel"));
     EXPECT_EQ(world().device().orientation(), "portrait");
 }

@@ -65,16 +65,16 @@ TEST_F(Handlers, PalaceLostBeforeItWasEverFoundPausesNothing) {
 TEST_F(Handlers, CathedralStaysActiveWhenLimitedAndStopsOnlyWhenLost) {
     launch();
     report("Catedral", TargetStatus::Tracked);
-    EXPECT_TRUE(GameManager::instance->accion);
+    EXPECT_TRUE(liveGameManager(world())->accion);
     report("Catedral", TargetStatus::Limited);
-    EXPECT_TRUE(GameManager::instance->accion) << "Tracked to Limited is not the lost report";
+    EXPECT_TRUE(liveGameManager(world())->accion) << "Tracked to Limited is not the lost report";
     run(6);
     EXPECT_TRUE(saw("audio", "AudioCatedralESP", "play"));
     report("Catedral", TargetStatus::NoPose);
-    EXPECT_TRUE(GameManager::instance->accion) << "Limited to NoPose is not the lost report either";
+    EXPECT_TRUE(liveGameManager(world())->accion) << "Limited to NoPose is not the lost report either";
     report("Catedral", TargetStatus::Tracked);
     report("Catedral", TargetStatus::NoPose);
-    EXPECT_FALSE(GameManager::instance->accion);
+    EXPECT_FALSE(liveGameManager(world())->accion);
     EXPECT_TRUE(saw("audio", "AudioCatedralESP", "pause"));
 }
 
@@ -85,12 +85,12 @@ TEST_F(Handlers, MoonEndsAtOnceWhenLimitedAndResetsTheCalendarWhenFound) {
     calendar->desactivador = true;
     world().time().setTimeScale(0);  // the calendar's target was lost
     report("Luna", TargetStatus::Tracked);
-    EXPECT_TRUE(GameManager::instance->accionLuna);
+    EXPECT_TRUE(liveGameManager(world())->accionLuna);
     EXPECT_EQ(world().time().timeScale(), 1.0);
     EXPECT_FALSE(calendar->primeraVez);
     EXPECT_FALSE(calendar->desactivador);
     report("Luna", TargetStatus::Limited);
-    EXPECT_FALSE(GameManager::instance->accionLuna);
+    EXPECT_FALSE(liveGameManager(world())->accionLuna);
 }
 
 TEST_F(Handlers, AStampInViewWhenTheSceneLoadsIsReportedAtRegistration) {

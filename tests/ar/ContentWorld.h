@@ -53,7 +53,6 @@ protected:
     }
     void TearDown() override {
         w.reset();
-        GameManager::instance = nullptr;
         std::error_code ec;
         std::filesystem::remove_all(data, ec);
     }
@@ -116,7 +115,7 @@ protected:
     void report(const std::string& target, runtime::TargetStatus s) {
         w->tracker().report(target, s, runtime::StatusInfo::Normal);
     }
-    GameManager& gm() { return *GameManager::instance.get(); }
+    GameManager& gm() { return *liveGameManager(*w); }
     runtime::SceneObject* object(const std::string& name) { return w->findIncludingInactive(name); }
     template <class T>
     T* component(const std::string& name) {

@@ -16,11 +16,6 @@ namespace tarvena::testing {
 // The ski scene as shipped, in the app as launched, at 60 frames a second.
 class SkiFixture : public AppFixture {
 protected:
-    void TearDown() override {
-        AppFixture::TearDown();
-        EsquiManager::instance = nullptr;
-    }
-
     void launchSki() { launch(std::string("SkiScene")); }
     // The countdown from a press of the start button, up to the first frame of the run.
     void startRun() {

@@ -37,7 +37,7 @@ using SkiGame = SkiFixture;
 TEST_F(SkiGame, TheCountdownCountsFromThePressThenTheRunIsOn) {
     launchSki();
     EXPECT_EQ(world().device().orientation(), "landscape-left");
-    EXPECT_EQ(&manager(), EsquiManager::instance.get());
+    EXPECT_EQ(&manager(), liveEsquiManager(world()));
     EXPECT_EQ(manager().playerScript.get(), &skier());
     EXPECT_EQ(manager().respawnScript.get(), &marker());
     EXPECT_FALSE(manager().playing);
@@ -146,7 +146,7 @@ TEST_F(SkiGame, RestartGivesAFreshGameAndQuitGoesBackToThePortraitARScene) {
     run(frameLength);
     EXPECT_EQ(world().sceneName(), "01_PrincipalRA");
     EXPECT_EQ(world().device().orientation(), "portrait");
-    EXPECT_EQ(EsquiManager::instance.get(), nullptr) << "no live controller outside the ski scene";
+    EXPECT_EQ(liveEsquiManager(world()), nullptr) << "no live controller outside the ski scene";
 }
 
 TEST_F(SkiGame, ASpeedThatIsNoNumberIsNotTaken) {
