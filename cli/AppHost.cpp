@@ -2,11 +2,10 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-
 #include "app/AppClasses.h"
 #include "cli/DataFolderLock.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/web/CurlTransport.h"
@@ -24,11 +23,8 @@ void ensureWritableFolder(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder, ec);
     if (ec) throw LaunchError("cannot create data folder " + folder.string() + ": " + ec.message());
     auto probe = folder / ".write-test";
-    {
-        std::ofstream out(probe);
-        if (!out || !(out << "ok") || !out.flush())
-            throw LaunchError("data folder " + folder.string() + " is not writable");
-    }
+    if (auto written = runtime::AtomicFile::write(probe, std::string_view("ok")); !written)
+        throw LaunchError(written.error().message);
     std::filesystem::remove(probe, ec);
 }
 }  // namespace

@@ -5,13 +5,12 @@
 //   tarvena_stamp_painter assets/StreamingAssets/ImageTargets/La_Cama_Sol.xml assets/stamps
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <opencv2/imgproc.hpp>
 #include <pugixml.hpp>
 #include <random>
 #include <string>
 
-#include "platform/image/PngEncoder.h"
+#include "platform/image/PngFileWriter.h"
 
 namespace {
 
@@ -93,15 +92,12 @@ cv::Mat paint(const std::string& name, int width, int height) {
     return design;
 }
 
-bool writePng(const cv::Mat& bgr, const std::filesystem::path& file) {
+runtime::Result<void> writePng(const cv::Mat& bgr, const std::filesystem::path& file) {
     runtime::Picture picture{bgr.cols, bgr.rows,
                              std::vector<std::uint8_t>(static_cast<std::size_t>(bgr.total()) * 4)};
     cv::Mat rgba(bgr.rows, bgr.cols, CV_8UC4, picture.rgba.data());
     cv::cvtColor(bgr, rgba, cv::COLOR_BGR2RGBA);
-    auto png = runtime::PngEncoder::encode(picture);
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    return !png.empty() && out.good();
+    return runtime::writePngFile(file, picture);
 }
 
 }  // namespace
@@ -113,7 +109,7 @@ int main(int argc, char** argv) {
     }
     pugi::xml_document dataset;
     if (!dataset.load_file(argv[1])) {
-        std::fprintf(stderr, "tarvena_stamp_painter: %s: cannot read the dataset\n", argv[1]);
+        std::fprintf(stderr, "tarvena_stamp_painter: cannot read %s: not a dataset\n", argv[1]);
         return 1;
     }
     std::filesystem::create_directories(argv[2]);
@@ -126,9 +122,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         const auto file = std::filesystem::path(argv[2]) / (name + ".png");
-        if (!writePng(paint(name, static_cast<int>(w * kPixelsPerUnit), static_cast<int>(h * kPixelsPerUnit)),
-                      file)) {
-            std::fprintf(stderr, "tarvena_stamp_painter: cannot write %s\n", file.c_str());
+        const auto written =
+            writePng(paint(name, static_cast<int>(w * kPixelsPerUnit), static_cast<int>(h * kPixelsPerUnit)), file);
+        if (!written) {
+            std::fprintf(stderr, "tarvena_stamp_painter: %s\n", written.error().message.c_str());
             return 1;
         }
     }
