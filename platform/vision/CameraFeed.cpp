@@ -41,7 +41,7 @@ CameraFeed::CameraFeed(const std::filesystem::path& source) {
     if (std::filesystem::is_directory(source, ec)) {
         for (const auto& entry : std::filesystem::directory_iterator(source, ec))
             if (entry.is_regular_file() && isPicture(entry.path())) files_.push_back(entry.path());
-        if (ec) throw std::runtime_error(source.string() + ": cannot read: " + ec.message());
+        if (ec) throw std::runtime_error("cannot read " + source.string() + ": " + ec.message());
         std::sort(files_.begin(), files_.end(),
                   [](const auto& a, const auto& b) { return orderOf(a) < orderOf(b); });
         if (files_.empty()) throw std::runtime_error(source.string() + ": holds no .jpg or .png pictures");
