@@ -45,8 +45,24 @@ public:
     void add(std::shared_ptr<const Material> m) { materials_[m->name] = std::move(m); }
     void add(const std::string& name, std::shared_ptr<const Sprite> s) { sprites_[name] = std::move(s); }
     void add(std::shared_ptr<const Mesh> m) { meshes_[m->name] = std::move(m); }
+    // Adds every resource of `other`, each in place of any of the same kind and name.
+    void addAll(const Resources& other) {
+        mergeInto(audio_, other.audio_);
+        mergeInto(video_, other.video_);
+        mergeInto(materials_, other.materials_);
+        mergeInto(sprites_, other.sprites_);
+        mergeInto(meshes_, other.meshes_);
+    }
+
+    // The same resources, each the very same object.
+    bool operator==(const Resources&) const = default;
 
 private:
+    template <class T>
+    static void mergeInto(std::map<std::string, std::shared_ptr<const T>>& to,
+                          const std::map<std::string, std::shared_ptr<const T>>& from) {
+        for (const auto& [name, resource] : from) to[name] = resource;
+    }
     template <class T>
     static std::shared_ptr<const T> find(const std::map<std::string, std::shared_ptr<const T>>& m,
                                          const std::string& name) {

@@ -43,8 +43,11 @@ public:
         const std::string& object;
         const std::string& className;
     };
-    JsonFieldReader(const json& source, World& world, const SceneLoader::IdMap& ids, Where where)
-        : src_(source), world_(world), ids_(ids), where_(where) {}
+    // `staged` holds the resources of the description being read, which the world gets only once
+    // the whole description is accepted; a name is looked up there first.
+    JsonFieldReader(const json& source, const Resources& staged, const Resources& world,
+                    const SceneLoader::IdMap& ids, Where where)
+        : src_(source), staged_(staged), resources_(world), ids_(ids), where_(where) {}
 
     // After the visit: every key of the component must have been a described field.
     void checkNoUnknownFields() const {
@@ -92,20 +95,20 @@ public:
         }
     }
     void field(const char* name, std::shared_ptr<const AudioClip>& v) override {
-        if (auto* j = take(name)) v = resource(*j, name, [&](const auto& n) { return world_.resources().audio(n); });
+        if (auto* j = take(name)) v = resource(*j, name, [](const Resources& r, const auto& n) { return r.audio(n); });
     }
     void field(const char* name, std::shared_ptr<const VideoClip>& v) override {
-        if (auto* j = take(name)) v = resource(*j, name, [&](const auto& n) { return world_.resources().video(n); });
+        if (auto* j = take(name)) v = resource(*j, name, [](const Resources& r, const auto& n) { return r.video(n); });
     }
     void field(const char* name, std::shared_ptr<const Material>& v) override {
-        if (auto* j = take(name)) v = resource(*j, name, [&](const auto& n) { return world_.resources().material(n); });
+        if (auto* j = take(name)) v = resource(*j, name, [](const Resources& r, const auto& n) { return r.material(n); });
     }
     void field(const char* name, std::shared_ptr<const Sprite>& v) override {
-        if (auto* j = take(name)) v = resource(*j, name, [&](const auto& n) { return world_.resources().sprite(n); });
+        if (auto* j = take(name)) v = resource(*j, name, [](const Resources& r, const auto& n) { return r.sprite(n); });
     }
     void field(const char* name, std::shared_ptr<const Mesh>& v) override {
         if (auto* j = take(name))
-            v = resource(*j, name, [&](const auto& n) { return world_.resources().mesh(n); });
+            v = resource(*j, name, [](const Resources& r, const auto& n) { return r.mesh(n); });
     }
     void field(const char* name, std::vector<Listener>& v) override {
         auto* j = take(name);
@@ -146,7 +149,8 @@ public:
 
 private:
     const json& src_;
-    World& world_;
+    const Resources& staged_;
+    const Resources& resources_;
     const SceneLoader::IdMap& ids_;
     Where where_;
     // Values of described fields found in the component; a class may describe a name twice.
@@ -181,11 +185,12 @@ private:
         return it != j.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
     }
     template <class Find>
-    auto resource(const json& j, const char* name, Find find) -> decltype(find(std::string())) {
+    auto resource(const json& j, const char* name, Find find) -> decltype(find(staged_, std::string())) {
         if (j.is_null()) return nullptr;
         const std::string* resourceName = textAt(j, "resource");
         if (!resourceName) fail(name, "expected {\"resource\": \"name\"}");
-        auto r = find(*resourceName);
+        auto r = find(staged_, *resourceName);
+        if (!r) r = find(resources_, *resourceName);
         if (!r) fail(name, "unknown resource " + *resourceName);
         return r;
     }
@@ -293,17 +298,17 @@ void SceneLoader::loadResources(const json& r) {
         return it->get<double>();
     };
     for (auto& e : list("audio"))
-        world_.resources().add(std::make_shared<const AudioClip>(AudioClip{named(e, "audio"), length(e, "audio")}));
+        staged_.add(std::make_shared<const AudioClip>(AudioClip{named(e, "audio"), length(e, "audio")}));
     for (auto& e : list("video"))
-        world_.resources().add(std::make_shared<const VideoClip>(VideoClip{named(e, "video"), length(e, "video")}));
+        staged_.add(std::make_shared<const VideoClip>(VideoClip{named(e, "video"), length(e, "video")}));
     for (auto& e : list("materials"))
-        world_.resources().add(std::make_shared<const Material>(Material{named(e, "materials")}));
-    for (auto& e : list("meshes")) world_.resources().add(readMesh(e, named(e, "meshes")));
+        staged_.add(std::make_shared<const Material>(Material{named(e, "materials")}));
+    for (auto& e : list("meshes")) staged_.add(readMesh(e, named(e, "meshes")));
     for (auto& e : list("sprites")) {
         auto s = std::make_shared<Sprite>();
         s->name = named(e, "sprites");
         std::string name = s->name;
-        world_.resources().add(name, std::move(s));
+        staged_.add(name, std::move(s));
     }
 }
 
@@ -435,7 +440,8 @@ void SceneLoader::load(const json& scene) {
             templates_[t->name()] = t;
         }
         for (auto& p : pending) {
-            JsonFieldReader reader(*p.source, world_, ids_, {file_, *p.objectName, p.component->className()});
+            JsonFieldReader reader(*p.source, staged_, world_.resources(), ids_,
+                                   {file_, *p.objectName, p.component->className()});
             p.component->visit(reader);
             reader.checkNoUnknownFields();
         }
@@ -447,6 +453,9 @@ void SceneLoader::load(const json& scene) {
         abandon();
         throw;
     }
+    // Only an accepted description changes the world's resources.
+    world_.resources().addAll(staged_);
+    staged_ = Resources();
     world_.endBuild(roots);
 }
 
@@ -456,6 +465,7 @@ void SceneLoader::abandon() {
     created_.clear();
     ids_.clear();
     templates_.clear();
+    staged_ = Resources();
 }
 
 void SceneLoader::validate(const json& scene, const ClassRegistry& registry, const std::string& fileName) {

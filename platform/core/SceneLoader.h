@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/Resources.h"
 
 namespace runtime {
 
@@ -21,8 +22,9 @@ struct SceneError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Builds objects, templates and resources from the JSON description of a scene. Everything is
-// checked before a single object is created, so a bad file leaves the world untouched.
+// Builds objects, templates and resources from the JSON description of a scene. A refused
+// description leaves the world as it was: the objects built so far are taken back before they
+// ever wake, and its resources reach the world only once the whole description is accepted.
 class SceneLoader {
 public:
     SceneLoader(World& world, const ClassRegistry& registry, std::string fileName)
@@ -53,6 +55,7 @@ private:
     std::map<std::string, SceneObject*> templates_;
     std::vector<SceneObject*> created_;
     std::size_t objectCount_ = 0;
+    Resources staged_;  // the description's resources, until it is accepted
     struct Pending;
     void loadResources(const nlohmann::json& resources);
     std::shared_ptr<const Mesh> readMesh(const nlohmann::json& entry, std::string name) const;

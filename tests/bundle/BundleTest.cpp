@@ -9,6 +9,7 @@
 #include "platform/bundle/BundlePacker.h"
 #include "platform/core/Animator.h"
 #include "platform/core/World.h"
+#include "platform/files/Crc32.h"
 
 using nlohmann::json;
 using runtime::Bundle;
@@ -89,12 +90,7 @@ std::vector<std::uint8_t> withPayload(const std::vector<std::uint8_t>& payload) 
     std::uint64_t n = payload.size();
     for (int i = 0; i < 8; ++i)
         out[16 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(n >> (8 * i));
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (auto byte : payload) {
-        crc ^= byte;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    crc ^= 0xFFFFFFFFu;
+    const std::uint32_t crc = runtime::crc32(payload);
     for (int i = 0; i < 4; ++i)
         out[24 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
     out.insert(out.end(), payload.begin(), payload.end());
@@ -168,6 +164,20 @@ TEST_P(BundleRefusal, RefusesWithOneClearErrorAndCreatesNothing) {
     world.frame(0.016);
     EXPECT_EQ(world.objectCount(), objects);
     EXPECT_EQ(world.resources().video("video/prueba"), nullptr) << "not even its resources are kept";
+}
+
+// A world that already has a clip of the name the bad bundle brings, and objects of its own.
+TEST_P(BundleRefusal, LeavesTheWorldsObjectsAndResourcesExactlyAsTheyWere) {
+    world.resources().add(std::make_shared<const runtime::VideoClip>(runtime::VideoClip{"video/prueba", 9}));
+    world.createObject("Existente");
+    const runtime::Resources resources = world.resources();
+    const std::size_t objects = world.objectCount();
+    EXPECT_FALSE(Bundle::load(world, GetParam().bytes, "malo.bundle", nullptr));
+    world.frame(0.016);
+    EXPECT_TRUE(world.resources() == resources) << "a resource was added or replaced";
+    EXPECT_EQ(world.resources().video("video/prueba")->length, 9);
+    EXPECT_EQ(world.objectCount(), objects);
+    EXPECT_NE(world.find("Existente"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(BadFiles, BundleRefusal, ::testing::ValuesIn(badCases()),
