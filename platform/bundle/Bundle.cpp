@@ -17,18 +17,13 @@ std::unique_ptr<Bundle> Bundle::load(World& world, std::span<const std::uint8_t>
     }
     SceneLoader loader(world, world.classes(), "bundle " + label);
     if (limits.maxDepth <= 64) loader.setNestingAlreadyBounded();
-    // The loader adds resources before it builds objects; a failure puts the old set back.
-    Resources resourcesBefore = world.resources();
+    // A refused description leaves the world and its resources as they were (see SceneLoader).
     try {
         loader.load(*description);
     } catch (const SceneError& e) {
-        // The loader has already taken back every object it made.
-        world.resources() = std::move(resourcesBefore);
         if (error) *error = e.what();
         return nullptr;
     } catch (const std::exception& e) {
-        // A type the loader did not expect somewhere in the description; same clean-up.
-        world.resources() = std::move(resourcesBefore);
         if (error) *error = "bundle " + label + ": " + e.what();
         return nullptr;
     }
@@ -47,12 +42,6 @@ Bundle::~Bundle() {
 SceneObject* Bundle::asset(const std::string& name) const {
     auto it = templates_.find(name);
     return it == templates_.end() ? nullptr : it->second.get();
-}
-
-std::vector<std::string> Bundle::assetNames() const {
-    std::vector<std::string> names;
-    for (auto& [name, ref] : templates_) names.push_back(name);
-    return names;
 }
 
 void Bundle::unload() {

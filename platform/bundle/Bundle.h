@@ -32,7 +32,6 @@ public:
     SceneObject* mainAsset() const { return asset(main_); }
     // The template of that name, or null.
     SceneObject* asset(const std::string& name) const;
-    std::vector<std::string> assetNames() const;
     // Frees the templates; clones stay.
     void unload();
     bool isLoaded() const { return loaded_; }
