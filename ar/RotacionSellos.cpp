@@ -17,9 +17,6 @@ bool accionOn(runtime::World& world) {
 }  // namespace
 
 void RotacionSellos::Start() {
-    // The world currently starts and updates behaviours on templates too; a template stamp
-    // would destroy itself in its first frame without the flag.
-    if (object().isTemplate()) return;
     runtime::Transform& t = object().transform();
     runtime::Random& random = world().random();
     posicionInicial = t.position();
@@ -34,7 +31,6 @@ void RotacionSellos::Start() {
 }
 
 void RotacionSellos::Update() {
-    if (object().isTemplate()) return;
     contador += static_cast<float>(world().time().deltaTime());
     if (!accionOn(world())) {
         world().destroy(padre.get());

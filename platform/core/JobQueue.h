@@ -21,8 +21,7 @@ public:
 private:
     friend class JobQueue;
     R result_{};
-    bool finished_ = false;  // set by the worker, under the queue's lock
-    bool done_ = false;      // set by the main thread
+    bool done_ = false;  // set by the main thread
 };
 
 // Worker threads for jobs. Deterministic on purpose: a job started in one frame is done at the

@@ -41,8 +41,6 @@ public:
     // decoder does while decoding), so load() need not walk the whole tree again for it.
     void setNestingAlreadyBounded() { nestingBounded_ = true; }
 
-    // Objects by id, after load.
-    const IdMap& objectsById() const { return ids_; }
     // Named templates ("name" of each entry of "templates"); bundles look their assets up here.
     const std::map<std::string, SceneObject*>& templatesByName() const { return templates_; }
 

@@ -91,7 +91,5 @@ template <class T>
 Wait untilDone(const T& subject) {
     return {WaitKind::Until, 0, &subject, [](const void* s) { return static_cast<const T*>(s)->isDone(); }};
 }
-// Checked once a frame, after Update, until `holds(subject)` is true.
-inline Wait until(bool (*holds)(const void*), const void* subject) { return {WaitKind::Until, 0, subject, holds}; }
 
 }  // namespace runtime

@@ -158,12 +158,6 @@ void Transform::rotateWorld(const glm::quat& turn) {
     setRotation(glm::normalize(turn * rotation()));
 }
 
-void Transform::rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
-    glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
-    setPosition(point + q * (position() - point));
-    setRotation(glm::normalize(q * rotation()));
-}
-
 void Transform::lookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
     const glm::vec3 direction = worldPoint - position();
     const float length = glm::length(direction);

@@ -55,8 +55,6 @@ public:
     // The world rotation as the Euler angles in degrees that worldTurn would build it from,
     // each in (-180, 180].
     glm::vec3 eulerAngles() const;
-    // Rotates around a world point and axis by degrees, moving and turning the object.
-    void rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
     // Turns so that the forward axis (local +Z) points at a world point, with the up axis as
     // close to `worldUp` as that allows. A point on this position, or straight along `worldUp`,
     // gives no direction to turn to: nothing changes.
