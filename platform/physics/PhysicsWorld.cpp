@@ -30,14 +30,15 @@ glm::vec3 toGlm(const btVector3& v) {
     return {v.x(), v.y(), v.z()};
 }
 
-// Tags and shape names are a handful of letters; comparing them in place beats a library call,
-// and every collider compares both each frame.
-bool sameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
+// The broadphase's filter words. Bit 0 is in every mask and no group: it is the group the
+// library's ray and sweep callbacks query with, so queries see every body. Bit 1 marks a
+// trigger's group. The rest stand for tags, one bit each as tags are first met; past the last
+// one, further tags share it (their pairs are tested, and reports still ask the exact tag).
+constexpr int kQueryBit = 1 << 0;
+constexpr int kTriggerBit = 1 << 1;
+constexpr int kFirstTagBit = 2;
+constexpr int kLastTagBit = 30;
+constexpr int kTagBits = static_cast<int>((1u << (kLastTagBit + 1)) - (1u << kFirstTagBit));
 
 struct ShapeKey {
     std::string shape;
@@ -45,13 +46,13 @@ struct ShapeKey {
     glm::vec3 scale{0.f};
     std::shared_ptr<const Mesh> mesh;  // only for "mesh" colliders with triangles
     bool matches(std::string_view s, const glm::vec3& z, const glm::vec3& c, const Mesh* m) const {
-        return size == z && scale == c && mesh.get() == m && sameText(shape, s);
+        return size == z && scale == c && mesh.get() == m && shape == s;
     }
 };
 
 // The triangles a collider collides with, if it is a mesh collider that has any.
 const Mesh* trianglesOf(const Collider& c) {
-    return c.mesh && !c.mesh->triangles.empty() && sameText(c.shapeName, "mesh") ? c.mesh.get() : nullptr;
+    return c.mesh && !c.mesh->triangles.empty() && c.shapeName == "mesh" ? c.mesh.get() : nullptr;
 }
 
 // A body's shape: a primitive of the library's, or a triangle mesh.
@@ -141,19 +142,6 @@ struct Solid {
 
 }  // namespace
 
-// Who on one object hears trigger contacts: everyone, or only contacts with some tags.
-struct Hearing {
-    bool everything = false;
-    std::vector<const ClassInfo*> classes;
-
-    bool hears(std::string_view tag) const {
-        if (everything) return true;
-        for (const ClassInfo* c : classes)
-            if (c->hearsTriggersWith(tag)) return true;
-        return false;
-    }
-};
-
 struct PhysicsWorld::Body {
     Ref<Collider> collider;
     std::uint64_t order = 0;  // first seen; keeps reports in a stable order from run to run
@@ -164,29 +152,22 @@ struct PhysicsWorld::Body {
     btCollisionObject object;
     bool inWorld = false;
 
-    // What the pair filter asks, refreshed every sync before any pair is looked at. Whenever it
-    // changes the object goes back through the broadphase, so no pair keeps an old answer.
+    // What the filter words are made of, checked every sync. Whenever they change the object
+    // goes back through the broadphase with its new words, so no pair keeps an old answer.
     bool trigger = false;
     std::string tag;
     std::vector<std::pair<const Behaviour*, const ClassInfo*>> listeners;
-    Hearing hearing;
+    int group = 0;  // its tag's bit, and the trigger bit for a trigger
+    int mask = 0;   // the bits of the tags its object's behaviours hear, and the query bit
 };
 
-struct PhysicsWorld::Scratch {
-    btManifoldArray manifolds;
-};
-
+// Bullet's test of two filter words, widened to "either hears the other": a pair is looked at
+// when one of the two is a trigger and one of them hears the other's tag.
 struct PhysicsWorld::PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
-            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
-            return false;
-        auto* a =
-            static_cast<const Body*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
-        auto* b =
-            static_cast<const Body*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
-        if (!a || !b || (!a->trigger && !b->trigger)) return false;
-        return a->hearing.hears(b->tag) || b->hearing.hears(a->tag);
+        const int g0 = p0->m_collisionFilterGroup, g1 = p1->m_collisionFilterGroup;
+        if (!((g0 | g1) & kTriggerBit)) return false;
+        return (((g0 & p1->m_collisionFilterMask) | (g1 & p0->m_collisionFilterMask)) & kTagBits) != 0;
     }
 };
 
@@ -196,8 +177,7 @@ PhysicsWorld::PhysicsWorld()
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       collisionWorld_(
           std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get())),
-      filter_(std::make_unique<PairFilter>()),
-      scratch_(std::make_unique<Scratch>()) {
+      filter_(std::make_unique<PairFilter>()) {
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
 }
 
@@ -252,15 +232,8 @@ bool sameListeners(const std::vector<std::pair<const Behaviour*, const ClassInfo
 }  // namespace
 
 void PhysicsWorld::mirror(Collider& c, const std::vector<Behaviour*>& listeners) {
-    // A hint names a body still held: bodies go only in the sweep after a walk (never one the walk
-    // met) or just below, for an address no other collider of this walk can have.
     Body* body = nullptr;
-    const std::size_t at = visited_.size();
-    if (at < lastVisited_.size() && lastVisited_[at].first == &c) {
-        body = lastVisited_[at].second;
-    } else if (auto it = bodies_.find(&c); it != bodies_.end()) {
-        body = it->second.get();
-    }
+    if (auto it = bodies_.find(&c); it != bodies_.end()) body = it->second.get();
     if (body && body->collider.get() != &c) {  // a new collider at a freed address
         if (body->inWorld) collisionWorld_->removeCollisionObject(&body->object);
         bodies_.erase(&c);
@@ -274,25 +247,23 @@ void PhysicsWorld::mirror(Collider& c, const std::vector<Behaviour*>& listeners)
         body = made.get();
         bodies_.emplace(&c, std::move(made));
     }
-    visited_.emplace_back(&c, body);
     Body& b = *body;
     if (b.seen != generation_) ++seenCount_;
     b.seen = generation_;
 
     bool reinsert = false;
     const std::string& tag = c.object().tag();
-    if (b.trigger != c.isTrigger || !sameText(b.tag, tag) || !sameListeners(b.listeners, listeners)) {
+    if (b.trigger != c.isTrigger || b.tag != tag || !sameListeners(b.listeners, listeners)) {
         b.trigger = c.isTrigger;
         b.tag = tag;
         b.listeners.clear();
-        b.hearing = {};
+        b.group = tagBit(tag) | (c.isTrigger ? kTriggerBit : 0);
+        b.mask = kQueryBit;
         for (Behaviour* l : listeners) {
             const ClassInfo& info = l->classInfo();
             b.listeners.emplace_back(l, &info);
-            if (info.triggerTags.empty())
-                b.hearing.everything = true;
-            else
-                b.hearing.classes.push_back(&info);
+            if (info.triggerTags.empty()) b.mask |= kTagBits;
+            for (const std::string& heard : info.triggerTags) b.mask |= tagBit(heard);
         }
         reinsert = true;
     }
@@ -320,23 +291,19 @@ void PhysicsWorld::mirror(Collider& c, const std::vector<Behaviour*>& listeners)
     if (!b.inWorld || moved) changed_.push_back(&b);
 }
 
-// What the collision world's own update does for our objects (all static to Bullet: nothing here
-// is simulated), straight to the broadphase: bounds widened by the contact margin.
-void PhysicsWorld::updateBounds(Body& b) {
-    if (!b.object.isStaticObject()) {
-        collisionWorld_->updateSingleAabb(&b.object);
-        return;
-    }
-    btVector3 lo, hi;
-    b.shape.get().getAabb(b.object.getWorldTransform(), lo, hi);
-    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-    broadphase_->setAabb(b.object.getBroadphaseHandle(), lo - margin, hi + margin, dispatcher_.get());
+int PhysicsWorld::tagBit(const std::string& tag) {
+    for (std::size_t i = 0; i < tagBits_.size(); ++i)
+        if (tagBits_[i] == tag) return 1 << (kFirstTagBit + static_cast<int>(i));
+    if (kFirstTagBit + static_cast<int>(tagBits_.size()) > kLastTagBit) return 1 << kLastTagBit;
+    tagBits_.push_back(tag);
+    return 1 << (kFirstTagBit + static_cast<int>(tagBits_.size()) - 1);
 }
+
+void PhysicsWorld::updateBounds(Body& b) { collisionWorld_->updateSingleAabb(&b.object); }
 
 void PhysicsWorld::sync(World& world) {
     ++generation_;
     changed_.clear();
-    visited_.clear();
     seenCount_ = 0;
     stack_.assign(world.roots().rbegin(), world.roots().rend());
     while (!stack_.empty()) {
@@ -366,12 +333,11 @@ void PhysicsWorld::sync(World& world) {
         if (it->second->inWorld) collisionWorld_->removeCollisionObject(&it->second->object);
         it = bodies_.erase(it);
     }
-    lastVisited_.swap(visited_);
     // Only now, with every body's filter answers current, may the broadphase look for pairs:
     // adding an object or moving its bounds does so at once.
     for (Body* b : changed_) {
         if (!b->inWorld) {
-            collisionWorld_->addCollisionObject(&b->object);
+            collisionWorld_->addCollisionObject(&b->object, b->group, b->mask);
             b->inWorld = true;
         }
         updateBounds(*b);
@@ -400,60 +366,28 @@ void report(Collider& self, Collider& other, bool enter) {
 
 }  // namespace
 
-bool PhysicsWorld::touching(btBroadphasePair& pair, Body& a, Body& b) {
-    // Most trigger pairs are plainly apart or one plainly inside the other (a small thing in a
-    // big volume); only the rest needs Bullet's contact points.
-    const btTransform& ta = a.object.getWorldTransform();
-    const btTransform& tb = b.object.getWorldTransform();
-    const float apart = (ta.getOrigin() - tb.getOrigin()).length();
-    bool known = false, touches = false;
-    if (apart > a.solid.bound + b.solid.bound + kTouchSlack) {
-        known = true;
-    } else if (a.solid.holds(ta, tb.getOrigin(), b.solid.bound) ||
-               b.solid.holds(tb, ta.getOrigin(), a.solid.bound)) {
-        known = touches = true;
-    }
-    if (known) {
-        if (pair.m_algorithm) {  // points left from an earlier exact answer would go stale
-            scratch_->manifolds.resize(0);
-            pair.m_algorithm->getAllContactManifolds(scratch_->manifolds);
-            for (int i = 0; i < scratch_->manifolds.size(); ++i) scratch_->manifolds[i]->clearManifold();
-        }
-        return touches;
-    }
-
-    const btCollisionObjectWrapper wa(nullptr, a.object.getCollisionShape(), &a.object, ta, -1, -1);
-    const btCollisionObjectWrapper wb(nullptr, b.object.getCollisionShape(), &b.object, tb, -1, -1);
-    if (!pair.m_algorithm)
-        pair.m_algorithm = dispatcher_->findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-    if (!pair.m_algorithm) return false;
-    btManifoldResult result(&wa, &wb);
-    pair.m_algorithm->processCollision(&wa, &wb, collisionWorld_->getDispatchInfo(), &result);
-    scratch_->manifolds.resize(0);
-    pair.m_algorithm->getAllContactManifolds(scratch_->manifolds);
-    for (int i = 0; i < scratch_->manifolds.size(); ++i) {
-        const btPersistentManifold* m = scratch_->manifolds[i];
-        for (int p = 0; p < m->getNumContacts(); ++p)
-            if (m->getContactPoint(p).getDistance() <= kTouchSlack) return true;
-    }
-    return false;
-}
-
 void PhysicsWorld::step(World& world) {
     sync(world);
-    // The bounds of what moved are current already; Bullet's own pass would redo them all.
+    // The bounds of what moved are current already; the library's own pass would redo them all.
+    // Then its broadphase finds the pairs the filter words let through, and its narrow phase
+    // fills a contact manifold for each of them. The manifolds start empty each step: the points
+    // they keep from step to step serve bodies that push each other apart, and a trigger's
+    // partner passes right through it, so a kept point would go on saying they overlap.
     collisionWorld_->computeOverlappingPairs();
+    for (int i = 0, n = dispatcher_->getNumManifolds(); i < n; ++i) dispatcher_->getManifoldByIndexInternal(i)->clearManifold();
+    dispatcher_->dispatchAllCollisionPairs(broadphase_->getOverlappingPairCache(), collisionWorld_->getDispatchInfo(),
+                                           dispatcher_.get());
     found_.clear();
-    btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-        btBroadphasePair& pair = pairs[i];
-        auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-        auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        auto* a = static_cast<Body*>(o0->getUserPointer());
-        auto* b = static_cast<Body*>(o1->getUserPointer());
-        if (!dispatcher_->needsCollision(o0, o1) || !touching(pair, *a, *b)) continue;
-        Collider* ca = a->collider.get();
-        Collider* cb = b->collider.get();
+    for (int i = 0, n = dispatcher_->getNumManifolds(); i < n; ++i) {
+        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        bool touches = false;
+        for (int p = 0; p < m->getNumContacts() && !touches; ++p)
+            touches = m->getContactPoint(p).getDistance() <= kTouchSlack;
+        if (!touches) continue;
+        auto* a = static_cast<Body*>(m->getBody0()->getUserPointer());
+        auto* b = static_cast<Body*>(m->getBody1()->getUserPointer());
+        Collider* ca = a ? a->collider.get() : nullptr;
+        Collider* cb = b ? b->collider.get() : nullptr;
         if (!ca || !cb || (!ca->isTrigger && !cb->isTrigger)) continue;
         if (a->order > b->order) {
             std::swap(a, b);

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -31,9 +32,11 @@ class World;
 // The world's colliders mirrored into Bullet's collision world (collision detection only, no
 // dynamics). Each frame the mirror follows the scene, and pairs that touch with at least one
 // trigger among them are reported to the behaviours of both objects as they begin and end.
-// Only pairs somebody hears are tested: a pair of solids, or a pair where no behaviour on either
-// object listens to the other (a behaviour's `triggerTags`), never reaches the narrow phase. Bullet's
-// objects live across frames and only colliders that moved have their bounds updated.
+// Only pairs somebody hears are tested: each body's broadphase filter words say whether it is a
+// trigger, its tag, and the tags its object's behaviours hear (every tag, or their `triggerTags`),
+// so a pair of solids, or a pair where neither object listens to the other, never becomes a
+// broadphase pair. Bullet's objects live across frames, only colliders that moved have their
+// bounds updated, and Bullet's own narrow phase decides which pairs touch.
 class PhysicsWorld {
 public:
     PhysicsWorld();
@@ -62,7 +65,6 @@ public:
 private:
     struct Body;
     struct PairFilter;
-    struct Scratch;
     using Pair = std::pair<std::uint64_t, std::uint64_t>;
     struct Contact {
         Ref<Collider> a, b;
@@ -83,7 +85,6 @@ private:
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btCollisionWorld> collisionWorld_;
     std::unique_ptr<PairFilter> filter_;
-    std::unique_ptr<Scratch> scratch_;
     std::unordered_map<const Collider*, std::unique_ptr<Body>> bodies_;
     std::uint64_t generation_ = 0;
     std::uint64_t nextOrder_ = 0;
@@ -94,9 +95,6 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Behaviour*> listeners_;
     std::vector<Body*> changed_;
-    // This and the last sync's colliders in the order the walk met them. The scene is walked the
-    // same way frame after frame, so the body met at the same place is tried before the map.
-    std::vector<std::pair<const Collider*, Body*>> visited_, lastVisited_;
     std::size_t seenCount_ = 0;
     std::vector<Found> found_;
     std::vector<Touch> next_;
@@ -105,8 +103,9 @@ private:
     static bool blocksControllers(const btCollisionObject& object);
     void mirror(Collider& c, const std::vector<Behaviour*>& listeners);
     void updateBounds(Body& b);
-    // Whether the two shapes of an overlapping broadphase pair touch.
-    bool touching(btBroadphasePair& pair, Body& a, Body& b);
+    // The tags met so far, in the order of their bits in the broadphase's filter words.
+    std::vector<std::string> tagBits_;
+    int tagBit(const std::string& tag);
 };
 
 }  // namespace runtime
