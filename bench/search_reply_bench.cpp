@@ -1,6 +1,10 @@
 // Parsing a catalogue search reply of 10,000 stamps beside a plain memchr split of the same buffer.
 // The parser must stay a thin layer over the split: the record rules may not cost much more.
+// Every side's result is checked against what the reply holds, so that nothing is optimised away
+// and a side that does less work cannot look faster.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -28,6 +32,15 @@ const std::string& reply() {
         return s;
     }();
     return body;
+}
+
+// What each side must find in reply(): the status, six fields a record, and the empty text after
+// the last separator.
+constexpr std::size_t kFields = 1 + 6 * kRecords + 1;
+
+void expect(benchmark::State& state, std::size_t found, std::size_t expected) {
+    if (found != expected)
+        state.SkipWithError(("found " + std::to_string(found) + ", expected " + std::to_string(expected)).c_str());
 }
 
 std::size_t parsed(std::string_view body) {
@@ -59,19 +72,19 @@ std::size_t memchrSplit(std::string_view body) {
 }
 
 void BM_SearchReplyParse(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(parsed(reply()));
+    for (auto _ : state) expect(state, parsed(reply()), kRecords);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(reply().size()));
 }
 BENCHMARK(BM_SearchReplyParse)->Unit(benchmark::kMicrosecond);
 
 void BM_SearchReplyToSellos(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(parsedToSellos(reply()));
+    for (auto _ : state) expect(state, parsedToSellos(reply()), kRecords);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(reply().size()));
 }
 BENCHMARK(BM_SearchReplyToSellos)->Unit(benchmark::kMicrosecond);
 
 void BM_MemchrSplit(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(memchrSplit(reply()));
+    for (auto _ : state) expect(state, memchrSplit(reply()), kFields);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(reply().size()));
 }
 BENCHMARK(BM_MemchrSplit)->Unit(benchmark::kMicrosecond);
@@ -82,10 +95,12 @@ void BM_SearchReplySpeedRatio(benchmark::State& state) {
     Clock::duration oursTime{}, splitTime{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(parsed(reply()));
+        const std::size_t records = parsed(reply());
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(memchrSplit(reply()));
+        const std::size_t fields = memchrSplit(reply());
         const auto t2 = Clock::now();
+        expect(state, records, kRecords);
+        expect(state, fields, kFields);
         oursTime += t1 - t0;
         splitTime += t2 - t1;
     }
@@ -96,6 +111,52 @@ void BM_SearchReplySpeedRatio(benchmark::State& state) {
         std::chrono::duration<double>(splitTime).count() / std::chrono::duration<double>(oursTime).count();
 }
 BENCHMARK(BM_SearchReplySpeedRatio)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// One run of `side` over the reply in a process of its own, as the app meets a reply: an allocator
+// that has not yet grown its heap for this work (the loops above reuse the memory of the iteration
+// before). Returns the time it took and what it found.
+template <class Side>
+std::pair<double, std::size_t> inFreshProcess(Side side) {
+    int pipe[2];
+    if (::pipe(pipe) != 0) return {0, 0};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        const auto t0 = std::chrono::steady_clock::now();
+        const std::size_t found = side(reply());
+        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        const std::pair<double, std::size_t> result{us, found};
+        [[maybe_unused]] auto written = ::write(pipe[1], &result, sizeof result);
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    std::pair<double, std::size_t> result{0, 0};
+    if (child < 0 || ::read(pipe[0], &result, sizeof result) != sizeof result) result = {0, 0};
+    ::close(pipe[0]);
+    if (child > 0) ::waitpid(child, nullptr, 0);
+    return result;
+}
+
+// The parser against the split, each in a fresh process every iteration, allocation included.
+// `speed_ratio` is the parser's speed over the split's (at least 0.8 is the goal).
+void BM_SearchReplyFreshProcessRatio(benchmark::State& state) {
+    reply();  // built before the fork, so neither side pays for it
+    double parseUs = 0, splitUs = 0;
+    for (auto _ : state) {
+        const auto [parseTime, records] = inFreshProcess(parsed);
+        const auto [splitTime, fields] = inFreshProcess(memchrSplit);
+        expect(state, records, kRecords);
+        expect(state, fields, kFields);
+        parseUs += parseTime;
+        splitUs += splitTime;
+        state.SetIterationTime((parseTime + splitTime) / 1e6);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["parse_us"] = parseUs / n;
+    state.counters["split_us"] = splitUs / n;
+    state.counters["speed_ratio"] = splitUs / parseUs;
+}
+BENCHMARK(BM_SearchReplyFreshProcessRatio)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
 
 }  // namespace
 
