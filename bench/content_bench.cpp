@@ -9,6 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "app/AppClasses.h"
 #include "app/GameManager.h"
@@ -23,6 +26,15 @@
 #include "server/ReferenceServer.h"
 
 namespace {
+
+// Frame after frame of frozen time the stamps are drawn to the origin and their coordinates shrink
+// to subnormal floats, which cost the processor many times a normal float's arithmetic. The app's
+// stamps never live that long, so both sides of the tornado comparison flush them to zero.
+void flushSubnormalsToZero() {
+#if defined(__SSE__)
+    _mm_setcsr(_mm_getcsr() | 0x8040);  // flush-to-zero and denormals-are-zero
+#endif
+}
 
 std::vector<std::uint8_t> fileBytes(const std::filesystem::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -57,7 +69,13 @@ void BM_TornadoAtCap(benchmark::State& state) {
     // Frozen scaled time keeps all 60 alive (their 6-second end never comes) while every stamp
     // still tumbles, is drawn in and rises each frame.
     world.time().setTimeScale(0);
+    flushSubnormalsToZero();
     for (auto _ : state) world.frame(1.0 / 60);
+    // What the loop is compared with: all 60 stamps still alive and tumbling.
+    std::size_t stamps = 0;
+    for (auto* root : world.roots()) stamps += root->name() == "Sello(Clone)" && root->activeInHierarchy();
+    if (stamps != 60) state.SkipWithError(("the tornado holds " + std::to_string(stamps) + " stamps, not 60").c_str());
+    state.counters["stamps"] = static_cast<double>(stamps);
     state.counters["objects"] = static_cast<double>(world.objectCount());
 }
 BENCHMARK(BM_TornadoAtCap)->Arg(0)->Arg(1)->ArgNames({"physics"});
@@ -70,7 +88,7 @@ void BM_TornadoPlainLoop(benchmark::State& state) {
     struct Stamp {
         glm::vec3 position, start;
         glm::quat rotation;
-        glm::vec3 tumble;
+        glm::quat tumble;  // built once, as each stamp builds its turn once
         float age, speed;
     };
     std::vector<Stamp> stamps(60);
@@ -84,14 +102,15 @@ void BM_TornadoPlainLoop(benchmark::State& state) {
         s = {thrown,
              thrown,
              glm::quat(1, 0, 0, 0),
-             {d(rng) * 10, d(rng) * 10, d(rng) * 10},
+             glm::quat(glm::radians(glm::vec3(d(rng) * 10, d(rng) * 10, d(rng) * 10))),
              1,
              -200 + d(rng) * 50};
     }
+    flushSubnormalsToZero();
     for (auto _ : state) {
         for (auto& s : stamps) {
             s.age += 1.f / 600;
-            s.rotation = glm::normalize(glm::quat(glm::radians(s.tumble)) * s.rotation);
+            s.rotation = glm::normalize(s.tumble * s.rotation);
             if (orbit) {
                 const glm::quat q = glm::angleAxis(glm::radians(s.speed * s.age / 50), glm::vec3(0, 1, 0));
                 s.position = q * s.position;
@@ -104,6 +123,11 @@ void BM_TornadoPlainLoop(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(stamps.data());
     }
+    // The loop's result, consumed: every stamp where the math put it, none lost to a NaN.
+    glm::vec3 sum(0.f);
+    for (const auto& s : stamps) sum += s.position + glm::eulerAngles(s.rotation);
+    if (!std::isfinite(sum.x + sum.y + sum.z)) state.SkipWithError("the plain loop's stamps went to NaN");
+    state.counters["checksum"] = static_cast<double>(sum.x + sum.y + sum.z);
 }
 BENCHMARK(BM_TornadoPlainLoop)->Arg(0)->Arg(1)->ArgNames({"orbit"});
 
