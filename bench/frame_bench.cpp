@@ -63,11 +63,26 @@ struct Counter : runtime::Behaviour {
     void Update() override { ++n; }
 };
 
+// Each side's work checked: `done` counts must be `expected`, or the figure is worthless.
+void expectWork(benchmark::State& state, std::uint64_t done, std::uint64_t expected) {
+    if (done != expected)
+        state.SkipWithError(("did " + std::to_string(done) + " steps, expected " + std::to_string(expected)).c_str());
+}
+
+std::uint64_t updates(const std::vector<runtime::Behaviour*>& objects) {
+    std::uint64_t sum = 0;
+    for (auto* o : objects) sum += static_cast<Counter*>(o)->n;
+    return sum;
+}
+
 void BM_UpdateDispatch(benchmark::State& state) {
     runtime::World w;
-    for (int i = 0; i < state.range(0); ++i) w.createObject("C")->addComponent<Counter>();
+    std::vector<runtime::Behaviour*> objects;
+    for (int i = 0; i < state.range(0); ++i) objects.push_back(w.createObject("C")->addComponent<Counter>());
     w.frame(0.01);
+    const std::uint64_t before = updates(objects);
     for (auto _ : state) w.frame(0.01);
+    expectWork(state, updates(objects) - before, state.iterations() * static_cast<std::uint64_t>(state.range(0)));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_UpdateDispatch)->Arg(1000)->Arg(10000);
@@ -83,6 +98,7 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
         for (auto* o : objects) o->LateUpdate();
         benchmark::ClobberMemory();
     }
+    expectWork(state, updates(objects), state.iterations() * static_cast<std::uint64_t>(state.range(0)));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_PlainVirtualLoop)->Arg(1000)->Arg(10000);
@@ -96,6 +112,7 @@ void BM_OneVirtualCall(benchmark::State& state) {
         for (auto* o : objects) o->Update();
         benchmark::ClobberMemory();
     }
+    expectWork(state, updates(objects), state.iterations() * static_cast<std::uint64_t>(state.range(0)));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_OneVirtualCall)->Arg(1000)->Arg(10000);
@@ -116,7 +133,9 @@ void BM_TaskResume(benchmark::State& state) {
     auto* l = w.createObject("L")->addComponent<Looper>();
     for (int i = 0; i < state.range(0); ++i) l->startTask(l->loop());
     w.frame(0.01);
+    const std::uint64_t before = l->n;
     for (auto _ : state) w.frame(0.01);
+    expectWork(state, l->n - before, state.iterations() * static_cast<std::uint64_t>(state.range(0)));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_TaskResume)->Arg(1000)->Arg(10000);
@@ -143,10 +162,12 @@ BareTask bareLoop() {
 void BM_BareCoroutineResume(benchmark::State& state) {
     std::vector<std::coroutine_handle<>> handles;
     for (int i = 0; i < state.range(0); ++i) handles.push_back(bareLoop().handle);
+    const std::uint64_t before = bareCount;
     for (auto _ : state) {
         for (auto h : handles) h.resume();
         benchmark::ClobberMemory();
     }
+    expectWork(state, bareCount - before, state.iterations() * static_cast<std::uint64_t>(state.range(0)));
     for (auto h : handles) h.destroy();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
