@@ -71,9 +71,12 @@ void BM_TornadoAtCap(benchmark::State& state) {
     world.time().setTimeScale(0);
     flushSubnormalsToZero();
     for (auto _ : state) world.frame(1.0 / 60);
-    // What the loop is compared with: all 60 stamps still alive and tumbling.
+    // What the loop is compared with: all 60 stamps still alive and tumbling (each spawner keeps
+    // its own under it).
     std::size_t stamps = 0;
-    for (auto* root : world.roots()) stamps += root->name() == "Sello(Clone)" && root->activeInHierarchy();
+    for (const char* spawner : {"SpawnerSellos", "SpawnSellos2"})
+        for (auto* stamp : world.find(spawner)->transform().children())
+            stamps += stamp->object().name() == "Sello(Clone)" && stamp->object().activeInHierarchy();
     if (stamps != 60) state.SkipWithError(("the tornado holds " + std::to_string(stamps) + " stamps, not 60").c_str());
     state.counters["stamps"] = static_cast<double>(stamps);
     state.counters["objects"] = static_cast<double>(world.objectCount());
