@@ -171,14 +171,21 @@ struct PhysicsWorld::PairFilter final : btOverlapFilterCallback {
     }
 };
 
+// The narrow phase's dispatcher, knowing whose pairs it dispatches.
+struct PhysicsWorld::Dispatcher final : btCollisionDispatcher {
+    Dispatcher(btCollisionConfiguration* config, PhysicsWorld& w) : btCollisionDispatcher(config), owner(w) {}
+    PhysicsWorld& owner;
+};
+
 PhysicsWorld::PhysicsWorld()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      dispatcher_(std::make_unique<Dispatcher>(config_.get(), *this)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       collisionWorld_(
           std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get())),
       filter_(std::make_unique<PairFilter>()) {
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+    dispatcher_->setNearCallback(&PhysicsWorld::nearCallback);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -366,34 +373,57 @@ void report(Collider& self, Collider& other, bool enter) {
 
 }  // namespace
 
+void PhysicsWorld::touched(Body* a, Body* b) {
+    Collider* ca = a ? a->collider.get() : nullptr;
+    Collider* cb = b ? b->collider.get() : nullptr;
+    if (!ca || !cb || (!ca->isTrigger && !cb->isTrigger)) return;
+    if (a->order > b->order) {
+        std::swap(a, b);
+        std::swap(ca, cb);
+    }
+    found_.push_back({Pair{a->order, b->order}, ca, cb});
+}
+
+// The library's narrow phase for one pair, with the two answers that need no contact points
+// given first: shapes plainly apart, or one plainly inside the other (a small thing in a big
+// volume, where the library would work out how deep one sinks into the other).
+void PhysicsWorld::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    auto* a = static_cast<Body*>(o0->getUserPointer());
+    auto* b = static_cast<Body*>(o1->getUserPointer());
+    if (a && b) {
+        const btTransform& ta = o0->getWorldTransform();
+        const btTransform& tb = o1->getWorldTransform();
+        if ((ta.getOrigin() - tb.getOrigin()).length() > a->solid.bound + b->solid.bound + kTouchSlack) return;
+        if (a->solid.holds(ta, tb.getOrigin(), b->solid.bound) || b->solid.holds(tb, ta.getOrigin(), a->solid.bound)) {
+            static_cast<Dispatcher&>(dispatcher).owner.touched(a, b);
+            return;
+        }
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 void PhysicsWorld::step(World& world) {
     sync(world);
     // The bounds of what moved are current already; the library's own pass would redo them all.
     // Then its broadphase finds the pairs the filter words let through, and its narrow phase
-    // fills a contact manifold for each of them. The manifolds start empty each step: the points
-    // they keep from step to step serve bodies that push each other apart, and a trigger's
-    // partner passes right through it, so a kept point would go on saying they overlap.
+    // fills a contact manifold for each of them (or answers at once, see nearCallback). The
+    // manifolds start empty each step: the points they keep from step to step serve bodies that
+    // push each other apart, and a trigger's partner passes right through it, so a kept point
+    // would go on saying they overlap.
     collisionWorld_->computeOverlappingPairs();
+    found_.clear();
     for (int i = 0, n = dispatcher_->getNumManifolds(); i < n; ++i) dispatcher_->getManifoldByIndexInternal(i)->clearManifold();
     dispatcher_->dispatchAllCollisionPairs(broadphase_->getOverlappingPairCache(), collisionWorld_->getDispatchInfo(),
                                            dispatcher_.get());
-    found_.clear();
     for (int i = 0, n = dispatcher_->getNumManifolds(); i < n; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         bool touches = false;
         for (int p = 0; p < m->getNumContacts() && !touches; ++p)
             touches = m->getContactPoint(p).getDistance() <= kTouchSlack;
-        if (!touches) continue;
-        auto* a = static_cast<Body*>(m->getBody0()->getUserPointer());
-        auto* b = static_cast<Body*>(m->getBody1()->getUserPointer());
-        Collider* ca = a ? a->collider.get() : nullptr;
-        Collider* cb = b ? b->collider.get() : nullptr;
-        if (!ca || !cb || (!ca->isTrigger && !cb->isTrigger)) continue;
-        if (a->order > b->order) {
-            std::swap(a, b);
-            std::swap(ca, cb);
-        }
-        found_.push_back({Pair{a->order, b->order}, ca, cb});
+        if (touches)
+            touched(static_cast<Body*>(m->getBody0()->getUserPointer()), static_cast<Body*>(m->getBody1()->getUserPointer()));
     }
     std::sort(found_.begin(), found_.end());
 

@@ -17,6 +17,7 @@ class btCollisionDispatcher;
 class btDefaultCollisionConfiguration;
 class btBroadphaseInterface;
 struct btBroadphasePair;
+struct btDispatcherInfo;
 
 namespace runtime {
 
@@ -65,6 +66,7 @@ public:
 private:
     struct Body;
     struct PairFilter;
+    struct Dispatcher;
     using Pair = std::pair<std::uint64_t, std::uint64_t>;
     struct Contact {
         Ref<Collider> a, b;
@@ -106,6 +108,9 @@ private:
     // The tags met so far, in the order of their bits in the broadphase's filter words.
     std::vector<std::string> tagBits_;
     int tagBit(const std::string& tag);
+    // A pair found touching this step.
+    void touched(Body* a, Body* b);
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 };
 
 }  // namespace runtime
