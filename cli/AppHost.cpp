@@ -104,7 +104,14 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
     w.setWeb(std::make_unique<runtime::WebClient>(std::make_unique<runtime::CurlTransport>(transport), cache));
     auto* trace = &w.trace();
     w.web().setObserver([trace](std::string_view method, std::string_view url, bool fromCache) {
-        trace->emit("web", method, std::string(url) + (fromCache ? " cached" : ""));
+        trace->emit("web", method, {runtime::bare("url", std::string(url)), runtime::flag("cached", fromCache)});
+    });
+    w.web().setEndObserver([trace](std::string_view method, std::string_view url, long status, std::string_view error) {
+        std::vector<runtime::TraceField> fields{runtime::bare("url", std::string(url)),
+                                                runtime::bare("result", std::string(error.empty() ? "done" : "failed"))};
+        if (status > 0) fields.push_back(runtime::named("status", std::int64_t{status}));
+        if (!error.empty()) fields.push_back(runtime::named("error", runtime::TraceText{std::string(error)}));
+        trace->emit("web", method, std::move(fields));
     });
     if (!serverUrl_.empty()) {
         w.setRunSetting("catalogueBaseUrl", serverUrl_ + "PHPSellos/");

@@ -50,6 +50,8 @@ void ScenarioDriver::apply(runtime::World& world, const ScenarioCommand& c) {
             break;
         }
         case Kind::Tap: {
+            // The user's own taps and clicks are part of what they see, and mark the timeline.
+            world.trace().emit("tap", c.subject);
             runtime::SceneObject* o = world.find(c.subject);
             if (!o) {
                 world.log().error(fmt::format("scenario line {}: no active object named {}", c.line, c.subject));
@@ -59,6 +61,7 @@ void ScenarioDriver::apply(runtime::World& world, const ScenarioCommand& c) {
             break;
         }
         case Kind::Click:
+            world.trace().emit("click", c.subject);
             if (auto* b = componentOn<runtime::Button>(world, c.subject, "button", c.line)) b->click();
             break;
         case Kind::Type:

@@ -27,7 +27,7 @@ void Animator::set(const std::string& name, int value, bool isBool) {
     // A parameter first written with its default value is no visible change.
     if (!p && value == 0) return;
     world().trace().emit("anim", object().name(),
-                         isBool ? fmt::format("{}={}", name, value ? "true" : "false") : fmt::format("{}={}", name, value));
+                         {isBool ? named(name, value != 0) : named(name, std::int64_t{value})});
 }
 
 void Animator::setBool(const std::string& name, bool value) { set(name, value ? 1 : 0, true); }
@@ -40,18 +40,18 @@ int Animator::getInteger(const std::string& name) const {
     auto* p = find(name);
     return p ? p->value : 0;
 }
-void Animator::setTrigger(const std::string& name) { world().trace().emit("anim", object().name(), name + "!"); }
+void Animator::setTrigger(const std::string& name) { world().trace().emit("anim", object().name(), {named("trigger", name)}); }
 
 void Animator::setSpeed(float s) {
     if (s == speed_) return;
     speed_ = s;
-    world().trace().emit("anim", object().name(), fmt::format("speed={:g}", s));
+    world().trace().emit("anim", object().name(), {named("speed", static_cast<double>(s))});
 }
 
 void Animator::setEnabled(bool e) {
     if (e == enabled()) return;
     Component::setEnabled(e);
-    world().trace().emit("anim", object().name(), e ? "enabled" : "disabled");
+    world().trace().emit("anim", object().name(), {named("enabled", e)});
 }
 
 }  // namespace runtime

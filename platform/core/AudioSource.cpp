@@ -11,14 +11,14 @@ double AudioSource::now() const { return world().time().realtimeSinceStartup(); 
 void AudioSource::play() {
     auto before = playback_.play(now(), length(), loop);
     world().trace().emit("audio", object().name(),
-                         std::string(before == Playback::State::Paused ? "resume " : "play ") +
-                             (clip ? clip->name : "(none)"));
+                         Playback::playFields(before == Playback::State::Paused, clip ? &clip->name : nullptr, length(),
+                                              playback_.position(now(), length(), loop), loop));
 }
 
 void AudioSource::pause() {
     if (playback_.state(now(), length(), loop) != Playback::State::Playing) return;
     playback_.pause(now());
-    world().trace().emit("audio", object().name(), "pause");
+    world().trace().emit("audio", object().name(), {bare("action", std::string("pause"))});
 }
 
 void AudioSource::stop() {
@@ -27,13 +27,14 @@ void AudioSource::stop() {
     auto before = playback_.state(now(), length(), loop);
     playback_.stop();
     if (before == Playback::State::Stopped && !oneShots) return;
-    world().trace().emit("audio", object().name(), "stop");
+    world().trace().emit("audio", object().name(), {bare("action", std::string("stop"))});
 }
 
 void AudioSource::playOneShot(std::shared_ptr<const AudioClip> shot) {
     if (!shot) return;
     oneShotsEnd_ = std::max(oneShotsEnd_, now() + shot->length);
-    world().trace().emit("audio", object().name(), "oneshot " + shot->name);
+    world().trace().emit("audio", object().name(), {bare("action", std::string("oneshot")), bare("clip", shot->name),
+                                                    named("length", shot->length)});
 }
 
 bool AudioSource::isPlaying() const {

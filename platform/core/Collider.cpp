@@ -7,7 +7,7 @@ namespace runtime {
 void Collider::setEnabled(bool e) {
     if (e == enabled()) return;
     Component::setEnabled(e);
-    world().trace().emit("collider", object().name(), e ? "true" : "false");
+    world().trace().emit("collider", object().name(), {bare("enabled", e)});
 }
 
 }  // namespace runtime

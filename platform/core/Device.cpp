@@ -5,20 +5,22 @@
 
 namespace runtime {
 
-void Device::requestPermission(const std::string& name) { trace_.emit("permission", name, "request"); }
+void Device::requestPermission(const std::string& name) {
+    trace_.emit("permission", name, {bare("action", std::string("request"))});
+}
 
 void Device::answerPermission(const std::string& name, bool granted) {
     if (granted)
         granted_.insert(name);
     else
         granted_.erase(name);
-    trace_.emit("permission", name, granted ? "granted" : "denied");
+    trace_.emit("permission", name, {bare("answer", std::string(granted ? "granted" : "denied"))});
 }
 
 void Device::setOrientation(const std::string& orientation) {
     if (orientation == orientation_) return;
     orientation_ = orientation;
-    trace_.emit("orientation", orientation);
+    trace_.emit("orientation", {}, {bare("orientation", orientation)});
 }
 
 Device::ScreenSize Device::screen() const {
@@ -28,13 +30,13 @@ Device::ScreenSize Device::screen() const {
 
 bool Device::openUrl(const std::string& url) {
     if (auto refusal = refuseBrowserAddress(url)) {
-        trace_.emit("url", printableAddress(url), "refused (" + *refusal + ")");
+        trace_.emit("url", printableAddress(url), {flag("refused", true), named("reason", TraceText{*refusal})});
         return false;
     }
     trace_.emit("url", url);
     if (!launcher) return true;
     if (auto failure = launcher(url)) {
-        trace_.emit("url", url, "failed (" + printableAddress(*failure) + ")");
+        trace_.emit("url", url, {flag("failed", true), named("reason", TraceText{printableAddress(*failure)})});
         return false;
     }
     return true;

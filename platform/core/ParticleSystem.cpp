@@ -11,7 +11,7 @@ void ParticleSystem::set(State s) {
     if (s == State::Stopped) stoppedAt_ = world().time().realtimeSinceStartup();
     state_ = s;
     const char* words[] = {"stop", "play", "pause"};
-    world().trace().emit("particles", object().name(), words[static_cast<int>(s)]);
+    world().trace().emit("particles", object().name(), {bare("action", std::string(words[static_cast<int>(s)]))});
 }
 
 void ParticleSystem::apply(State s, bool withChildren) {

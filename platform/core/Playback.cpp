@@ -4,6 +4,16 @@
 
 namespace runtime {
 
+std::vector<TraceField> Playback::playFields(bool resumed, const std::string* clip, double length, double position,
+                                             bool loop) {
+    std::vector<TraceField> fields{bare("action", std::string(resumed ? "resume" : "play")),
+                                   bare("clip", clip ? TraceValue(*clip) : TraceValue(std::monostate{}))};
+    if (position > 0) fields.push_back(named("position", std::round(position * 1000.0) / 1000.0));
+    if (length > 0) fields.push_back(named("length", length));
+    fields.push_back(flag("loop", loop));
+    return fields;
+}
+
 Playback::State Playback::play(double now, double length, bool loop) {
     const State before = state(now, length, loop);
     if (before == State::Paused)

@@ -1,4 +1,8 @@
 #pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Trace.h"
 
 namespace runtime {
 
@@ -17,6 +21,11 @@ public:
 
     State state(double now, double length, bool loop) const;
     double position(double now, double length, bool loop) const;
+
+    // What a play shows in the trace: "play" or "resume", the clip, where it plays from when not
+    // the beginning, and how long the clip is, so a reader (or the timeline) sees where it ends.
+    static std::vector<TraceField> playFields(bool resumed, const std::string* clip, double length, double position,
+                                              bool loop);
 
 private:
     State state_ = State::Stopped;

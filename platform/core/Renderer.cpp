@@ -6,7 +6,7 @@ namespace runtime {
 
 namespace {
 void traceSwitch(Component& c, const char* kind, bool e) {
-    c.world().trace().emit(kind, c.object().name(), e ? "true" : "false");
+    c.world().trace().emit(kind, c.object().name(), {bare("enabled", e)});
 }
 }  // namespace
 
@@ -19,7 +19,8 @@ void Renderer::setEnabled(bool e) {
 void Renderer::setMaterial(std::shared_ptr<const Material> m) {
     if (m == material) return;
     material = std::move(m);
-    world().trace().emit("renderer", object().name(), "material=" + (material ? material->name : std::string("(none)")));
+    world().trace().emit("renderer", object().name(),
+                         {named("material", material ? TraceValue(material->name) : TraceValue(std::monostate{}))});
 }
 
 void Canvas::setEnabled(bool e) {

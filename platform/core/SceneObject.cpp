@@ -41,7 +41,7 @@ void SceneObject::setActive(bool active) {
     bool wasActive = activeInHierarchy();
     active_ = active;
     refreshHierarchy();
-    if (!template_) world_->trace().emit("active", name_, active ? "true" : "false");
+    if (!template_) world_->trace().emit("active", name_, {bare("active", active)});
     bool isActive = activeInHierarchy();
     if (!wasActive && isActive) world_->awakeSubtree(*this);
     if (wasActive && !isActive) world_->deactivated(*this);

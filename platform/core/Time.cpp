@@ -11,7 +11,7 @@ void Time::setTimeScale(double scale) {
     if (!std::isfinite(scale) || scale < 0) return;
     if (scale == timeScale_) return;
     timeScale_ = scale;
-    trace_.emit("timescale", fmt::format("{:g}", scale));
+    trace_.emit("timescale", {}, {bare("scale", scale)});
 }
 
 void Time::setFrameRate(int fps) {

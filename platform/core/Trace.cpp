@@ -1,9 +1,117 @@
 #include "platform/core/Trace.h"
 
+#include <cmath>
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 namespace runtime {
+
+namespace {
+
+// Walks UTF-8 text: `character(codepoint, bytes)` for each well-formed character, `stray(byte)`
+// for each byte that does not begin one (a broken or overlong sequence, a surrogate).
+template <class Character, class Stray>
+void walkUtf8(std::string_view text, Character character, Stray stray) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        char32_t codepoint = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        bool good = length > 0 && i + length <= text.size();
+        for (std::size_t k = 1; good && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            good = (next & 0xC0) == 0x80;
+            codepoint = (codepoint << 6) | (next & 0x3F);
+        }
+        constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        good = good && codepoint >= kLeast[length] && codepoint <= 0x10FFFF && (codepoint < 0xD800 || codepoint > 0xDFFF);
+        if (!good) {
+            stray(lead);
+            ++i;
+            continue;
+        }
+        character(codepoint, text.substr(i, length));
+        i += length;
+    }
+}
+
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+bool needsQuotes(std::string_view text) {
+    if (text.empty()) return true;
+    bool needs = false;
+    walkUtf8(
+        text, [&](char32_t c, std::string_view) { needs = needs || isControl(c) || c == ' ' || c == '"' || c == '\\'; },
+        [&](unsigned char) { needs = true; });
+    return needs;
+}
+
+std::string jsonString(std::string_view text, bool forHtml) {
+    std::string out = "\"";
+    walkUtf8(
+        text,
+        [&](char32_t c, std::string_view bytes) {
+            switch (c) {
+                case '"': out += "\\\""; return;
+                case '\\': out += "\\\\"; return;
+                case '\n': out += "\\n"; return;
+                case '\r': out += "\\r"; return;
+                case '\t': out += "\\t"; return;
+                default: break;
+            }
+            const bool html = forHtml && (c == '<' || c == '>' || c == '&' || c == 0x2028 || c == 0x2029);
+            if (isControl(c) || html) {
+                out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
+            } else {
+                out += bytes;
+            }
+        },
+        // JSON is UTF-8 through and through: a stray byte becomes the replacement character.
+        [&](unsigned char) { out += "\\ufffd"; });
+    return out + "\"";
+}
+
+// Numbers as a person reads them: six significant digits, no negative zero.
+std::string number(double v) {
+    if (v == 0) v = 0;
+    return fmt::format("{:g}", v);
+}
+
+struct TextValue {
+    std::string operator()(std::monostate) const { return "(none)"; }
+    std::string operator()(bool b) const { return b ? "true" : "false"; }
+    std::string operator()(std::int64_t i) const { return std::to_string(i); }
+    std::string operator()(double d) const { return number(d); }
+    std::string operator()(const std::string& s) const { return Trace::word(s); }
+    std::string operator()(const TraceText& t) const { return Trace::quote(t.text); }
+    std::string operator()(const std::vector<double>& v) const {
+        std::string out = "(";
+        for (std::size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + number(v[i]);
+        return out + ")";
+    }
+};
+
+struct JsonValue {
+    bool forHtml;
+    std::string operator()(std::monostate) const { return "null"; }
+    std::string operator()(bool b) const { return b ? "true" : "false"; }
+    std::string operator()(std::int64_t i) const { return std::to_string(i); }
+    std::string operator()(double d) const { return std::isfinite(d) ? number(d) : "null"; }
+    std::string operator()(const std::string& s) const { return jsonString(s, forHtml); }
+    std::string operator()(const TraceText& t) const { return jsonString(t.text, forHtml); }
+    std::string operator()(const std::vector<double>& v) const {
+        std::string out = "[";
+        for (std::size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + (*this)(v[i]);
+        return out + "]";
+    }
+};
+
+}  // namespace
+
+const TraceField* TraceEvent::field(std::string_view name) const {
+    for (const auto& f : fields)
+        if (f.name == name) return &f;
+    return nullptr;
+}
 
 void Trace::showFolderAs(std::string folder, std::string shown) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -24,19 +132,13 @@ void Trace::showFolders(std::string& text) const {
     }
 }
 
-void Trace::emit(std::string_view kind, std::string_view subject, std::string detail) {
-    if (sinks_.empty()) return;
-    TraceEvent e{clock_ ? clock_() : 0.0, std::string(kind), std::string(subject), std::move(detail)};
-    showFolders(e.subject);
-    showFolders(e.detail);
-    for (auto& s : sinks_) s(e);
-}
-
 void Trace::emit(std::string_view kind, std::string_view subject, std::vector<TraceField> fields) {
     if (sinks_.empty()) return;
-    for (auto& f : fields) {
-        if (auto* word = std::get_if<std::string>(&f.value)) showFolders(*word);
-        if (auto* text = std::get_if<TraceText>(&f.value)) showFolders(text->text);
+    if (!folders_.empty()) {
+        for (auto& f : fields) {
+            if (auto* w = std::get_if<std::string>(&f.value)) showFolders(*w);
+            if (auto* t = std::get_if<TraceText>(&f.value)) showFolders(t->text);
+        }
     }
     TraceEvent e{clock_ ? clock_() : 0.0, std::string(kind), std::string(subject), formatFields(fields),
                  std::move(fields)};
@@ -44,72 +146,72 @@ void Trace::emit(std::string_view kind, std::string_view subject, std::vector<Tr
     for (auto& s : sinks_) s(e);
 }
 
-namespace {
-
-// Numbers as a person reads them: six significant digits, no negative zero.
-std::string number(double v) {
-    if (v == 0) v = 0;
-    return fmt::format("{:g}", v);
+std::string Trace::quote(std::string_view text) {
+    std::string out = "\"";
+    walkUtf8(
+        text,
+        [&](char32_t c, std::string_view bytes) {
+            switch (c) {
+                case '"': out += "\\\""; return;
+                case '\\': out += "\\\\"; return;
+                case '\n': out += "\\n"; return;
+                case '\r': out += "\\r"; return;
+                case '\t': out += "\\t"; return;
+                default: break;
+            }
+            if (c < 0x20 || c == 0x7F) {
+                out += fmt::format("\\x{:02X}", static_cast<unsigned>(c));
+            } else if (isControl(c)) {
+                out += fmt::format("\\u{:04X}", static_cast<unsigned>(c));
+            } else {
+                out += bytes;
+            }
+        },
+        [&](unsigned char byte) { out += fmt::format("\\x{:02X}", byte); });
+    return out + "\"";
 }
 
-struct TextValue {
-    std::string operator()(bool b) const { return b ? "true" : "false"; }
-    std::string operator()(std::int64_t i) const { return std::to_string(i); }
-    std::string operator()(double d) const { return number(d); }
-    std::string operator()(const std::string& s) const {
-        return s.empty() || s.find_first_of(" \t") != std::string::npos ? Trace::quote(s) : s;
-    }
-    std::string operator()(const TraceText& t) const { return Trace::quote(t.text); }
-    std::string operator()(const std::vector<double>& v) const {
-        std::string out = "(";
-        for (std::size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + number(v[i]);
-        return out + ")";
-    }
-};
-
-}  // namespace
+std::string Trace::word(std::string_view text) { return needsQuotes(text) ? quote(text) : std::string(text); }
 
 std::string Trace::formatFields(const std::vector<TraceField>& fields) {
     std::string out;
     for (const auto& f : fields) {
+        if (f.style == TraceField::Style::Flag) {
+            const auto* on = std::get_if<bool>(&f.value);
+            if (!on || !*on) continue;
+            if (!out.empty()) out += ' ';
+            out += word(f.name);
+            continue;
+        }
         if (!out.empty()) out += ' ';
-        if (!f.bare) out += f.name + '=';
+        if (f.style == TraceField::Style::Named) out += word(f.name) + '=';
         out += std::visit(TextValue{}, f.value);
     }
     return out;
 }
 
-std::string Trace::quote(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (c == '\n') {
-            out += "\\n";
-            continue;
-        }
-        out += c;
-    }
-    return out + "\"";
-}
-
 std::string Trace::formatText(const TraceEvent& e) {
-    bool spaced = e.subject.find_first_of(" \t") != std::string::npos || e.subject.empty();
-    std::string subject = spaced ? quote(e.subject) : e.subject;
-    if (e.detail.empty()) return fmt::format("{:.3f} {} {}", e.time, e.kind, subject);
-    return fmt::format("{:.3f} {} {} {}", e.time, e.kind, subject, e.detail);
+    std::string line = fmt::format("{:.3f} {}", e.time, word(e.kind));
+    if (!e.subject.empty()) line += ' ' + word(e.subject);
+    if (!e.detail.empty()) line += ' ' + e.detail;
+    return line;
 }
 
-std::string Trace::formatJson(const TraceEvent& e) {
-    nlohmann::json j{{"time", std::round(e.time * 1000.0) / 1000.0},
-                     {"kind", e.kind},
-                     {"subject", e.subject},
-                     {"detail", e.detail}};
-    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+std::string Trace::formatJson(const TraceEvent& e, bool forHtml) {
+    std::string out = fmt::format("{{\"time\":{:.3f},\"kind\":{},\"subject\":{}", e.time, jsonString(e.kind, forHtml),
+                                  e.subject.empty() ? "null" : jsonString(e.subject, forHtml));
+    for (const auto& f : e.fields) {
+        // The three keys every event has come first and only once.
+        const bool taken = f.name == "time" || f.name == "kind" || f.name == "subject";
+        out += ',' + jsonString(taken ? "field " + f.name : f.name, forHtml) + ':' +
+               std::visit(JsonValue{forHtml}, f.value);
+    }
+    return out + '}';
 }
 
 void Log::write(std::string_view level, std::string_view message) {
     if (keep_) lines_.emplace_back(message);
-    trace_.emit("log", level, Trace::quote(message));
+    trace_.emit("log", level, {bare("message", TraceText{std::string(message)})});
 }
 
 }  // namespace runtime

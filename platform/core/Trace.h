@@ -9,24 +9,41 @@
 
 namespace runtime {
 
-// A text someone sees or hears (a label, a log message): the text line always quotes it.
+// A text someone sees or hears (a label, a log message, a typed text): the text line always
+// quotes it.
 struct TraceText {
     std::string text;
     bool operator==(const TraceText&) const = default;
 };
 
-// The value of one named field of a trace event. Strings are names and words (a clip, a
-// parameter, an address), printed bare when they can be.
-using TraceValue = std::variant<bool, std::int64_t, double, std::string, TraceText, std::vector<double>>;
+// The value of one field of a trace event. A string is a name or a word (a clip, a parameter,
+// an address), printed bare when it can be; nothing (std::monostate) is "(none)".
+using TraceValue =
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, TraceText, std::vector<double>>;
 
 struct TraceField {
+    enum class Style {
+        Named,  // name=value
+        Bare,   // the value alone: "play luna_es"
+        Flag,   // a bool: the name when true ("cached"), nothing when false
+    };
     std::string name;
     TraceValue value;
-    // The text line shows the value alone ("play luna_es") rather than "name=value".
-    bool bare = false;
+    Style style = Style::Named;
 };
 
-// One thing the app did that a person could see or hear.
+// Fields as the emitters write them.
+inline TraceField named(std::string name, TraceValue value) {
+    return {std::move(name), std::move(value), TraceField::Style::Named};
+}
+inline TraceField bare(std::string name, TraceValue value) {
+    return {std::move(name), std::move(value), TraceField::Style::Bare};
+}
+inline TraceField flag(std::string name, bool on) { return {std::move(name), on, TraceField::Style::Flag}; }
+
+// One thing the app did that a person could see or hear: when, what kind of thing, to what
+// (an object's name; empty when the kind has no subject, as a time scale), and its fields.
+// The text line, the JSON line and the timeline page are renderings of it.
 struct TraceEvent {
     double time;
     std::string kind;
@@ -34,6 +51,8 @@ struct TraceEvent {
     // The fields as the text line shows them, after the subject.
     std::string detail;
     std::vector<TraceField> fields;
+
+    const TraceField* field(std::string_view name) const;
 };
 
 // The stream of trace events. Sinks format them (text, JSON lines) or keep them (tests).
@@ -45,21 +64,26 @@ public:
     void setClock(Clock clock) { clock_ = std::move(clock); }
     void addSink(Sink sink) { sinks_.push_back(std::move(sink)); }
     bool enabled() const { return !sinks_.empty(); }
-    void emit(std::string_view kind, std::string_view subject, std::string detail = {});
-    void emit(std::string_view kind, std::string_view subject, std::vector<TraceField> fields);
+    void emit(std::string_view kind, std::string_view subject, std::vector<TraceField> fields = {});
 
     // Paths in `folder` are shown under `shown` instead ("/data/persistent/..."), so that a
     // trace does not depend on where the run keeps its files.
     void showFolderAs(std::string folder, std::string shown);
 
-    // Formats: "<time> <kind> <subject> <detail>", time with three decimals, subject quoted
-    // when it holds spaces; or one JSON object a line.
+    // "<time> <kind> <subject> <fields>": time with three decimals, the subject and every word
+    // bare when it can be and quoted otherwise.
     static std::string formatText(const TraceEvent& e);
-    static std::string formatJson(const TraceEvent& e);
-    // A text in double quotes, with quotes and backslashes escaped.
-    static std::string quote(std::string_view text);
+    // One JSON object: time, kind, subject (null when there is none), then the fields in order,
+    // each as a JSON value. With `forHtml`, also safe inside a <script> element.
+    static std::string formatJson(const TraceEvent& e, bool forHtml = false);
     // The fields as the text line shows them.
     static std::string formatFields(const std::vector<TraceField>& fields);
+    // The one quoting rule of the trace: a word stays bare when it is not empty and holds no
+    // space, quote, backslash or control character; otherwise it is written in double quotes with
+    // \" \\ \n \r \t, \xNN for any other control byte or a byte that is not UTF-8, and \uNNNN for
+    // the control characters U+0080 to U+009F. Nothing a terminal acts on ever passes raw.
+    static std::string word(std::string_view text);
+    static std::string quote(std::string_view text);
 
 private:
     Clock clock_;

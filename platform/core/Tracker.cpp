@@ -14,14 +14,14 @@ bool CameraDevice::setTorch(bool on) {
     if (!hasTorch) return false;
     if (on != torch_) {
         torch_ = on;
-        trace_.emit("torch", "ARCamera", on ? "on" : "off");
+        trace_.emit("torch", "ARCamera", {bare("torch", std::string(on ? "on" : "off"))});
     }
     return true;
 }
 
 bool CameraDevice::setFocusMode(std::string mode) {
     focus_ = std::move(mode);
-    trace_.emit("focus", "ARCamera", focus_);
+    trace_.emit("focus", "ARCamera", {bare("mode", focus_)});
     return true;
 }
 

@@ -11,19 +11,20 @@ namespace runtime {
 void Image::setSprite(std::shared_ptr<const Sprite> s) {
     if (s == sprite_) return;
     sprite_ = std::move(s);
-    world().trace().emit("sprite", object().name(), sprite_ ? sprite_->name : "(none)");
+    world().trace().emit("sprite", object().name(),
+                         {bare("sprite", sprite_ ? TraceValue(sprite_->name) : TraceValue(std::monostate{}))});
 }
 
 void Image::setEnabled(bool e) {
     if (e == enabled()) return;
     Component::setEnabled(e);
-    world().trace().emit("image", object().name(), e ? "true" : "false");
+    world().trace().emit("image", object().name(), {bare("enabled", e)});
 }
 
 void Text::setText(std::string t) {
     if (t == text_) return;
     text_ = std::move(t);
-    world().trace().emit("text", object().name(), Trace::quote(text_));
+    world().trace().emit("text", object().name(), {bare("text", TraceText{text_})});
 }
 
 void Button::click() {
@@ -35,7 +36,7 @@ void Scrollbar::setValue(float v) {
     v = std::clamp(v, 0.f, 1.f);
     if (v == value_) return;
     value_ = v;
-    world().trace().emit("scroll", object().name(), fmt::format("{:g}", v));
+    world().trace().emit("scroll", object().name(), {bare("value", static_cast<double>(v))});
     invokeListeners(onValueChanged, value_);
 }
 
@@ -43,14 +44,16 @@ void Slider::setValue(float v) {
     v = std::clamp(v, minValue, maxValue);
     if (v == value_) return;
     value_ = v;
-    world().trace().emit("scroll", object().name(), fmt::format("{:g}", v));
+    world().trace().emit("scroll", object().name(), {bare("value", static_cast<double>(v))});
     invokeListeners(onValueChanged, value_);
 }
 
 void InputField::setText(std::string t) {
     if (t == text_) return;
     text_ = std::move(t);
-    world().trace().emit("input", object().name(), privateText ? "(private)" : Trace::quote(text_));
+    // What a private field holds never reaches the trace, only that it was edited.
+    world().trace().emit("input", object().name(),
+                         {privateText ? flag("private", true) : bare("text", TraceText{text_})});
     invokeListeners(onValueChanged, text_);
 }
 

@@ -9,21 +9,21 @@ double VideoPlayer::now() const { return world().time().realtimeSinceStartup(); 
 void VideoPlayer::play() {
     auto before = playback_.play(now(), length(), loop);
     world().trace().emit("video", object().name(),
-                         std::string(before == Playback::State::Paused ? "resume " : "play ") +
-                             (clip ? clip->name : "(none)"));
+                         Playback::playFields(before == Playback::State::Paused, clip ? &clip->name : nullptr, length(),
+                                              playback_.position(now(), length(), loop), loop));
 }
 
 void VideoPlayer::pause() {
     if (playback_.state(now(), length(), loop) != Playback::State::Playing) return;
     playback_.pause(now());
-    world().trace().emit("video", object().name(), "pause");
+    world().trace().emit("video", object().name(), {bare("action", std::string("pause"))});
 }
 
 void VideoPlayer::stop() {
     auto before = playback_.state(now(), length(), loop);
     playback_.stop();
     if (before == Playback::State::Stopped) return;
-    world().trace().emit("video", object().name(), "stop");
+    world().trace().emit("video", object().name(), {bare("action", std::string("stop"))});
 }
 
 bool VideoPlayer::isPlaying() const { return playback_.state(now(), length(), loop) == Playback::State::Playing; }

@@ -176,11 +176,11 @@ SceneObject* World::instantiate(SceneObject& original, Transform* parent) {
     root->setName(original.name() + "(Clone)");
     RefRemapper remapper(map);
     for (Component* c : copies) c->visit(remapper);
-    trace_.emit("create", root->name(),
-                parent ? "parent=" + (parent->object().name().find(' ') != std::string::npos
-                                          ? Trace::quote(parent->object().name())
-                                          : parent->object().name())
-                       : std::string());
+    if (parent) {
+        trace_.emit("create", root->name(), {named("parent", parent->object().name())});
+    } else {
+        trace_.emit("create", root->name());
+    }
     endBuild(*root);
     return root;
 }
@@ -336,7 +336,7 @@ void World::carryOutSceneLoad() {
     // A pause of the whole app belongs to the scene that asked for it.
     time_.setTimeScale(1);
     if (!builder_(*this, request)) return;
-    trace_.emit("scene", sceneName_, "index=" + std::to_string(sceneIndex_));
+    trace_.emit("scene", sceneName_, {named("index", std::int64_t{sceneIndex_})});
 }
 
 void World::frameTicks(std::int64_t ticks) {

@@ -42,20 +42,20 @@ WebClient::~WebClient() {
     cacheWriter_.reset();
 }
 
-std::pair<WebRequestPtr, std::uint64_t> WebClient::track(std::string url, bool network) {
+std::pair<WebRequestPtr, std::uint64_t> WebClient::track(std::string url, bool network, std::string method) {
     const std::uint64_t id = nextId_++;
     auto request = std::make_shared<WebRequest>(std::move(url));
     request->release_ = [self = std::weak_ptr<WebClient*>(self_), id](bool cancel) {
         if (auto client = self.lock()) (*client)->release(id, cancel);
     };
-    pending_.emplace(id, Pending{request, 0, network});
+    pending_.emplace(id, Pending{request, 0, network, std::move(method)});
     return {request, id};
 }
 
 WebRequestPtr WebClient::send(Transport::Request request, const CacheKey* storeAs) {
     request.maxBytes = maxBytes_;
     // Not a structured binding: the lambdas below capture the id, which clang 14 refuses for bindings.
-    auto tracked = track(request.url, true);
+    auto tracked = track(request.url, true, request.method);
     WebRequestPtr webRequest = tracked.first;
     const std::uint64_t id = tracked.second;
     std::function<void(Transport::Result)> onDone;
@@ -136,15 +136,21 @@ void WebClient::settle() {
 }
 
 void WebClient::answerSettled() {
-    for (Completion& c : std::exchange(settled_, {})) {
+    // In the order the requests were made, not the order the network answered them.
+    auto settled = std::exchange(settled_, {});
+    std::stable_sort(settled.begin(), settled.end(), [](const Completion& a, const Completion& b) { return a.id < b.id; });
+    for (Completion& c : settled) {
         auto it = pending_.find(c.id);
         if (it == pending_.end()) continue;  // released meanwhile: never reported
         WebRequestPtr request = it->second.request.lock();
+        const bool network = it->second.network;
+        const std::string method = std::move(it->second.method);
         pending_.erase(it);
         if (!request || request->isAborted()) continue;
         Transport::Result& r = c.result;
         std::string error = r.error;
         if (error.empty() && r.status >= 400) error = httpStatusError(r.status, r.reason);
+        if (network && endObserver_) endObserver_(method, request->url(), r.status, error);
         request->finish(r.status, std::move(error), std::move(r.body), c.fromCache);
     }
 }

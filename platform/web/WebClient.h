@@ -29,6 +29,9 @@ class BackgroundWorker;
 class WebClient {
 public:
     using Observer = std::function<void(std::string_view method, std::string_view url, bool fromCache)>;
+    // A network request's end: its status, or the error text when it failed.
+    using EndObserver =
+        std::function<void(std::string_view method, std::string_view url, long status, std::string_view error)>;
     static constexpr std::size_t kDefaultMaxBytes = 64u * 1024u * 1024u;
 
     WebClient(std::unique_ptr<Transport> transport, std::shared_ptr<VersionCache> cache);
@@ -62,6 +65,8 @@ public:
     bool awaitResults(std::chrono::steady_clock::time_point deadline) const;
     // Called when a request starts; a cache hit is reported with fromCache true.
     void setObserver(Observer observer) { observer_ = std::move(observer); }
+    // Called when a network request that someone still waits for is answered.
+    void setEndObserver(EndObserver observer) { endObserver_ = std::move(observer); }
     void setMaxBytes(std::size_t maxBytes) { maxBytes_ = maxBytes; }
     // The cache has settled: it opened its folder, or it could not and downloads go on without it.
     bool cacheReady() const { return !cache_ || cache_->isReady() || !cache_->problem().empty(); }
@@ -86,13 +91,14 @@ private:
         std::weak_ptr<WebRequest> request;
         std::uint64_t transportId = 0;
         bool network = false;
+        std::string method;  // of a network request, for its end's observer
     };
     struct CacheKey {
         std::string url;
         int version = 0;
     };
 
-    std::pair<WebRequestPtr, std::uint64_t> track(std::string url, bool network);
+    std::pair<WebRequestPtr, std::uint64_t> track(std::string url, bool network, std::string method = {});
     WebRequestPtr send(Transport::Request request, const CacheKey* storeAs);
     void release(std::uint64_t id, bool cancel);
     void notify(std::string_view method, std::string_view url, bool fromCache) const;
@@ -106,6 +112,7 @@ private:
     std::vector<Completion> settled_;  // arrived before the frame began: answered in its poll
     std::size_t maxBytes_ = kDefaultMaxBytes;
     Observer observer_;
+    EndObserver endObserver_;
     // Requests may outlive the client; their release hook checks this first.
     std::shared_ptr<WebClient*> self_;
 };

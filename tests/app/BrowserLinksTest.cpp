@@ -151,10 +151,10 @@ TEST_F(BrowserLinks, AnOpenerThatCannotStartIsTracedAndNothingElseChanges) {
     world.device().launcher = runtime::BrowserLauncher((folder.path() / "no-such-opener").string());
     link->link = "https://www.tarvena.example/es/";
     EXPECT_FALSE(world.device().openUrl(link->link));
-    EXPECT_EQ(traced("failed (cannot start"), 1u);
+    EXPECT_EQ(traced("failed reason=\"cannot start"), 1u);
     link->OnTap();
     world.frame(1.0 / 60);
-    EXPECT_EQ(traced("failed (cannot start"), 2u);
+    EXPECT_EQ(traced("failed reason=\"cannot start"), 2u);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST_F(Christmas, TheModelWaitsHiddenAndItsPianoPlaysWhenItFirstAppears) {
     EXPECT_TRUE(model().activeSelf());
     run(frameLength);
     EXPECT_TRUE(playing("Navidad(Clone)"));
-    EXPECT_EQ(count("audio", "Navidad(Clone)", "play Jingle Bells Classical Piano"), 1u);
+    EXPECT_EQ(count("audio", "Navidad(Clone)", "play \"Jingle Bells Classical Piano\""), 1u);
 }
 
 TEST_F(Christmas, FoundTwiceTheSoundtrackPlaysOverItself) {

@@ -60,7 +60,7 @@ public:
         world.log().setKeepLines(true);
         world.setWeb(std::make_unique<runtime::WebClient>(std::move(transport), nullptr));
         world.web().setObserver([this](std::string_view method, std::string_view url, bool) {
-            world.trace().emit("web", method, std::string(url));
+            world.trace().emit("web", method, {runtime::bare("url", std::string(url))});
         });
         world.setSceneBuilder([this](runtime::World&, const runtime::SceneRequest& r) {
             scenesBuilt.push_back(r.index.value_or(-1));

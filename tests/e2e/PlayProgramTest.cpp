@@ -12,6 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
 #include "server/ReferenceServer.h"
 #include "tests/e2e/ProgramRun.h"
 
@@ -78,12 +82,12 @@ TEST_F(PlayProgram, TheTourPrintsWhatAUserSeesAndHears) {
     auto r = runProgram("play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/tour.scn --data " + (dir / "data").string());
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* line : {"scene Extraccion index=0", "scene Inicio index=7", "scene 01_PrincipalRA index=1",
-                             "anim MenuLateral Abierto=true", "setting Idioma=1", "video PantallaPalacio play",
+                             "anim MenuLateral Abierto=true", "setting Idioma 1", "video PantallaPalacio play",
                              "audio AudioPalacioENG play audio/palacio_en", "video PantallaPalacio pause",
                              "torch ARCamera on", "create ContenidoLuna(Clone) parent=SitioContenidoLuna",
                              "create ContenidoCatedral(Clone)", "particles Tornado play", "scene Buscador index=3",
                              "text NombreFila \"Faro de Punta Brava\"", "anim PanelSelloIndividual Abierto=true",
-                             "scene Contacto index=4", "input InputNombre (private)", "PHPSellos/Contact.php5"})
+                             "scene Contacto index=4", "input InputNombre private", "PHPSellos/Contact.php5"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "persistent" / "ImageTargets" / "La_Cama_Sol.xml"))
         << "a missing data folder is created";
@@ -167,9 +171,35 @@ TEST_F(PlayProgram, JsonLinesCarryTheSameEvents) {
     auto f = scenario("scene 01_PrincipalRA\nat 0.5 click BotonMenu\nuntil 1\n");
     auto r = runProgram("play " + f.string() + " --json --data " + (dir / "data").string());
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find(R"({"detail":"Abierto=true","kind":"anim","subject":"MenuLateral","time":0.5})"),
+    EXPECT_NE(r.out.find(R"({"time":0.500,"kind":"anim","subject":"MenuLateral","Abierto":true})"),
               std::string::npos)
         << r.out;
+}
+
+TEST_F(PlayProgram, TheTourAsJsonIsTheSameEventsAsItsTextLineForLine) {
+    const std::string tour = std::string(TARVENA_SOURCE_DIR) + "/scenarios/tour.scn";
+    auto text = runProgram("play " + tour + " --data " + (dir / "text").string());
+    auto json = runProgram("play " + tour + " --json --data " + (dir / "json").string());
+    ASSERT_EQ(text.status, 0) << text.err;
+    ASSERT_EQ(json.status, 0) << json.err;
+    std::istringstream textLines(text.out), jsonLines(json.out);
+    std::string textLine, jsonLine;
+    int lines = 0;
+    while (std::getline(textLines, textLine)) {
+        ASSERT_TRUE(std::getline(jsonLines, jsonLine)) << "no JSON line for " << textLine;
+        auto event = nlohmann::ordered_json::parse(jsonLine);
+        auto key = event.begin();
+        ASSERT_EQ((key++).key(), "time");
+        ASSERT_EQ((key++).key(), "kind");
+        ASSERT_EQ((key++).key(), "subject");
+        const std::string start = fmt::format("{:.3f} {}", event["time"].get<double>(), event["kind"].get<std::string>());
+        EXPECT_EQ(textLine.rfind(start, 0), 0u) << textLine << "\n" << jsonLine;
+        for (; key != event.end(); ++key)
+            EXPECT_FALSE(key->is_string() && key->get<std::string>().starts_with("\"")) << "text quoting in " << jsonLine;
+        ++lines;
+    }
+    EXPECT_FALSE(std::getline(jsonLines, jsonLine)) << "a JSON line too many: " << jsonLine;
+    EXPECT_GT(lines, 200);
 }
 
 TEST_F(PlayProgram, ABadScenarioLineIsOneErrorAndNothingRuns) {
