@@ -48,12 +48,12 @@ std::string readString(runtime::World& world, const std::string& key, const std:
 }
 
 void storeInt(runtime::World& world, const std::string& key, int value) {
-    if (world.settings().setInt(key, value)) world.trace().emit("setting", key, {runtime::bare("value", std::int64_t{value})});
+    if (world.settings().setInt(key, value)) world.trace().emit("setting", key, {runtime::valueOfSubject(std::int64_t{value})});
 }
 
 void storeFloat(runtime::World& world, const std::string& key, float value) {
     if (world.settings().setFloat(key, value))
-        world.trace().emit("setting", key, {runtime::bare("value", static_cast<double>(value))});
+        world.trace().emit("setting", key, {runtime::valueOfSubject(static_cast<double>(value))});
 }
 
 }  // namespace tarvena

@@ -176,6 +176,10 @@ std::string Trace::word(std::string_view text) { return needsQuotes(text) ? quot
 std::string Trace::formatFields(const std::vector<TraceField>& fields) {
     std::string out;
     for (const auto& f : fields) {
+        if (f.style == TraceField::Style::OfSubject) {
+            out += '=' + std::visit(TextValue{}, f.value);
+            continue;
+        }
         if (f.style == TraceField::Style::Flag) {
             const auto* on = std::get_if<bool>(&f.value);
             if (!on || !*on) continue;
@@ -193,7 +197,7 @@ std::string Trace::formatFields(const std::vector<TraceField>& fields) {
 std::string Trace::formatText(const TraceEvent& e) {
     std::string line = fmt::format("{:.3f} {}", e.time, word(e.kind));
     if (!e.subject.empty()) line += ' ' + word(e.subject);
-    if (!e.detail.empty()) line += ' ' + e.detail;
+    if (!e.detail.empty()) line += (e.detail.front() == '=' ? "" : " ") + e.detail;
     return line;
 }
 

@@ -26,6 +26,7 @@ struct TraceField {
         Named,  // name=value
         Bare,   // the value alone: "play luna_es"
         Flag,   // a bool: the name when true ("cached"), nothing when false
+        OfSubject,  // the subject's own value, joined to it: "Idioma=1"
     };
     std::string name;
     TraceValue value;
@@ -40,6 +41,9 @@ inline TraceField bare(std::string name, TraceValue value) {
     return {std::move(name), std::move(value), TraceField::Style::Bare};
 }
 inline TraceField flag(std::string name, bool on) { return {std::move(name), on, TraceField::Style::Flag}; }
+inline TraceField valueOfSubject(TraceValue value) {
+    return {"value", std::move(value), TraceField::Style::OfSubject};
+}
 
 // One thing the app did that a person could see or hear: when, what kind of thing, to what
 // (an object's name; empty when the kind has no subject, as a time scale), and its fields.

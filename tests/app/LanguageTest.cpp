@@ -39,7 +39,7 @@ TEST_F(Language, TheButtonsStoreTheSettingAndSwapTheImages) {
     EXPECT_EQ(spriteOf("BotonIngles"), "ui/boton_ing_color");
     click("BotonEspanol");
     EXPECT_EQ(world().settings().getInt("Idioma"), 0);
-    EXPECT_TRUE(saw("setting", "Idioma", "0"));
+    EXPECT_TRUE(saw("setting", "Idioma", "=0"));
     launch();  // a later run starts in the stored language
     EXPECT_EQ(spriteOf("BotonEspanol"), "ui/boton_esp_color");
 }

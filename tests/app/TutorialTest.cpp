@@ -41,7 +41,7 @@ TEST_F(Tutorial, TheFirstRunShowsItAndTheFirstStepStoresThatItStartedEvenIfLeftE
     click("BotonSiguienteTutorial");
     expectShownAt(1);
     EXPECT_EQ(stored("Inicio"), 1);
-    EXPECT_TRUE(saw("setting", "Inicio=1"));
+    EXPECT_TRUE(saw("setting", "Inicio", "=1"));
     click("BotonSiguienteTutorial");
     expectShownAt(2);
 

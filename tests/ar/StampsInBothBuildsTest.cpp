@@ -37,9 +37,10 @@ TEST_F(StampsInBothBuilds, TheSameSightingsShowAndSoundTheSame) {
     const auto download = play("01_PrincipalRA.scene.json");
     EXPECT_EQ(inApp, download);
     for (const std::string line :
-         {"create Mirtel(Clone) parent=SitioMirtel", "video PantallaMirtel play video/mirtel",
-          "audio AudioNavidad oneshot audio/navidad", "audio Navidad(Clone) play Jingle Bells Classical Piano",
-          "particles TornadoCaldereta play", "video PantallaCaldereta play video/caldereta",
+         {"create Mirtel(Clone) parent=SitioMirtel", "video PantallaMirtel play video/mirtel length=62",
+          "audio AudioNavidad oneshot audio/navidad length=64",
+          "audio Navidad(Clone) play \"Jingle Bells Classical Piano\" length=96", "particles TornadoCaldereta play",
+          "video PantallaCaldereta play video/caldereta length=88",
           "destroy Mirtel(Clone) ", "audio AudioNavidad stop"})
         EXPECT_NE(std::find(download.begin(), download.end(), line), download.end()) << line;
 }

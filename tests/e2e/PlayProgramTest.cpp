@@ -82,7 +82,7 @@ TEST_F(PlayProgram, TheTourPrintsWhatAUserSeesAndHears) {
     auto r = runProgram("play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/tour.scn --data " + (dir / "data").string());
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* line : {"scene Extraccion index=0", "scene Inicio index=7", "scene 01_PrincipalRA index=1",
-                             "anim MenuLateral Abierto=true", "setting Idioma 1", "video PantallaPalacio play",
+                             "anim MenuLateral Abierto=true", "setting Idioma=1", "video PantallaPalacio play",
                              "audio AudioPalacioENG play audio/palacio_en", "video PantallaPalacio pause",
                              "torch ARCamera on", "create ContenidoLuna(Clone) parent=SitioContenidoLuna",
                              "create ContenidoCatedral(Clone)", "particles Tornado play", "scene Buscador index=3",
