@@ -43,7 +43,7 @@ TEST(StampScenariosProgram, TheCartoonistChristmasAndTwoPartStampsPlayTheSameInB
         {"christmas.scn",
          {"AudioNavidad", "Navidad(Clone)"},
          {"1.000 audio AudioNavidad oneshot audio/navidad", "1.000 active Navidad(Clone) true",
-          "1.033 audio Navidad(Clone) play Jingle Bells Classical Piano",
+          "1.033 audio Navidad(Clone) play \"Jingle Bells Classical Piano\"",
           "4.000 audio AudioNavidad oneshot audio/navidad", "8.000 audio AudioNavidad stop"}},
         {"twopart.scn",
          {"ModeloCaldereta", "PantallaCaldereta", "AudioCaldereta", "TornadoCaldereta"},
