@@ -40,7 +40,7 @@ int Animator::getInteger(const std::string& name) const {
     auto* p = find(name);
     return p ? p->value : 0;
 }
-void Animator::setTrigger(const std::string& name) { world().trace().emit("anim", object().name(), {named("trigger", name)}); }
+void Animator::setTrigger(const std::string& name) { world().trace().emit("anim", object().name(), {fired("trigger", name)}); }
 
 void Animator::setSpeed(float s) {
     if (s == speed_) return;

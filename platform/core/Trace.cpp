@@ -190,6 +190,7 @@ std::string Trace::formatFields(const std::vector<TraceField>& fields) {
         if (!out.empty()) out += ' ';
         if (f.style == TraceField::Style::Named) out += word(f.name) + '=';
         out += std::visit(TextValue{}, f.value);
+        if (f.style == TraceField::Style::Fired) out += '!';
     }
     return out;
 }

@@ -27,6 +27,7 @@ struct TraceField {
         Bare,   // the value alone: "play luna_es"
         Flag,   // a bool: the name when true ("cached"), nothing when false
         OfSubject,  // the subject's own value, joined to it: "Idioma=1"
+        Fired,      // a trigger's name, marked as fired: "Caida2!"
     };
     std::string name;
     TraceValue value;
@@ -41,6 +42,9 @@ inline TraceField bare(std::string name, TraceValue value) {
     return {std::move(name), std::move(value), TraceField::Style::Bare};
 }
 inline TraceField flag(std::string name, bool on) { return {std::move(name), on, TraceField::Style::Flag}; }
+inline TraceField fired(std::string name, std::string trigger) {
+    return {std::move(name), std::move(trigger), TraceField::Style::Fired};
+}
 inline TraceField valueOfSubject(TraceValue value) {
     return {"value", std::move(value), TraceField::Style::OfSubject};
 }

@@ -119,7 +119,7 @@ TEST_F(SkiGame, SetSpeedMovesBothAtOnceAndTheNextRunStartsAtIt) {
     component<runtime::Slider>("SliderSpeed")->setValue(14);
     EXPECT_FLOAT_EQ(skier().speed, 14);
     EXPECT_FLOAT_EQ(marker().speed, 14);
-    EXPECT_TRUE(saw("setting", "Speed=14"));
+    EXPECT_TRUE(saw("setting", "Speed", "=14"));
 
     launchSki();  // the app again, over the same data
     EXPECT_FLOAT_EQ(world().settings().getFloat("Speed", 0), 14);
