@@ -264,7 +264,7 @@ void prepareWorld(Run& run, const std::string& base, const runtime::CurlTranspor
                                                   cache ? std::make_shared<runtime::VersionCache>(run.folder / "cache")
                                                         : nullptr));
     w.web().setObserver([&w](std::string_view method, std::string_view url, bool) {
-        w.trace().emit("web", method, std::string(url));
+        w.trace().emit("web", method, {runtime::bare("url", std::string(url))});
     });
     w.setRunSetting("catalogueBaseUrl", base + "PHPSellos/");
     w.setRunSetting("contentBaseUrl", base);
