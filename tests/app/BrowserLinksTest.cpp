@@ -14,7 +14,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/web/BrowserAddress.h"
 #include "tests/app/fake_opener/OpenerStarts.h"
-#include "tests/settings/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 using namespace tarvena;
 using tarvena::testing::OpenerStart;

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "tests/app/ScreenshotWorld.h"
-#include "tests/settings/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 using tarvena::testing::cameraPicture;
 using tarvena::testing::readPng;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/app/ScreenshotWorld.h"
-#include "tests/settings/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 using namespace tarvena;
 using tarvena::testing::cameraPicture;

@@ -1,6 +1,4 @@
 #pragma once
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -16,28 +14,9 @@
 #include "platform/core/World.h"
 #include "platform/web/MemoryTransport.h"
 #include "platform/web/WebClient.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace tarvena::testing {
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string name = (std::filesystem::temp_directory_path() / "tarvena-catalogue-XXXXXX").string();
-        if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-        path_ = name;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // A world with the app's classes, a web client of any transport, the run's catalogue address,
 // the trace kept as text lines and every scene change asked for recorded (nothing is built).
@@ -95,7 +74,7 @@ public:
     }
 
     // Declared before the world, which may still trace while it is torn down.
-    ScratchFolder folder;
+    ::TemporaryFolder folder;
     std::vector<std::string> trace;
     std::vector<int> scenesBuilt;
     runtime::MemoryTransport* memory = nullptr;

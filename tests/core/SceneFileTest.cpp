@@ -5,7 +5,7 @@
 
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneLoader.h"
-#include "tests/settings/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 

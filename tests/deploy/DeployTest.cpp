@@ -10,7 +10,7 @@
 #include "server/CatalogueDatabase.h"
 #include "tests/deploy/LoopbackServers.h"
 #include "tests/server/SqliteRows.h"
-#include "tests/server/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace tarvena {
 namespace {

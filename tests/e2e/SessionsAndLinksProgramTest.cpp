@@ -11,7 +11,7 @@
 
 #include "tests/app/fake_opener/OpenerStarts.h"
 #include "tests/e2e/ProgramRun.h"
-#include "tests/settings/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/e2e/ProgramRun.h"
-#include "tests/settings/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 

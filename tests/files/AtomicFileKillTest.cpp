@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/files/AtomicFile.h"
-#include "tests/settings/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace runtime {
 namespace {

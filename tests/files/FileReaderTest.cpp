@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/files/FileReader.h"
-#include "tests/settings/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace runtime {
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/image/PictureDecoder.h"
 #include "platform/image/PngFileWriter.h"
 #include "tests/image/TestPictures.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace runtime {
 namespace {
@@ -15,14 +16,6 @@ namespace fs = std::filesystem;
 
 class PngFileWriterTest : public testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        folder_ =
-            fs::temp_directory_path() / ("tarvena-png-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
 
     static std::vector<std::uint8_t> read(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -35,7 +28,8 @@ protected:
         return names;
     }
 
-    fs::path folder_;
+    ::TemporaryFolder scratch_;
+    const fs::path folder_ = scratch_.path();
 };
 
 TEST_F(PngFileWriterTest, WritesADecodablePngAndNoTemporaryFile) {

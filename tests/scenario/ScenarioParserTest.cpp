@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/ScenarioParser.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace tarvena {
 
@@ -356,14 +357,8 @@ TEST(ScenarioParserTest, OverlongLinesAndFilesAreRefused) {
 
 class ScenarioFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarvena-scenario-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
-    std::filesystem::path folder;
+    ::TemporaryFolder scratch;
+    const std::filesystem::path folder = scratch.path();
 };
 
 TEST_F(ScenarioFileTest, LoadsAFileAndNamesItInErrors) {

@@ -8,7 +8,7 @@
 #include "server/SampleCatalogue.h"
 #include "tests/server/ReplyFields.h"
 #include "tests/server/SqliteRows.h"
-#include "tests/server/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace tarvena {
 namespace {
@@ -22,7 +22,7 @@ class CatalogueDatabaseTest : public ::testing::Test {
 protected:
     std::filesystem::path file() const { return folder.path() / "catalogue.sqlite"; }
 
-    testing::TemporaryFolder folder;
+    ::TemporaryFolder folder;
 };
 
 struct SearchCase {

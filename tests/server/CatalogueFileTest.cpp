@@ -13,7 +13,7 @@
 #include "server/ReferenceServer.h"
 #include "server/SqliteCatalogueStore.h"
 #include "tests/server/SqliteRows.h"
-#include "tests/server/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace tarvena {
 namespace {
@@ -49,7 +49,7 @@ public:
     std::filesystem::path file() const { return folder.path() / "catalogue.sqlite"; }
     void makeCatalogue() { CatalogueDatabase(file().string(), kBase); }
 
-    testing::TemporaryFolder folder;
+    ::TemporaryFolder folder;
 };
 
 TEST_F(CatalogueFileTest, OpensOnlyACatalogueThisProgramMade) {

@@ -5,7 +5,7 @@
 
 #include "server/ReferenceServer.h"
 #include "tests/server/RawConnection.h"
-#include "tests/server/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace tarvena {
 namespace {
@@ -54,7 +54,7 @@ protected:
 
     httplib::Client client() const { return httplib::Client("127.0.0.1", server->port()); }
 
-    testing::TemporaryFolder folder;
+    ::TemporaryFolder folder;
     std::string bundle = std::string(1 << 20, '\0');
     std::unique_ptr<ReferenceServer> server;
 };

@@ -8,7 +8,7 @@
 #include "server/ReferenceServer.h"
 #include "tests/server/ReplyFields.h"
 #include "tests/server/SqliteRows.h"
-#include "tests/server/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace tarvena {
 namespace {
@@ -50,7 +50,7 @@ protected:
     }
 
     const std::string bundleBytes = std::string("TVB\0\x01\xff\r\n", 8) + std::string(5000, 'x');
-    testing::TemporaryFolder folder;
+    ::TemporaryFolder folder;
     ReferenceServer server{options()};
 };
 
@@ -245,7 +245,7 @@ TEST_F(ReferenceServerTest, KeepsTheCatalogueBetweenRuns) {
 }
 
 TEST(ReferenceServerLifecycleTest, StartsAndStopsRepeatedly) {
-    testing::TemporaryFolder folder;
+    ::TemporaryFolder folder;
     ReferenceServer server({.catalogue = folder.path() / "catalogue.sqlite", .content = folder.path()});
     server.stop();  // before any start: nothing to do
     int fixedPort = 0;
@@ -270,7 +270,7 @@ TEST(ReferenceServerLifecycleTest, StartsAndStopsRepeatedly) {
 }
 
 TEST(ReferenceServerLifecycleTest, ReportsABadCatalogueAndFreesThePort) {
-    testing::TemporaryFolder folder;
+    ::TemporaryFolder folder;
     const auto file = folder.path() / "broken.sqlite";
     writeFile(file, std::string(4096, '\x7f'));
     ReferenceServer server({.catalogue = file});

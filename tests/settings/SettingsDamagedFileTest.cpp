@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/settings/SettingsStore.h"
-#include "tests/settings/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/settings/SettingsStore.h"
-#include "tests/settings/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/web/WebClient.h"
 #include "tests/web/LoopbackServer.h"
 #include "tests/web/PollUntilDone.h"
-#include "tests/web/TempFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace runtime {
 namespace {
@@ -187,7 +187,7 @@ TEST(CurlTransportShutdown, DestroyingWithTransfersRunningCancelsThemCleanly) {
 
 class CachedCurlTest : public CurlTransportTest {
 protected:
-    testing::TempFolder temp;
+    ::TemporaryFolder temp;
     std::shared_ptr<VersionCache> cache = std::make_shared<VersionCache>(temp.path() / "cache");
     WebClient cached{std::make_unique<CurlTransport>(), cache};
 

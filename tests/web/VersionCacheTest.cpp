@@ -3,13 +3,12 @@
 #include <fstream>
 
 #include "platform/web/VersionCache.h"
-#include "tests/web/TempFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace runtime {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
 
 std::vector<std::uint8_t> pattern(std::size_t size) {
     std::vector<std::uint8_t> bytes(size);
@@ -27,7 +26,7 @@ std::vector<std::string> filesIn(const fs::path& folder) {
 
 class VersionCacheTest : public ::testing::Test {
 protected:
-    TempFolder temp;
+    TemporaryFolder temp;
     fs::path folder = temp.path() / "persistent" / "cache";
     VersionCache cache{folder};
     const std::string url = "http://127.0.0.1/tarvena/Assets/Android/luna";

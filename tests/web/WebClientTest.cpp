@@ -5,12 +5,11 @@
 #include "platform/web/MemoryTransport.h"
 #include "platform/web/WebClient.h"
 #include "tests/web/PollUntilDone.h"
-#include "tests/web/TempFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace runtime {
 namespace {
 
-using testing::TempFolder;
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) {
     return {text.begin(), text.end()};
@@ -25,7 +24,7 @@ protected:
         client = std::make_unique<WebClient>(std::move(transport), cache);
     }
 
-    TempFolder folder;
+    TemporaryFolder folder;
     MemoryTransport* memory = nullptr;
     std::shared_ptr<VersionCache> cache;
     std::unique_ptr<WebClient> client;

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-// A fresh folder under the system's temporary folder, removed with everything in it afterwards.
+// A fresh folder under the system's temporary folder, removed with everything in it afterwards;
+// every test that needs a scratch folder takes one of these.
 class TemporaryFolder {
 public:
     TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarvena-settings-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarvena-test-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
         path_ = pattern;
     }
