@@ -17,7 +17,7 @@
 #include "server/ReferenceServer.h"
 #include "tests/deploy/LoopbackServers.h"
 #include "tests/server/SqliteRows.h"
-#include "tests/server/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ const std::string kJpeg = "\xFF\xD8";
 
 // Everything the cases run against, started once.
 struct Setup {
-    tarvena::testing::TemporaryFolder folder;
+    tarvena::::TemporaryFolder folder;
     std::unique_ptr<tarvena::ReferenceServer> sqlite, oneWorker, postgres, postgresSecond, rows3000;
     std::unique_ptr<tarvena::testing::PostgresCluster> cluster;
     std::unique_ptr<tarvena::testing::NginxFront> nginx;
