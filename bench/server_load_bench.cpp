@@ -35,7 +35,7 @@ const std::string kJpeg = "\xFF\xD8";
 
 // Everything the cases run against, started once.
 struct Setup {
-    tarvena::::TemporaryFolder folder;
+    ::TemporaryFolder folder;
     std::unique_ptr<tarvena::ReferenceServer> sqlite, oneWorker, postgres, postgresSecond, rows3000;
     std::unique_ptr<tarvena::testing::PostgresCluster> cluster;
     std::unique_ptr<tarvena::testing::NginxFront> nginx;
