@@ -44,11 +44,19 @@ const std::vector<std::uint8_t>& stampJpeg() {
     return bytes;
 }
 
-std::size_t ours(const std::vector<std::uint8_t>& jpeg) {
+// A one-megapixel DXT1 texture: eight bytes for each block of four by four pixels.
+constexpr std::size_t kTextureBytes = std::size_t{kSide} * kSide / 2;
+
+std::vector<std::uint8_t> ours(const std::vector<std::uint8_t>& jpeg) {
     const runtime::DecodedPicture decoded = runtime::PictureDecoder::decode(jpeg);
     if (!decoded.picture) throw std::runtime_error(decoded.error);
-    const runtime::Texture texture = runtime::Dxt1::compress(*decoded.picture);
-    return texture.data.size();
+    runtime::Texture texture = runtime::Dxt1::compress(*decoded.picture);
+    return std::move(texture.data);
+}
+
+// Each side's texture checked, so that neither is optimised away or does less than the other.
+void expectTexture(benchmark::State& state, const std::vector<std::uint8_t>& texture) {
+    if (texture.size() != kTextureBytes) state.SkipWithError("a texture of the wrong size");
 }
 
 // What a caller would write by hand for this one picture: a reused handle, no limits, no checks of the
@@ -59,7 +67,7 @@ struct Direct {
     Direct(const Direct&) = delete;
     Direct& operator=(const Direct&) = delete;
 
-    std::size_t run(const std::vector<std::uint8_t>& jpeg) {
+    std::vector<std::uint8_t> run(const std::vector<std::uint8_t>& jpeg) {
         int width = 0, height = 0, subsampling = 0, colourspace = 0;
         const auto size = static_cast<unsigned long>(jpeg.size());
         if (tjDecompressHeader3(handle, jpeg.data(), size, &width, &height, &subsampling, &colourspace) !=
@@ -71,7 +79,7 @@ struct Direct {
         if (tjDecompress2(handle, jpeg.data(), size, rgba.get(), width, 0, height, TJPF_RGBA, 0) != 0) {
             throw std::runtime_error(tjGetErrorStr2(handle));
         }
-        std::vector<unsigned char> dxt(std::size_t(width / 4) * std::size_t(height / 4) * 8);
+        std::vector<std::uint8_t> dxt(std::size_t(width / 4) * std::size_t(height / 4) * 8);
         unsigned char block[64];
         unsigned char* out = dxt.data();
         const std::size_t stride = std::size_t(width) * 4;
@@ -83,7 +91,7 @@ struct Direct {
                 out += 8;
             }
         }
-        return dxt.size();
+        return dxt;
     }
 
     tjhandle handle;
@@ -91,7 +99,7 @@ struct Direct {
 
 void BM_PictureDecoderAndDxt1(benchmark::State& state) {
     const auto& jpeg = stampJpeg();
-    for (auto _ : state) benchmark::DoNotOptimize(ours(jpeg));
+    for (auto _ : state) expectTexture(state, ours(jpeg));
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 BENCHMARK(BM_PictureDecoderAndDxt1)->Unit(benchmark::kMillisecond);
@@ -99,7 +107,7 @@ BENCHMARK(BM_PictureDecoderAndDxt1)->Unit(benchmark::kMillisecond);
 void BM_TurboJpegAndStbDxtDirect(benchmark::State& state) {
     const auto& jpeg = stampJpeg();
     Direct direct;
-    for (auto _ : state) benchmark::DoNotOptimize(direct.run(jpeg));
+    for (auto _ : state) expectTexture(state, direct.run(jpeg));
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 BENCHMARK(BM_TurboJpegAndStbDxtDirect)->Unit(benchmark::kMillisecond);
@@ -110,13 +118,17 @@ void BM_PictureSpeedRatio(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const auto& jpeg = stampJpeg();
     Direct direct;
+    // Both make the same texture from the same picture, or the comparison says nothing.
+    state.counters["same_texture"] = ours(jpeg) == direct.run(jpeg) ? 1 : 0;
     Clock::duration oursTime{}, directTime{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(ours(jpeg));
+        const auto mine = ours(jpeg);
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(direct.run(jpeg));
+        const auto theirs = direct.run(jpeg);
         const auto t2 = Clock::now();
+        expectTexture(state, mine);
+        expectTexture(state, theirs);
         oursTime += t1 - t0;
         directTime += t2 - t1;
     }
