@@ -9,9 +9,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tarvena_bundle_packer SOURCE.json OUT.bundle\n");
         return 2;
     }
-    std::string error;
-    if (!runtime::packBundleFile(argv[1], argv[2], &error)) {
-        std::fprintf(stderr, "tarvena_bundle_packer: %s\n", error.c_str());
+    if (auto packed = runtime::packBundleFile(argv[1], argv[2]); !packed) {
+        std::fprintf(stderr, "tarvena_bundle_packer: %s\n", packed.error().message.c_str());
         return 1;
     }
     return 0;

@@ -88,9 +88,8 @@ int main(int argc, char** argv) {
     }
 
     if (*bundleCmd) {
-        std::string error;
-        if (!runtime::packBundleFile(bundleSource, bundleOut, &error)) {
-            std::cerr << "tarvena: " << error << "\n";
+        if (auto packed = runtime::packBundleFile(bundleSource, bundleOut); !packed) {
+            std::cerr << "tarvena: " << packed.error().message << "\n";
             return 1;
         }
         return 0;

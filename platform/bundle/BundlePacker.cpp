@@ -13,25 +13,18 @@ bool packBundle(const nlohmann::json& source, std::vector<std::uint8_t>& out, st
     return BundleCodec::encode(source, out, error);
 }
 
-bool packBundleFile(const std::filesystem::path& source, const std::filesystem::path& out,
-                    std::string* error) {
-    auto fail = [&](const std::string& what) {
-        if (error) *error = what;
-        return false;
-    };
+Result<void> packBundleFile(const std::filesystem::path& source, const std::filesystem::path& out) {
     nlohmann::json description;
     try {
         description = readJsonFile(source);
     } catch (const SceneError& e) {
-        return fail(e.what());
+        return Error{e.what()};
     }
     std::vector<std::uint8_t> bytes;
     std::string why;
-    if (!packBundle(description, bytes, &why)) return fail(source.string() + ": " + why);
+    if (!packBundle(description, bytes, &why)) return Error{"cannot pack " + source.string() + ": " + why};
     // Replaced whole or not at all: a build cut short never leaves a torn bundle to be served.
-    if (auto written = AtomicFile::write(out, AtomicFile::Bytes(bytes)); !written)
-        return fail(written.error().message);
-    return true;
+    return AtomicFile::write(out, AtomicFile::Bytes(bytes));
 }
 
 }  // namespace runtime

@@ -145,7 +145,7 @@ std::vector<WritePath> writePaths() {
                                            {"main", "Contenido"},
                                            {"templates", {{{"id", "c"}, {"name", "Contenido"}, {"tag", versionText(v)}}}}};
             std::ofstream(dir / "luna.json") << source.dump();
-            return runtime::packBundleFile(dir / "luna.json", dir / "luna.bundle", nullptr);
+            return static_cast<bool>(runtime::packBundleFile(dir / "luna.json", dir / "luna.bundle"));
         },
         [](const std::string& bytes) {
             for (int v = 0; v <= kMostVersions; ++v) {
