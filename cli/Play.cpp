@@ -1,7 +1,9 @@
 #include "cli/Play.h"
 
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fmt/format.h>
 #include <fstream>
 #include <iostream>
@@ -93,11 +95,19 @@ int play(const PlayOptions& options) {
     app.server = options.server;
     app.showDataAs = "/data";
 
+    // Found unwritable now rather than after the whole run.
+    if (options.timeline) {
+        if (auto writable = checkTimelineWritable(*options.timeline); !writable) {
+            std::cerr << "tarvena: " << writable.error().message << "\n";
+            return 1;
+        }
+    }
     std::vector<runtime::TraceEvent> timeline;
+    int outputError = 0;  // errno of the first failed write of the trace
     app.traceSink = [&](const runtime::TraceEvent& e) {
         std::string line = options.json ? runtime::Trace::formatJson(e) : runtime::Trace::formatText(e);
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
+        line += '\n';
+        if (!outputError && std::fwrite(line.data(), 1, line.size(), stdout) != line.size()) outputError = errno ? errno : EIO;
         if (options.timeline) timeline.push_back(e);
     };
 
@@ -135,13 +145,18 @@ int play(const PlayOptions& options) {
 
     const std::int64_t until = world.time().ticksFor(options.until.value_or(scenario.until.value_or(60.0)));
     FramePacer pacer(world, options.realtime);
-    while (world.time().ticks() < until) {
+    while (world.time().ticks() < until && !outputError) {
         const double step = driver.takeStep();
         world.frameTicks(pacer.next(step > 0 ? world.time().ticksFor(step) : runtime::Time::kTicksPerFrame));
     }
-    std::fflush(stdout);
+    if (!outputError && std::fflush(stdout) != 0) outputError = errno ? errno : EIO;
+    if (outputError) {
+        std::cerr << "tarvena: cannot write the trace to standard output: " << std::strerror(outputError) << "\n";
+        return 1;
+    }
     if (options.timeline) {
-        if (auto written = writeTimeline(*options.timeline, timeline); !written) {
+        const std::string title = "Tarvena run: " + scenarioFile.filename().string();
+        if (auto written = writeTimeline(*options.timeline, timeline, title); !written) {
             std::cerr << "tarvena: " << written.error().message << "\n";
             return 1;
         }

@@ -9,6 +9,9 @@
 
 namespace tarvena {
 
+// The longest run a scenario or the command line may ask for: a simulated day.
+inline constexpr double kLongestRun = 86400;
+
 // A stored setting given before launch; the value's type is the one written in the file.
 struct SettingValue {
     std::variant<int, float, std::string> value;

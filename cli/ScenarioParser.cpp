@@ -155,7 +155,8 @@ public:
     double time(std::string_view what) {
         const Token& token = next(what);
         double value = 0;
-        if (token.quoted || !parseWhole(token.text, value) || !std::isfinite(value) || value < 0) {
+        if (token.quoted || !parseWhole(token.text, value) || !std::isfinite(value) || value < 0 ||
+            value > kLongestRun) {
             expected(what, shown(token));
         }
         return value;
@@ -204,7 +205,7 @@ SettingValue settingValue(LineReader& reader) {
 ScenarioCommand timedCommand(LineReader& reader) {
     using Kind = ScenarioCommand::Kind;
     ScenarioCommand command;
-    command.time = reader.time("a time in seconds (a number, 0 or more) after 'at'");
+    command.time = reader.time("a time in seconds from 0 to 86400 after 'at'");
     constexpr std::string_view kCommands =
         "a command after the time (target, tap, click, type, scroll, slider, gyro, permission, pause, "
         "resume, step, inspect, move)";
@@ -314,7 +315,7 @@ public:
             scenario_.scene = reader.name("a scene name");
             scenario_.sceneLine = number;
         } else {
-            scenario_.until = reader.time("a time in seconds (a number, 0 or more) after 'until'");
+            scenario_.until = reader.time("a time in seconds from 0 to 86400 after 'until'");
         }
         reader.end();
     }

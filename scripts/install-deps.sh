@@ -1,21 +1,42 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests, the benchmarks and the fuzzers need.
-# Idempotent: packages that are already there are left alone, and apt is asked nothing then.
+# Installs the Debian packages this project needs. Idempotent: packages that are already there are
+# left alone, and apt is asked nothing then.
+#
+#   install-deps.sh play   what building and playing the app needs (scripts/play-tour.sh)
+#   install-deps.sh test   that, and what the tests need (scripts/test.sh): GoogleTest, PostgreSQL and
+#                          nginx for the server tests, headless Chromium for the timeline page's test
+#   install-deps.sh [all]  that, and the benchmark and fuzzing tools (CI)
 set -euo pipefail
 
-packages=(
+mode="${1:-all}"
+
+play=(
   build-essential cmake ninja-build pkg-config git
   libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev
   libspng-dev libturbojpeg0-dev libstb-dev libglm-dev libbullet-dev
   libcli11-dev libfmt-dev libpugixml-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-features2d-dev libopencv-calib3d-dev
   libopencv-video-dev libopencv-videoio-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang-14 libclang-rt-14-dev
   libpq-dev
+)
+test=(
+  libgtest-dev libgmock-dev
   # The catalogue and content past one machine: tests start a throw-away cluster and nginx on loopback.
   postgresql nginx
+  # The timeline page is checked in a real browser.
+  chromium
 )
+tools=(
+  libbenchmark-dev
+  clang-14 libclang-rt-14-dev
+)
+
+case "$mode" in
+  play) packages=("${play[@]}") ;;
+  test) packages=("${play[@]}" "${test[@]}") ;;
+  all) packages=("${play[@]}" "${test[@]}" "${tools[@]}") ;;
+  *) echo "install-deps.sh: unknown mode '$mode' (play, test or all)" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

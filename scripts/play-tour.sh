@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release preset and plays the bundled tour.
+# Installs what building and playing needs, builds the program alone (the `play` preset: no tests,
+# no benchmarks) and plays the bundled tour, or whatever `tarvena play` arguments it is given.
 # Build output goes to standard error, so standard output is the trace alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 {
-  bash scripts/install-deps.sh
-  cmake --preset release
-  cmake --build --preset release --target tarvena
+  bash scripts/install-deps.sh play
+  cmake --preset play
+  cmake --build --preset play --target tarvena
 } >&2
-exec build/release/cli/tarvena play "$@"
+exec build/play/cli/tarvena play "$@"

@@ -3,7 +3,12 @@
 #include <cstdlib>
 #include <iostream>
 
+#include <limits>
+
+#include "cli/BundleCommand.h"
+#include "cli/CommandLine.h"
 #include "cli/Play.h"
+#include "cli/Scenario.h"
 #include "cli/ServeCommands.h"
 #include "cli/VisionCommands.h"
 #include "platform/bundle/BundlePacker.h"
@@ -22,24 +27,38 @@ std::filesystem::path defaultDataFolder() {
 int main(int argc, char** argv) {
     CLI::App app{"Tarvena: plays the AR stamps app headless from a scenario and prints what a user would see and hear"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", "tarvena " TARVENA_VERSION);
+    app.footer(
+        "Environment:\n"
+        "  TARVENA_HOME     where the scenes, assets and scenarios are read from (default: the source tree\n"
+        "                   the program was built from)\n"
+        "  TARVENA_CONTENT  the packed bundles the in-process server serves (default: the build's content/)\n"
+        "  XDG_DATA_HOME    the default data folder is $XDG_DATA_HOME/tarvena, else ~/.local/share/tarvena");
 
     tarvena::PlayOptions play;
     std::string scenario, data, server, timeline;
     auto* playCmd = app.add_subcommand("play", "Play a scenario (the bundled tour by default)");
     playCmd->add_option("scenario", scenario, "Scenario file (.scn)");
-    playCmd->add_option("--data", data, "Data folder (settings, caches, downloads)");
-    playCmd->add_option("--fps", play.fps, "Frames per second of the simulated clock")->check(CLI::Range(1, 1000));
-    playCmd->add_option("--seed", play.seed, "Random seed");
-    playCmd->add_option("--until", play.until, "Stop at this time (seconds)")->check(CLI::NonNegativeNumber);
+    playCmd->add_option("--data", data,
+                        "Data folder: settings, the download cache, the dataset copy (default: " +
+                            defaultDataFolder().string() + ")");
+    playCmd->add_option("--fps", play.fps, "Frames per second of the simulated clock (default: the scenario's, else 60)")
+        ->check(tarvena::wholeNumberFrom(1, 1000));
+    playCmd->add_option("--seed", play.seed, "Random seed (default: the scenario's, else 1)")
+        ->check(tarvena::wholeNumberFrom(0, std::numeric_limits<std::uint64_t>::max()));
+    playCmd->add_option("--until", play.until, "Stop at this time in seconds, at most a day (default: the scenario's, else 60)")
+        ->check(tarvena::numberFrom(0, tarvena::kLongestRun));
     playCmd->add_flag("--realtime", play.realtime, "Run on the wall clock");
     playCmd->add_flag("--offline", play.offline, "The build that carries all content in the app");
-    playCmd->add_option("--server", server, "Catalogue and content server URL, ending in /");
+    playCmd->add_option("--server", server,
+                        "Catalogue and content server URL, http or https (default: a server started in-process)")
+        ->check(tarvena::webAddress());
     playCmd->add_flag("--open-links", play.openLinks, "Really open links in the browser");
     playCmd->add_option("--link-opener", play.linkOpener,
                         "Program that opens a link with --open-links, given the address as its one argument")
         ->capture_default_str();
     playCmd->add_flag("--json", play.json, "Print the trace as JSON lines");
-    playCmd->add_option("--timeline", timeline, "Also write the trace as an HTML page");
+    playCmd->add_option("--timeline", timeline, "Also write the run as an HTML page with its timeline");
     std::string camera;
     playCmd->add_option("--camera", camera,
                         "Camera pictures for the tracker to see: a folder of numbered JPEG/PNG pictures or a video file");
@@ -76,7 +95,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(10.0, 170.0))
         ->capture_default_str();
 
-    CLI11_PARSE(app, argc, argv);
+    if (auto status = tarvena::parseCommandLine(app, argc, argv)) return *status;
     // A file-size limit fails the write that reaches it (EFBIG, reported like any failed write)
     // instead of killing the program.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -88,7 +107,7 @@ int main(int argc, char** argv) {
     }
 
     if (*bundleCmd) {
-        if (auto packed = runtime::packBundleFile(bundleSource, bundleOut); !packed) {
+        if (auto packed = tarvena::packAppBundle(bundleSource, bundleOut); !packed) {
             std::cerr << "tarvena: " << packed.error().message << "\n";
             return 1;
         }

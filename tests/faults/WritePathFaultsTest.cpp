@@ -167,8 +167,7 @@ std::vector<WritePath> writePaths() {
         },
         [](const std::string& page) {
             for (int v = 0; v <= kMostVersions; ++v)
-                if (page.find(versionText(v) + "</td>") != std::string::npos &&
-                    page.ends_with("</table>\n"))
+                if (page.find(versionText(v) + "</title>") != std::string::npos && page.ends_with("</html>\n"))
                     return v;
             return -2;
         },

@@ -1,0 +1,105 @@
+#include "cli/CommandLine.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+#include <iostream>
+
+#include "cli/ScenarioParser.h"
+#include "platform/web/BrowserAddress.h"
+
+namespace tarvena {
+
+namespace {
+
+std::string shown(const std::string& text) { return shownInError(text); }
+
+std::string commandNames(const CLI::App& app) {
+    std::string names;
+    for (const auto* command : app.get_subcommands({})) names += (names.empty() ? "" : ", ") + command->get_name();
+    return names;
+}
+
+// What the parsing library said, in the words of this program.
+std::string plain(const CLI::App& app, const CLI::ParseError& error) {
+    const std::string what = error.what();
+    if (app.get_subcommands().empty()) {
+        const auto extras = app.remaining();
+        if (!extras.empty() && !extras.front().starts_with("-"))
+            return fmt::format("unknown command {}; the commands are {}", shown(extras.front()), commandNames(app));
+    }
+    if (dynamic_cast<const CLI::RequiredError*>(&error) && app.get_subcommands().empty())
+        return fmt::format("a command is needed: {}", commandNames(app));
+    std::string message = what;
+    // The library writes "The following arguments were not expected: x"; keep its facts, not its tone.
+    if (!message.empty()) message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
+    return message;
+}
+
+template <class T>
+bool parseWhole(const std::string& text, T& value) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::optional<int> parseCommandLine(CLI::App& app, int argc, char** argv) {
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "tarvena: " << plain(app, e) << "\n"
+                  << "Run 'tarvena --help' to see the commands, or 'tarvena COMMAND --help' for one of them.\n";
+        return 2;
+    }
+    return std::nullopt;
+}
+
+CLI::Validator numberFrom(double lowest, double highest) {
+    return CLI::Validator(
+        [lowest, highest](std::string& text) -> std::string {
+            double value = 0;
+            if (!parseWhole(text, value)) return fmt::format("not a number: {}", shown(text));
+            if (!std::isfinite(value) || value < lowest || value > highest)
+                return fmt::format("{} is not a number from {:g} to {:g}", shown(text), lowest, highest);
+            return {};
+        },
+        fmt::format("NUMBER in [{:g}, {:g}]", lowest, highest));
+}
+
+CLI::Validator wholeNumberFrom(long long lowest, unsigned long long highest) {
+    return CLI::Validator(
+        [lowest, highest](std::string& text) -> std::string {
+            if (text.starts_with("-")) {
+                long long value = 0;
+                if (!parseWhole(text, value)) return fmt::format("not a whole number: {}", shown(text));
+                if (value < lowest) return fmt::format("{} is not a whole number from {} to {}", shown(text), lowest, highest);
+                return {};
+            }
+            unsigned long long value = 0;
+            if (!parseWhole(text, value)) return fmt::format("not a whole number: {}", shown(text));
+            if (value > highest || (lowest > 0 && value < static_cast<unsigned long long>(lowest)))
+                return fmt::format("{} is not a whole number from {} to {}", shown(text), lowest, highest);
+            return {};
+        },
+        fmt::format("INTEGER in [{}, {}]", lowest, highest));
+}
+
+CLI::Validator webAddress() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (auto refusal = runtime::refuseBrowserAddress(text))
+                return fmt::format("not an http or https address: {} ({})", shown(runtime::printableAddress(text)), *refusal);
+            return {};
+        },
+        "URL");
+}
+
+}  // namespace tarvena

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Run {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Run tarvena(const std::string& args, const std::string& stdoutTo = {}) {
+    std::random_device rd;
+    auto errFile = std::filesystem::temp_directory_path() / ("tarvena-cli-err-" + std::to_string(rd()));
+    std::string cmd = std::string(TARVENA_PROGRAM) + " " + args + " 2>" + errFile.string();
+    if (!stdoutTo.empty()) cmd += " >" + stdoutTo;
+    Run r{};
+    FILE* p = popen(cmd.c_str(), "r");
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream e(errFile);
+    r.err.assign(std::istreambuf_iterator<char>(e), {});
+    std::filesystem::remove(errFile);
+    return r;
+}
+
+struct Misuse {
+    std::string args;
+    int status;
+    std::string says;  // a part of the first line, which starts "tarvena: "
+};
+
+void PrintTo(const Misuse& m, std::ostream* out) { *out << m.args; }
+
+class CommandLineMisuse : public ::testing::TestWithParam<Misuse> {};
+
+TEST_P(CommandLineMisuse, IsOnePlainLineAndTheRightExitStatus) {
+    auto data = std::filesystem::temp_directory_path() / ("tarvena-cli-" + std::to_string(std::random_device{}()));
+    auto r = tarvena(GetParam().args + (GetParam().args.starts_with("play") ? " --data " + data.string() : ""));
+    EXPECT_EQ(r.status, GetParam().status) << r.err;
+    EXPECT_EQ(r.err.rfind("tarvena: ", 0), 0u) << r.err;
+    const std::string first = r.err.substr(0, r.err.find('\n'));
+    EXPECT_NE(first.find(GetParam().says), std::string::npos) << first;
+    EXPECT_LT(first.size(), 300u) << "a message a person can read";
+    EXPECT_TRUE(r.out.empty()) << "nothing ran: " << r.out.substr(0, 200);
+    EXPECT_FALSE(std::filesystem::exists(data)) << "nothing ran";
+    std::filesystem::remove_all(data);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, CommandLineMisuse,
+    ::testing::Values(Misuse{"frob", 2, "unknown command 'frob'"}, Misuse{"", 2, "a command is needed: play"},
+                      Misuse{"play --fps abc", 2, "not a whole number: 'abc'"},
+                      Misuse{"play --fps 0", 2, "'0' is not a whole number from 1 to 1000"},
+                      Misuse{"play --seed -3", 2, "'-3' is not a whole number from 0"},
+                      Misuse{"play --until -1", 2, "'-1' is not a number from 0 to 86400"},
+                      Misuse{"play --until nan", 2, "'nan' is not a number from 0 to 86400"},
+                      Misuse{"play --until 1e300", 2, "'1e300' is not a number from 0 to 86400"},
+                      Misuse{"play --server ftp://example.test/", 2, "not an http or https address"},
+                      Misuse{"play --frob", 2, "--frob"},
+                      Misuse{"play --timeline /nonexistent-folder/run.html", 1,
+                             "cannot write /nonexistent-folder/run.html: No such file or directory"}));
+
+TEST(CommandLine, VersionAndHelpAnswerAndExitZero) {
+    auto version = tarvena("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("tarvena ", 0), 0u) << version.out;
+    auto help = tarvena("play --help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* part : {"default: ", "60", "TARVENA_HOME", "TARVENA_CONTENT", "--timeline"})
+        EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
+}
+
+TEST(CommandLine, ATraceThatCannotBeWrittenFailsTheRunWithTheReason) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    auto data = std::filesystem::temp_directory_path() / ("tarvena-full-" + std::to_string(std::random_device{}()));
+    auto r = tarvena("play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/contact.scn --data " + data.string(),
+                     "/dev/full");
+    std::filesystem::remove_all(data);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tarvena: cannot write the trace to standard output: No space left on device\n");
+}
+
+TEST(CommandLine, ABundleOfAClassTheAppDoesNotKnowIsRefused) {
+    auto dir = std::filesystem::temp_directory_path() / ("tarvena-bundle-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "odd.json") << R"({"name": "raro", "main": "Raro", "templates": [{"id": "raro", "name": "Raro",
+        "components": [{"type": "NoSuchBehaviour"}]}], "resources": {}})";
+    auto r = tarvena("bundle " + (dir / "odd.json").string() + " " + (dir / "odd.bundle").string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("tarvena: ", 0), 0u);
+    EXPECT_NE(r.err.find("NoSuchBehaviour"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "odd.bundle"));
+    for (const char* name : {"luna", "catedral", "calendario", "magdalena"}) {
+        auto good = tarvena("bundle " + std::string(TARVENA_SOURCE_DIR) + "/content/" + name + ".json " +
+                            (dir / name).string() + ".bundle");
+        EXPECT_EQ(good.status, 0) << name << ": " << good.err;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
