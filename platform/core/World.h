@@ -142,24 +142,10 @@ public:
     void setInputHook(std::function<void(World&)> hook) { input_ = std::move(hook); }
     const std::function<void(World&)>& inputHook() const { return input_; }
 
-    // Used by components and the loader.
-    void componentAdded(Component& c);
-    // While building a scene or a clone, Awake waits until every field is in place.
-    void beginBuild() { ++building_; }
-    void endBuild(SceneObject& root);
-    void endBuild(const std::vector<SceneObject*>& roots);
-    // A build that failed: its objects go without Awake, OnDestroy or a trace line.
-    void abandonBuild(const std::vector<SceneObject*>& roots);
-    void awakeSubtree(SceneObject& root);
-    void deactivated(SceneObject& object);
     // Cameras render every frame; behaviours on their objects get OnPostRender.
     void addCamera(Camera& camera);
     // The first camera of the scene that is on, which the tracker sees through; null when none is.
     Camera* activeCamera() const;
-    // An object became a root or stopped being one.
-    void rootChanged(SceneObject& object);
-    // Something that decides which behaviours run has changed.
-    void touch() { ++structureVersion_; }
     std::size_t objectCount() const { return objects_.size(); }
     std::size_t behaviourCount() const { return behaviours_.size(); }
 
@@ -220,7 +206,24 @@ private:
     int sceneIndex_ = -1;
     int building_ = 0;
 
+    // What the runtime's own objects, components and loader tell the world; behaviours never see it.
+    friend class Component;
+    friend class SceneLoader;
     friend class SceneObject;
+    friend class Transform;
+    void componentAdded(Component& c);
+    // While building a scene or a clone, Awake waits until every field is in place.
+    void beginBuild() { ++building_; }
+    void endBuild(SceneObject& root);
+    void endBuild(const std::vector<SceneObject*>& roots);
+    // A build that failed: its objects go without Awake, OnDestroy or a trace line.
+    void abandonBuild(const std::vector<SceneObject*>& roots);
+    void awakeSubtree(SceneObject& root);
+    void deactivated(SceneObject& object);
+    // An object became a root or stopped being one.
+    void rootChanged(SceneObject& object);
+    // Something that decides which behaviours run has changed.
+    void touch() { ++structureVersion_; }
     SceneObject* findNamed(std::string_view name, bool activeOnly) const;
     void attachRoot(SceneObject* o);
     void detachRoot(SceneObject* o);
