@@ -4,6 +4,8 @@
 
 namespace tarvena {
 
-void BotonYoutube::OnTap() { openLink(world(), kEnlaceApp); }
+void BotonYoutube::OnTap() {
+    openLink(world(), kEnlaceApp);
+}
 
 }  // namespace tarvena

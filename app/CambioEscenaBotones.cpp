@@ -5,7 +5,9 @@
 
 namespace tarvena {
 
-void CambioEscenaBotones::IrAEscena(int escena) { world().loadScene(escena); }
+void CambioEscenaBotones::IrAEscena(int escena) {
+    world().loadScene(escena);
+}
 
 void CambioEscenaBotones::TutorialInicio() {
     storeInt(world(), "Inicio", 0);

@@ -30,7 +30,9 @@ void ControlIdiomas::CambiaAIngles() {
     show(botonEspGris, botonIngColor);
 }
 
-void ControlIdiomas::SuenaAudioCatedral() { activador = true; }
+void ControlIdiomas::SuenaAudioCatedral() {
+    activador = true;
+}
 
 void ControlIdiomas::StopAudio() {
     if (!activador) return;

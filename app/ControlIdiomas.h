@@ -47,7 +47,8 @@ public:
     }
 
 private:
-    void show(const std::shared_ptr<const runtime::Sprite>& esp, const std::shared_ptr<const runtime::Sprite>& ing);
+    void show(const std::shared_ptr<const runtime::Sprite>& esp,
+              const std::shared_ptr<const runtime::Sprite>& ing);
 };
 
 }  // namespace tarvena

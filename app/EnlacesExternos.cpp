@@ -4,8 +4,12 @@
 
 namespace tarvena {
 
-void EnlacesExternos::Filatelia() { openLink(world(), kEnlaceFilatelia); }
+void EnlacesExternos::Filatelia() {
+    openLink(world(), kEnlaceFilatelia);
+}
 
-void EnlacesExternos::Tarvena() { openLink(world(), kEnlaceTarvena); }
+void EnlacesExternos::Tarvena() {
+    openLink(world(), kEnlaceTarvena);
+}
 
 }  // namespace tarvena

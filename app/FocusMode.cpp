@@ -18,7 +18,9 @@ void FocusMode::Start() {
     });
 }
 
-void FocusMode::OnTrackerStarted() { world().tracker().camera().setFocusMode(kContinuousAutoFocus); }
+void FocusMode::OnTrackerStarted() {
+    world().tracker().camera().setFocusMode(kContinuousAutoFocus);
+}
 
 void FocusMode::OnPaused(bool paused) {
     if (!paused) world().tracker().camera().setFocusMode(kContinuousAutoFocus);

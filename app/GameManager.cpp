@@ -17,6 +17,8 @@ void GameManager::PanelMenu() {
     if (auto* b = botonGrandePanel.get()) b->setActive(_panelMenu);
 }
 
-void GameManager::IrAEscena(int scene) { world().loadScene(scene); }
+void GameManager::IrAEscena(int scene) {
+    world().loadScene(scene);
+}
 
 }  // namespace tarvena

@@ -34,6 +34,8 @@ public:
 
 // The manager of the world's current scene, or null: it keeps naming a destroyed manager (and
 // resolves to null) between a scene change and the next manager's start.
-inline GameManager* liveGameManager(runtime::World& world) { return world.instance<GameManager>(); }
+inline GameManager* liveGameManager(runtime::World& world) {
+    return world.instance<GameManager>();
+}
 
 }  // namespace tarvena

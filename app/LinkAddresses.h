@@ -21,11 +21,12 @@ inline constexpr LinkAddress kEnlaceApp{"EnlaceApp", "https://www.tarvena.exampl
 // The cartoonist's video page.
 inline constexpr LinkAddress kEnlaceMirtel{"EnlaceMirtel", "https://video.example/watch?v=tarvena-mirtel"};
 // The app's pages in the two stores, and the iPhone store's front page.
-inline constexpr LinkAddress kEnlaceStoreAndroid{"EnlaceStoreAndroid",
-                                                 "https://play.store.example/apps/details?id=example.tarvena.sellos"};
-inline constexpr LinkAddress kEnlaceStoreIphone{"EnlaceStoreIphone",
-                                                "https://apps.store.example/es/app/tarvena-sellos/id1000000001"};
-inline constexpr LinkAddress kEnlaceStoreIphoneGeneral{"EnlaceStoreIphoneGeneral", "https://apps.store.example/es/"};
+inline constexpr LinkAddress kEnlaceStoreAndroid{
+    "EnlaceStoreAndroid", "https://play.store.example/apps/details?id=example.tarvena.sellos"};
+inline constexpr LinkAddress kEnlaceStoreIphone{
+    "EnlaceStoreIphone", "https://apps.store.example/es/app/tarvena-sellos/id1000000001"};
+inline constexpr LinkAddress kEnlaceStoreIphoneGeneral{"EnlaceStoreIphoneGeneral",
+                                                       "https://apps.store.example/es/"};
 
 std::string linkAddress(runtime::World& world, const LinkAddress& link);
 // Opens the link's address in the system browser; false when it was refused or could not be opened.

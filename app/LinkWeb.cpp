@@ -4,6 +4,8 @@
 
 namespace tarvena {
 
-void LinkWeb::OnTap() { world().device().openUrl(link); }
+void LinkWeb::OnTap() {
+    world().device().openUrl(link);
+}
 
 }  // namespace tarvena

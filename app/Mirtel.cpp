@@ -4,6 +4,8 @@
 
 namespace tarvena {
 
-void Mirtel::OnTap() { openLink(world(), kEnlaceMirtel); }
+void Mirtel::OnTap() {
+    openLink(world(), kEnlaceMirtel);
+}
 
 }  // namespace tarvena

@@ -14,7 +14,9 @@ constexpr const char* kDatasetFolder = "ImageTargets";
 constexpr std::array<const char*, 2> kDatasetFiles{"La_Cama_Sol.dat", "La_Cama_Sol.xml"};
 }  // namespace
 
-void ObbExtractor::Start() { startTask(ExtractObbDatasets()); }
+void ObbExtractor::Start() {
+    startTask(ExtractObbDatasets());
+}
 
 runtime::Task ObbExtractor::ExtractObbDatasets() {
     for (std::size_t i = 0; i < kDatasetFiles.size(); ++i) {
@@ -38,7 +40,8 @@ void ObbExtractor::Save(const runtime::WebRequest& w, const std::string& outputP
     if (!w.error().empty()) {
         std::error_code ec;
         if (std::filesystem::exists(outputPath, ec))
-            world().log().error("Could not read " + w.url() + " (" + w.error() + "); kept the copy at: " + outputPath);
+            world().log().error("Could not read " + w.url() + " (" + w.error() +
+                                "); kept the copy at: " + outputPath);
         else
             world().log().error("Failure!! - File does not exist at: " + outputPath);
         return;
@@ -52,7 +55,8 @@ void ObbExtractor::Save(const runtime::WebRequest& w, const std::string& outputP
     if (written && std::filesystem::exists(outputPath, ec))
         world().log().info("File successfully saved at: " + outputPath);
     else
-        world().log().error("Failure!! - File does not exist at: " + outputPath + (error.empty() ? "" : " (" + error + ")"));
+        world().log().error("Failure!! - File does not exist at: " + outputPath +
+                            (error.empty() ? "" : " (" + error + ")"));
 }
 
 }  // namespace tarvena

@@ -9,7 +9,8 @@ constexpr const char* kCameraPermission = "android.permission.CAMERA";
 }
 
 void PasaraMainScene::Start() {
-    if (!world().device().hasPermission(kCameraPermission)) world().device().requestPermission(kCameraPermission);
+    if (!world().device().hasPermission(kCameraPermission))
+        world().device().requestPermission(kCameraPermission);
 }
 
 void PasaraMainScene::Update() {

@@ -24,6 +24,8 @@ void PopUp::EnviarStore() {
     show(false);
 }
 
-void PopUp::Saltar() { show(false); }
+void PopUp::Saltar() {
+    show(false);
+}
 
 }  // namespace tarvena

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "platform/core/World.h"
-#include "platform/image/PngFileWriter.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/image/PngFileWriter.h"
 
 namespace tarvena {
 
@@ -24,7 +24,8 @@ void ScreenShotHandler::Awake() {
 
 void ScreenShotHandler::Foto() {
     auto screen = world().device().screen();
-    if (auto* handler = world().instance<ScreenShotHandler>()) handler->TakeScreenshot(screen.width, screen.height);
+    if (auto* handler = world().instance<ScreenShotHandler>())
+        handler->TakeScreenshot(screen.width, screen.height);
 }
 
 void ScreenShotHandler::TakeScreenshot(int width, int height) {
@@ -63,7 +64,8 @@ void ScreenShotHandler::save(const runtime::RenderTarget& target) {
     runtime::Picture image;
     image.width = target.width;
     image.height = target.height;
-    image.rgba.assign(static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height) * 4, 0);
+    image.rgba.assign(static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height) * 4,
+                      0);
     if (!world().renderTargets().readPixels(0, 0, target.width, target.height, image, 0, 0)) {
         world().log().error("Screenshot: the camera's picture cannot be read");
         return;

@@ -4,11 +4,15 @@
 
 namespace tarvena {
 
-std::optional<LinkAddress> storePage(runtime::World& world, const LinkAddress& android, const LinkAddress& iphone) {
+std::optional<LinkAddress> storePage(runtime::World& world, const LinkAddress& android,
+                                     const LinkAddress& iphone) {
     switch (world.device().platform) {
-        case runtime::Device::Platform::Android: return android;
-        case runtime::Device::Platform::IPhone: return iphone;
-        case runtime::Device::Platform::Other: break;
+        case runtime::Device::Platform::Android:
+            return android;
+        case runtime::Device::Platform::IPhone:
+            return iphone;
+        case runtime::Device::Platform::Other:
+            break;
     }
     return std::nullopt;
 }

@@ -9,16 +9,25 @@ namespace tarvena {
 
 namespace {
 constexpr StoredSetting kStoredSettings[] = {
-    {"Idioma", SettingType::Int},   {"Inicio", SettingType::Int}, {"Sesiones", SettingType::Int},
-    {"Valorado", SettingType::Int}, {"Speed", SettingType::Float},
+    {"Idioma", SettingType::Int},
+    {"Inicio", SettingType::Int},
+    {"Sesiones", SettingType::Int},
+    {"Valorado", SettingType::Int},
+    {"Speed", SettingType::Float},
     // The web addresses the app opens (app/LinkAddresses.h).
-    {"EnlaceFilatelia", SettingType::Text}, {"EnlaceTarvena", SettingType::Text}, {"EnlaceApp", SettingType::Text},
-    {"EnlaceMirtel", SettingType::Text}, {"EnlaceStoreAndroid", SettingType::Text},
-    {"EnlaceStoreIphone", SettingType::Text}, {"EnlaceStoreIphoneGeneral", SettingType::Text},
+    {"EnlaceFilatelia", SettingType::Text},
+    {"EnlaceTarvena", SettingType::Text},
+    {"EnlaceApp", SettingType::Text},
+    {"EnlaceMirtel", SettingType::Text},
+    {"EnlaceStoreAndroid", SettingType::Text},
+    {"EnlaceStoreIphone", SettingType::Text},
+    {"EnlaceStoreIphoneGeneral", SettingType::Text},
 };
 }  // namespace
 
-std::span<const StoredSetting> storedSettings() { return kStoredSettings; }
+std::span<const StoredSetting> storedSettings() {
+    return kStoredSettings;
+}
 
 std::optional<SettingType> storedSettingType(std::string_view key) {
     for (const auto& s : kStoredSettings)
@@ -28,9 +37,12 @@ std::optional<SettingType> storedSettingType(std::string_view key) {
 
 std::string_view settingTypeName(SettingType type) {
     switch (type) {
-        case SettingType::Int: return "an integer";
-        case SettingType::Float: return "a number";
-        case SettingType::Text: return "a \"text\"";
+        case SettingType::Int:
+            return "an integer";
+        case SettingType::Float:
+            return "a number";
+        case SettingType::Text:
+            return "a \"text\"";
     }
     return "";
 }
@@ -48,7 +60,8 @@ std::string readString(runtime::World& world, const std::string& key, const std:
 }
 
 void storeInt(runtime::World& world, const std::string& key, int value) {
-    if (world.settings().setInt(key, value)) world.trace().emit("setting", key, {runtime::valueOfSubject(std::int64_t{value})});
+    if (world.settings().setInt(key, value))
+        world.trace().emit("setting", key, {runtime::valueOfSubject(std::int64_t{value})});
 }
 
 void storeFloat(runtime::World& world, const std::string& key, float value) {

@@ -4,6 +4,8 @@
 
 namespace tarvena {
 
-void TutorialTarvena::SalirTutorial() { world().destroy(&object()); }
+void TutorialTarvena::SalirTutorial() {
+    world().destroy(&object());
+}
 
 }  // namespace tarvena

@@ -12,6 +12,8 @@ void Valoracion::EnviarStore() {
     if (openLink(world(), *page)) storeInt(world(), "Valorado", 1);
 }
 
-void Valoracion::Saltar() { world().loadScene(1); }
+void Valoracion::Saltar() {
+    world().loadScene(1);
+}
 
 }  // namespace tarvena

@@ -9,6 +9,8 @@ void BurbujaExterna::OnTriggerEnter(runtime::Collider& other) {
     enableFilterImage();
 }
 
-void BurbujaExterna::OnTriggerExit(runtime::Collider&) { showFilter(false); }
+void BurbujaExterna::OnTriggerExit(runtime::Collider&) {
+    showFilter(false);
+}
 
 }  // namespace tarvena

@@ -2,9 +2,13 @@
 
 namespace tarvena {
 
-void BurbujaInterna::Start() { showFilter(false); }
+void BurbujaInterna::Start() {
+    showFilter(false);
+}
 
-void BurbujaInterna::OnTriggerEnter(runtime::Collider&) { showFilter(false); }
+void BurbujaInterna::OnTriggerEnter(runtime::Collider&) {
+    showFilter(false);
+}
 
 void BurbujaInterna::OnTriggerExit(runtime::Collider&) {
     showFilter(true);

@@ -42,8 +42,12 @@ bool ContentTargetHandler::showUnderTarget(bool show) {
     return true;
 }
 
-void ContentTargetHandler::OnTrackingFound() { showUnderTarget(true); }
+void ContentTargetHandler::OnTrackingFound() {
+    showUnderTarget(true);
+}
 
-void ContentTargetHandler::OnTrackingLost() { showUnderTarget(false); }
+void ContentTargetHandler::OnTrackingLost() {
+    showUnderTarget(false);
+}
 
 }  // namespace tarvena

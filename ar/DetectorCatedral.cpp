@@ -5,7 +5,8 @@
 
 namespace tarvena {
 
-void DetectorCatedral::OnTrackableStateChanged(runtime::TargetStatus previous, runtime::TargetStatus current) {
+void DetectorCatedral::OnTrackableStateChanged(runtime::TargetStatus previous,
+                                               runtime::TargetStatus current) {
     GameManager* gm = liveGameManager(world());
     if (findsTarget(current)) {
         if (gm) gm->accion = true;

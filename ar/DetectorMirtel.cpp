@@ -80,7 +80,9 @@ void DetectorMirtel::Update() {
     }
 }
 
-void DetectorMirtel::ReproduceVideo() { stopNarration(); }
+void DetectorMirtel::ReproduceVideo() {
+    stopNarration();
+}
 
 void DetectorMirtel::playNarration() {
     if (idioma == 1) {

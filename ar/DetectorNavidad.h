@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "calendar/DetectorValoresTiempo.h"
 #include "ar/TargetHandler.h"
+#include "calendar/DetectorValoresTiempo.h"
 #include "platform/core/AudioSource.h"
 
 namespace tarvena {

@@ -34,7 +34,8 @@ struct LoadResult {
 inline double processCpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 inline int connectTo(int port) {
@@ -57,7 +58,8 @@ inline int connectTo(int port) {
 // Sends `request` and reads one reply; false unless it is a 200 whose body starts with `expect`.
 inline bool exchange(int socket, const std::string& request, const std::string& expect, std::string& buffer) {
     buffer.clear();
-    if (::send(socket, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+    if (::send(socket, request.data(), request.size(), MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(request.size())) {
         return false;
     }
     std::size_t headEnd = std::string::npos, total = 0;
@@ -75,7 +77,8 @@ inline bool exchange(int socket, const std::string& request, const std::string& 
         }
         if (buffer.size() >= total) break;
     }
-    return buffer.compare(0, 12, "HTTP/1.1 200") == 0 && buffer.compare(headEnd + 4, expect.size(), expect) == 0;
+    return buffer.compare(0, 12, "HTTP/1.1 200") == 0 &&
+           buffer.compare(headEnd + 4, expect.size(), expect) == 0;
 }
 
 // `clients` threads send `total` requests in all, request i being requests[i % size]; with
@@ -105,7 +108,8 @@ inline LoadResult runLoad(int port, const std::vector<std::string>& requests, co
                     socket = connectTo(port);
                     ok = socket >= 0 && exchange(socket, requests[i % requests.size()], expect, buffer);
                 }
-                latencies[c].push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+                latencies[c].push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
                 ++(ok ? answered : failed);
                 if (!ok || !keepAlive) {
                     if (socket >= 0) ::close(socket);
@@ -132,14 +136,16 @@ inline LoadResult runLoad(int port, const std::vector<std::string>& requests, co
     return result;
 }
 
-inline LoadResult runLoad(int port, const std::string& request, const std::string& expect, std::size_t clients,
-                          std::size_t total, bool keepAlive = true) {
+inline LoadResult runLoad(int port, const std::string& request, const std::string& expect,
+                          std::size_t clients, std::size_t total, bool keepAlive = true) {
     return runLoad(port, std::vector<std::string>{request}, expect, clients, total, keepAlive);
 }
 
 inline std::string formPost(const std::string& path, const std::string& body) {
-    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    return "POST " + path +
+           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+           "Content-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 inline std::string get(const std::string& path) {

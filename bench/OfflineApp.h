@@ -32,7 +32,8 @@ inline std::unique_ptr<tarvena::AppHost> launchOffline(const char* folder, const
 inline std::unique_ptr<tarvena::AppHost> busyMainScene(const char* folder) {
     auto host = launchOffline(folder, "01_PrincipalRA");
     auto& w = host->world();
-    for (const char* t : {"Luna", "Catedral", "Palacio", "Astronauta", "Mirtel", "Navidad", "Caldereta", "Magdalena"})
+    for (const char* t :
+         {"Luna", "Catedral", "Palacio", "Astronauta", "Mirtel", "Navidad", "Caldereta", "Magdalena"})
         w.tracker().report(t, runtime::TargetStatus::Tracked, runtime::StatusInfo::Normal);
     for (int i = 0; i < 60 * 30; ++i) w.frame(1.0 / 60);
     return host;

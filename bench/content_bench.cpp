@@ -77,7 +77,8 @@ void BM_TornadoAtCap(benchmark::State& state) {
     for (const char* spawner : {"SpawnerSellos", "SpawnSellos2"})
         for (auto* stamp : world.find(spawner)->transform().children())
             stamps += stamp->object().name() == "Sello(Clone)" && stamp->object().activeInHierarchy();
-    if (stamps != 60) state.SkipWithError(("the tornado holds " + std::to_string(stamps) + " stamps, not 60").c_str());
+    if (stamps != 60)
+        state.SkipWithError(("the tornado holds " + std::to_string(stamps) + " stamps, not 60").c_str());
     state.counters["stamps"] = static_cast<double>(stamps);
     state.counters["objects"] = static_cast<double>(world.objectCount());
 }

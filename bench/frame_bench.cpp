@@ -22,8 +22,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -36,7 +40,8 @@ void BM_MainSceneFrame(benchmark::State& state) {
         w.frame(1.0 / 60);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations - before) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations - before) / static_cast<double>(frames);
     state.counters["behaviours"] = static_cast<double>(w.behaviourCount());
 }
 BENCHMARK(BM_MainSceneFrame)->Unit(benchmark::kMicrosecond);
@@ -66,7 +71,8 @@ struct Counter : runtime::Behaviour {
 // Each side's work checked: `done` counts must be `expected`, or the figure is worthless.
 void expectWork(benchmark::State& state, std::uint64_t done, std::uint64_t expected) {
     if (done != expected)
-        state.SkipWithError(("did " + std::to_string(done) + " steps, expected " + std::to_string(expected)).c_str());
+        state.SkipWithError(
+            ("did " + std::to_string(done) + " steps, expected " + std::to_string(expected)).c_str());
 }
 
 std::uint64_t updates(const std::vector<runtime::Behaviour*>& objects) {
@@ -82,7 +88,8 @@ void BM_UpdateDispatch(benchmark::State& state) {
     w.frame(0.01);
     const std::uint64_t before = updates(objects);
     for (auto _ : state) w.frame(0.01);
-    expectWork(state, updates(objects) - before, state.iterations() * static_cast<std::uint64_t>(state.range(0)));
+    expectWork(state, updates(objects) - before,
+               state.iterations() * static_cast<std::uint64_t>(state.range(0)));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_UpdateDispatch)->Arg(1000)->Arg(10000);

@@ -40,7 +40,8 @@ runtime::SceneObject& object(runtime::World& w, const std::string& name) {
 std::unique_ptr<tarvena::AppHost> busyMainScene(bool hunting) {
     auto host = launchOffline(hunting ? "tarvena-bench-hunting" : "tarvena-bench-busy", "01_PrincipalRA");
     auto& w = host->world();
-    for (const char* t : {"Luna", "Catedral", "Palacio", "Astronauta", "Mirtel", "Navidad", "Caldereta", "ValoresTiempo"})
+    for (const char* t :
+         {"Luna", "Catedral", "Palacio", "Astronauta", "Mirtel", "Navidad", "Caldereta", "ValoresTiempo"})
         report(w, t);
     if (hunting) {
         report(w, "Magdalena");
@@ -63,12 +64,14 @@ void BM_BusyMainSceneFrame(benchmark::State& state) {
         auto start = std::chrono::steady_clock::now();
         w.frame(kFrame);
         if (frames.size() < frames.capacity())
-            frames.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            frames.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     // Both sides are checked: the hunt runs only where it should.
     auto* hunt = object(w, "ImageTarget_Magdalena").getComponent<tarvena::Detector_Magdalena>();
     const bool soundOn = hunt->fuenteSonido && hunt->fuenteSonido->isPlaying();
-    if (soundOn != hunting || hunt->numSellosPerdidos != (hunting ? 3 : 0)) state.SkipWithError("the hunt is not as set up");
+    if (soundOn != hunting || hunt->numSellosPerdidos != (hunting ? 3 : 0))
+        state.SkipWithError("the hunt is not as set up");
     std::sort(frames.begin(), frames.end());
     if (!frames.empty()) {
         state.counters["p99_us"] = frames[frames.size() * 99 / 100];

@@ -44,12 +44,28 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-enum class Fault { Refused, Reset, Stall, Trickle, Garbage, Truncated, BitFlips, Oversized, RedirectLoop, OtherScheme };
-const std::vector<std::pair<Fault, const char*>> kFaults = {
-    {Fault::Refused, "refused"},     {Fault::Reset, "reset mid-body"},  {Fault::Stall, "stall"},
-    {Fault::Trickle, "trickle"},     {Fault::Garbage, "garbage"},       {Fault::Truncated, "truncated"},
-    {Fault::BitFlips, "bit flips"},  {Fault::Oversized, "oversized"},   {Fault::RedirectLoop, "redirect loop"},
-    {Fault::OtherScheme, "another scheme"}};
+enum class Fault {
+    Refused,
+    Reset,
+    Stall,
+    Trickle,
+    Garbage,
+    Truncated,
+    BitFlips,
+    Oversized,
+    RedirectLoop,
+    OtherScheme
+};
+const std::vector<std::pair<Fault, const char*>> kFaults = {{Fault::Refused, "refused"},
+                                                            {Fault::Reset, "reset mid-body"},
+                                                            {Fault::Stall, "stall"},
+                                                            {Fault::Trickle, "trickle"},
+                                                            {Fault::Garbage, "garbage"},
+                                                            {Fault::Truncated, "truncated"},
+                                                            {Fault::BitFlips, "bit flips"},
+                                                            {Fault::Oversized, "oversized"},
+                                                            {Fault::RedirectLoop, "redirect loop"},
+                                                            {Fault::OtherScheme, "another scheme"}};
 
 std::string fileText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -111,7 +127,8 @@ private:
         }
     }
     std::string head(std::size_t length) const {
-        return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\nContent-Length: " +
+        return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: "
+               "close\r\nContent-Length: " +
                std::to_string(length) + "\r\n\r\n";
     }
     void serve(int fd) {
@@ -137,10 +154,12 @@ private:
             std::lock_guard lock(mutex_);
             bodies_.push_back(body);
         }
-        const std::string path = request.substr(request.find(' ') + 1, request.find(' ', request.find(' ') + 1) - request.find(' ') - 1);
+        const std::string path = request.substr(
+            request.find(' ') + 1, request.find(' ', request.find(' ') + 1) - request.find(' ') - 1);
         const std::string half = good_.substr(0, good_.size() / 2);
         switch (fault_.load()) {
-            case Fault::Refused: break;
+            case Fault::Refused:
+                break;
             case Fault::Reset: {
                 sendAll(fd, head(good_.size()) + half);
                 linger hard{1, 0};
@@ -165,11 +184,14 @@ private:
                 sendAll(fd, noise);
                 break;
             }
-            case Fault::Truncated: sendAll(fd, head(good_.size()) + half); break;
+            case Fault::Truncated:
+                sendAll(fd, head(good_.size()) + half);
+                break;
             case Fault::BitFlips: {
                 std::string reply = head(good_.size()) + good_;
                 std::mt19937 random(static_cast<unsigned>(fd) * 7919u);
-                for (int i = 0; i < 3; ++i) reply[random() % reply.size()] ^= static_cast<char>(1 << (random() % 8));
+                for (int i = 0; i < 3; ++i)
+                    reply[random() % reply.size()] ^= static_cast<char>(1 << (random() % 8));
                 sendAll(fd, reply);
                 break;
             }
@@ -178,11 +200,14 @@ private:
                 for (int i = 0; i < 64 && held(generation); ++i) sendAll(fd, std::string(65536, 'x'));
                 break;
             case Fault::RedirectLoop:
-                sendAll(fd, "HTTP/1.1 302 Found\r\nLocation: " + path + "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+                sendAll(fd, "HTTP/1.1 302 Found\r\nLocation: " + path +
+                                "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
                 break;
             case Fault::OtherScheme:
-                sendAll(fd, "HTTP/1.1 307 Temporary Redirect\r\nLocation: file:///etc/passwd\r\nConnection: close\r\n"
-                            "Content-Length: 0\r\n\r\n");
+                sendAll(
+                    fd,
+                    "HTTP/1.1 307 Temporary Redirect\r\nLocation: file:///etc/passwd\r\nConnection: close\r\n"
+                    "Content-Length: 0\r\n\r\n");
                 break;
         }
         ::close(fd);
@@ -249,7 +274,8 @@ const runtime::TraceEvent* firstLog(const Run& run, const std::string& part) {
     return nullptr;
 }
 
-void prepareWorld(Run& run, const std::string& base, const runtime::CurlTransport::Options& transfers, bool cache) {
+void prepareWorld(Run& run, const std::string& base, const runtime::CurlTransport::Options& transfers,
+                  bool cache) {
     run.world = std::make_unique<runtime::World>();
     auto& w = *run.world;
     tarvena::registerAppClasses(w.classes());
@@ -260,9 +286,9 @@ void prepareWorld(Run& run, const std::string& base, const runtime::CurlTranspor
         run.wallTimes.push_back(Clock::now());
     });
     w.setSettings(std::make_unique<runtime::SettingsStore>(run.folder / "settings.json"));
-    w.setWeb(std::make_unique<runtime::WebClient>(std::make_unique<runtime::CurlTransport>(transfers),
-                                                  cache ? std::make_shared<runtime::VersionCache>(run.folder / "cache")
-                                                        : nullptr));
+    w.setWeb(std::make_unique<runtime::WebClient>(
+        std::make_unique<runtime::CurlTransport>(transfers),
+        cache ? std::make_shared<runtime::VersionCache>(run.folder / "cache") : nullptr));
     w.web().setObserver([&w](std::string_view method, std::string_view url, bool) {
         w.trace().emit("web", method, {runtime::bare("url", std::string(url))});
     });
@@ -279,11 +305,13 @@ std::vector<Endpoint> endpoints(const fs::path& source, const fs::path& binary) 
     Endpoint search{"search", searchReply, 7.0, 7.0, false, {}, {}, {}};
     search.launch = [source](Run& run, const std::string& base) {
         prepareWorld(run, base, {}, false);
-        runtime::SceneLoader(*run.world, run.world->classes(), "Buscador").load(runtime::readSceneFile(source / "scenes" / "Buscador.scene.json"));
+        runtime::SceneLoader(*run.world, run.world->classes(), "Buscador")
+            .load(runtime::readSceneFile(source / "scenes" / "Buscador.scene.json"));
     };
     search.judge = [](Run& run, const Endpoint&, const std::vector<std::string>&) {
         if (auto* e = firstLog(run, "Error en la web: ")) return Outcome{Outcome::Error, e->time, e->detail};
-        if (auto* e = firstLog(run, "Se ha agotado el tiempo de conexion")) return Outcome{Outcome::GaveUp, e->time, {}};
+        if (auto* e = firstLog(run, "Se ha agotado el tiempo de conexion"))
+            return Outcome{Outcome::GaveUp, e->time, {}};
         auto* client = run.world->findIncludingInactive("ConexionBDD")->getComponent<tarvena::ConexionBDD>();
         if (firstLog(run, "Nombre de sello encontrado") && client->listaSellos.size() == 1 &&
             client->listaSellos[0].nombre == "Faro de Tarvena" && client->listaSellos[0].tarifa == "A")
@@ -299,19 +327,24 @@ std::vector<Endpoint> endpoints(const fs::path& source, const fs::path& binary) 
     Endpoint contact{"contact", std::string(4096, 'k'), 7.0, 7.0, false, {}, {}, {}};
     contact.launch = [source](Run& run, const std::string& base) {
         prepareWorld(run, base, {}, false);
-        runtime::SceneLoader(*run.world, run.world->classes(), "Contacto").load(runtime::readSceneFile(source / "scenes" / "Contacto.scene.json"));
+        runtime::SceneLoader(*run.world, run.world->classes(), "Contacto")
+            .load(runtime::readSceneFile(source / "scenes" / "Contacto.scene.json"));
         run.world->frame(1.0 / 60);
-        run.world->findIncludingInactive("InputMensaje")->getComponent<runtime::InputField>()->type("Hola desde el banco de pruebas");
+        run.world->findIncludingInactive("InputMensaje")
+            ->getComponent<runtime::InputField>()
+            ->type("Hola desde el banco de pruebas");
         run.world->findIncludingInactive("BotonEnviar")->getComponent<runtime::Button>()->click();
     };
     contact.judge = [](Run& run, const Endpoint&, const std::vector<std::string>& posted) {
         if (auto* e = firstLog(run, "Error en la web: ")) return Outcome{Outcome::Error, e->time, e->detail};
-        if (auto* e = firstLog(run, "Se ha agotado el tiempo de conexion")) return Outcome{Outcome::GaveUp, e->time, {}};
+        if (auto* e = firstLog(run, "Se ha agotado el tiempo de conexion"))
+            return Outcome{Outcome::GaveUp, e->time, {}};
         auto* contacto = run.world->findIncludingInactive("Contacto");
         (void)contacto;
         if (run.world->time().realtimeSinceStartup() > 0.5 && !run.world->web().inFlight()) {
-            const bool arrived = std::count(posted.begin(), posted.end(),
-                                            "nombre=&mail=&mensaje=Hola%20desde%20el%20banco%20de%20pruebas") > 0;
+            const bool arrived =
+                std::count(posted.begin(), posted.end(),
+                           "nombre=&mail=&mensaje=Hola%20desde%20el%20banco%20de%20pruebas") > 0;
             return Outcome{arrived ? Outcome::Correct : Outcome::AsReceived, 0, {}};
         }
         return Outcome{};
@@ -319,7 +352,8 @@ std::vector<Endpoint> endpoints(const fs::path& source, const fs::path& binary) 
     list.push_back(contact);
 
     Endpoint bundle{"bundle", fileText(binary / "content" / "luna.bundle"), 2.0, 5.0, true, {}, {}, {}};
-    // Shorter limits than the app's 15 s and 120 s, so the harness runs in minutes; the rule measured is the same.
+    // Shorter limits than the app's 15 s and 120 s, so the harness runs in minutes; the rule measured is the
+    // same.
     bundle.transfers.stallLimit = 2s;
     bundle.transfers.totalLimit = 5s;
     bundle.launch = [transfers = bundle.transfers](Run& run, const std::string& base) {
@@ -338,9 +372,12 @@ std::vector<Endpoint> endpoints(const fs::path& source, const fs::path& binary) 
         run.world->tracker().report("Luna", runtime::TargetStatus::Tracked, runtime::StatusInfo::Normal);
     };
     bundle.judge = [](Run& run, const Endpoint&, const std::vector<std::string>&) {
-        if (auto* e = firstLog(run, "WWW download had an error:")) return Outcome{Outcome::Error, e->time, e->detail};
-        if (auto* e = firstLog(run, "Content bundle refused")) return Outcome{Outcome::Error, e->time, e->detail};
-        auto* handler = run.world->findIncludingInactive("ImageTarget_Luna")->getComponent<tarvena::RemoteContentHandler>();
+        if (auto* e = firstLog(run, "WWW download had an error:"))
+            return Outcome{Outcome::Error, e->time, e->detail};
+        if (auto* e = firstLog(run, "Content bundle refused"))
+            return Outcome{Outcome::Error, e->time, e->detail};
+        auto* handler = run.world->findIncludingInactive("ImageTarget_Luna")
+                            ->getComponent<tarvena::RemoteContentHandler>();
         if (handler->contentInstantiated && run.world->findIncludingInactive("ContenidoLuna(Clone)"))
             return Outcome{Outcome::Correct, 0, {}};
         return Outcome{};
@@ -354,7 +391,8 @@ std::vector<Endpoint> endpoints(const fs::path& source, const fs::path& binary) 
 int main(int argc, char** argv) {
     const fs::path source = TARVENA_SOURCE_DIR;
     const fs::path binary = TARVENA_BINARY_DIR;
-    const fs::path scratch = fs::temp_directory_path() / ("tarvena-network-faults-" + std::to_string(::getpid()));
+    const fs::path scratch =
+        fs::temp_directory_path() / ("tarvena-network-faults-" + std::to_string(::getpid()));
     constexpr int kRuns = 100;
     constexpr int kBatch = 25;
     constexpr double kFrame = 1.0 / 60;
@@ -418,9 +456,12 @@ int main(int argc, char** argv) {
                     if (!endpoint.wallClock) {
                         elapsed = run.outcome.at - run.events[i].time;
                     } else if (!run.wallTimes.empty()) {
-                        elapsed = std::chrono::duration<double>(run.wallTimes.back() - run.wallTimes[i]).count();
-                        const double before = std::chrono::duration<double>(run.frameBefore - run.wallTimes[i]).count();
-                        const double limit = fault == Fault::Stall ? endpoint.stallLimit : endpoint.trickleLimit;
+                        elapsed =
+                            std::chrono::duration<double>(run.wallTimes.back() - run.wallTimes[i]).count();
+                        const double before =
+                            std::chrono::duration<double>(run.frameBefore - run.wallTimes[i]).count();
+                        const double limit =
+                            fault == Fault::Stall ? endpoint.stallLimit : endpoint.trickleLimit;
                         firstFrameAfter = before < limit + 0.003;
                     }
                     break;
@@ -440,14 +481,15 @@ int main(int argc, char** argv) {
                 if (firstError.empty() && !run.outcome.detail.empty()) firstError = run.outcome.detail;
             }
             if (tally[Outcome::Pending] > 0) allGood = false;
-            const std::string timing =
-                late > -1e8 ? std::to_string(static_cast<int>(early * 1000 + 0.5)) + ".." +
-                                  std::to_string(static_cast<int>(late * 1000 + 0.5)) + " " +
-                                  std::to_string(lateRuns) + "x"
-                            : "-";
+            const std::string timing = late > -1e8
+                                           ? std::to_string(static_cast<int>(early * 1000 + 0.5)) + ".." +
+                                                 std::to_string(static_cast<int>(late * 1000 + 0.5)) + " " +
+                                                 std::to_string(lateRuns) + "x"
+                                           : "-";
             std::printf("%-16s %-15s %6d %6d %6d %6d %6d %10s  %.60s\n", endpoint.name, faultName,
                         tally[Outcome::Error], tally[Outcome::GaveUp], tally[Outcome::Correct],
-                        tally[Outcome::AsReceived], tally[Outcome::Pending], timing.c_str(), firstError.c_str());
+                        tally[Outcome::AsReceived], tally[Outcome::Pending], timing.c_str(),
+                        firstError.c_str());
             std::fflush(stdout);
             server.releaseHeld();
             runs.clear();

@@ -28,7 +28,8 @@ std::shared_ptr<runtime::Picture> cameraPicture(int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const int base[3] = {x / 6, y / 8, (x + y) / 12};
-            for (int c : base) p->rgba.push_back(static_cast<std::uint8_t>(std::clamp(c + noise(random), 0, 255)));
+            for (int c : base)
+                p->rgba.push_back(static_cast<std::uint8_t>(std::clamp(c + noise(random), 0, 255)));
             p->rgba.push_back(255);
         }
     return p;
@@ -81,7 +82,8 @@ void BM_EncodeAndWriteOnly(benchmark::State& state) {
     for (auto _ : state)
         if (!runtime::writePngFile(folder / "CameraScreenshot.png", *picture, effort))
             throw std::runtime_error("write failed");
-    state.counters["png_bytes"] = static_cast<double>(std::filesystem::file_size(folder / "CameraScreenshot.png"));
+    state.counters["png_bytes"] =
+        static_cast<double>(std::filesystem::file_size(folder / "CameraScreenshot.png"));
 }
 BENCHMARK(BM_EncodeAndWriteOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -40,7 +40,8 @@ constexpr std::size_t kFields = 1 + 6 * kRecords + 1;
 
 void expect(benchmark::State& state, std::size_t found, std::size_t expected) {
     if (found != expected)
-        state.SkipWithError(("found " + std::to_string(found) + ", expected " + std::to_string(expected)).c_str());
+        state.SkipWithError(
+            ("found " + std::to_string(found) + ", expected " + std::to_string(expected)).c_str());
 }
 
 std::size_t parsed(std::string_view body) {
@@ -124,7 +125,8 @@ std::pair<double, std::size_t> inFreshProcess(Side side) {
         ::close(pipe[0]);
         const auto t0 = std::chrono::steady_clock::now();
         const std::size_t found = side(reply());
-        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        const double us =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
         const std::pair<double, std::size_t> result{us, found};
         [[maybe_unused]] auto written = ::write(pipe[1], &result, sizeof result);
         ::_exit(0);

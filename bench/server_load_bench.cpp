@@ -47,20 +47,22 @@ struct Setup {
         getrlimit(RLIMIT_NOFILE, &files);
         files.rlim_cur = files.rlim_max;
         setrlimit(RLIMIT_NOFILE, &files);
-        std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                                                        std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
-                                                        std::filesystem::perms::others_exec);
+        std::filesystem::permissions(
+            folder.path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                               std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                               std::filesystem::perms::others_exec);
         sqliteFile = (folder.path() / "catalogue.sqlite").string();
         sqlite = start({.catalogue = sqliteFile});
         oneWorker = start({.catalogue = sqliteFile, .workers = 1});
 
         const auto rowsFile = folder.path() / "rows3000.sqlite";
         tarvena::CatalogueDatabase(rowsFile.string(), "http://127.0.0.1/");
-        tarvena::testing::sqliteRows(rowsFile,
-                                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-                                     "INSERT INTO stamps (nombre, tema, year, picture, descripcion, tarifa) "
-                                     "SELECT 'Serie conmemorativa ' || i, 'Series', '2000', 'sello-0' || (1 + i % 9) || "
-                                     "CASE WHEN i % 9 IN (0, 6) THEN '.png' ELSE '.jpg' END, 'Una de muchas.', 'A' FROM n");
+        tarvena::testing::sqliteRows(
+            rowsFile,
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+            "INSERT INTO stamps (nombre, tema, year, picture, descripcion, tarifa) "
+            "SELECT 'Serie conmemorativa ' || i, 'Series', '2000', 'sello-0' || (1 + i % 9) || "
+            "CASE WHEN i % 9 IN (0, 6) THEN '.png' ELSE '.jpg' END, 'Una de muchas.', 'A' FROM n");
         rows3000 = start({.catalogue = rowsFile.string()});
 
         cluster = tarvena::testing::PostgresCluster::start(folder.path() / "postgres", whyNoPostgres, true);
@@ -78,8 +80,8 @@ struct Setup {
             }
         }
         nginx = tarvena::testing::NginxFront::start(folder.path() / "nginx", tarvena::testing::freePort(),
-                                                    folder.path() / "site", {postgres->port(), postgresSecond->port()},
-                                                    whyNoNginx);
+                                                    folder.path() / "site",
+                                                    {postgres->port(), postgresSecond->port()}, whyNoNginx);
     }
 
     static std::unique_ptr<tarvena::ReferenceServer> start(tarvena::ServerOptions options) {
@@ -116,15 +118,17 @@ int portOf(benchmark::State& state, const std::string& target) {
     if (target == "sqlite_1_worker") return s.oneWorker->port();
     if (target == "postgresql" && s.postgres) return s.postgres->port();
     if (target == "nginx" && s.nginx) return s.nginx->port();
-    state.SkipWithError((target == "nginx" && !s.whyNoNginx.empty() ? s.whyNoNginx : s.whyNoPostgres).c_str());
+    state.SkipWithError(
+        (target == "nginx" && !s.whyNoNginx.empty() ? s.whyNoNginx : s.whyNoPostgres).c_str());
     return 0;
 }
 
-void load(benchmark::State& state, const std::string& target, const std::string& request, const std::string& expect,
-          std::size_t total) {
+void load(benchmark::State& state, const std::string& target, const std::string& request,
+          const std::string& expect, std::size_t total) {
     const int port = portOf(state, target);
     if (port == 0) return;
-    for (auto _ : state) report(state, runLoad(port, request, expect, static_cast<std::size_t>(state.range(0)), total));
+    for (auto _ : state)
+        report(state, runLoad(port, request, expect, static_cast<std::size_t>(state.range(0)), total));
 }
 
 // 300 pictures asked for at once, each on a new connection, as a screen of result rows does.
@@ -141,9 +145,11 @@ void bigSearch(benchmark::State& state) {
         const auto begun = std::chrono::steady_clock::now();
         std::string buffer;
         const int socket = bench::connectTo(port);
-        const bool found = bench::exchange(socket, formPost("/PHPSellos/BuscarSellos_02.php5", "Nombre=conmemorativa"), "1;", buffer);
+        const bool found = bench::exchange(
+            socket, formPost("/PHPSellos/BuscarSellos_02.php5", "Nombre=conmemorativa"), "1;", buffer);
         ::close(socket);
-        const double searchSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+        const double searchSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
         std::vector<std::string> pictures;
         const std::string marker = "/PHPSellos/imagenes/";
         for (auto at = buffer.find(marker); at != std::string::npos; at = buffer.find(marker, at + 1)) {
@@ -166,11 +172,13 @@ void contacts(benchmark::State& state, const std::string& target) {
         const std::string tag = "run" + std::to_string(++round) + target;
         std::vector<std::string> posts;
         for (int i = 0; i < 1000; ++i) {
-            posts.push_back(formPost("/PHPSellos/Contact.php5", "nombre=Bench&mail=" + tag + "-" + std::to_string(i) +
-                                                                     "&mensaje=" + std::string(500, 'a' + i % 26)));
+            posts.push_back(
+                formPost("/PHPSellos/Contact.php5", "nombre=Bench&mail=" + tag + "-" + std::to_string(i) +
+                                                        "&mensaje=" + std::string(500, 'a' + i % 26)));
         }
         const LoadResult result = runLoad(port, posts, "1", 200, posts.size());
-        const std::string query = "SELECT mail, mensaje FROM contact_messages WHERE mail LIKE '" + tag + "-%'";
+        const std::string query =
+            "SELECT mail, mensaje FROM contact_messages WHERE mail LIKE '" + tag + "-%'";
         const auto rows = target == "sqlite" ? tarvena::testing::sqliteRows(setup().sqliteFile, query)
                                              : tarvena::testing::postgresRows(setup().postgresUri, query);
         std::size_t whole = 0;
@@ -192,7 +200,8 @@ void slowloris(benchmark::State& state, const std::string& target) {
         std::vector<int> trickling;
         for (int i = 0; i < 500; ++i) {
             const int socket = bench::connectTo(port);
-            if (socket >= 0) ::send(socket, "POST /PHPSellos/BuscarSellos_02.php5 HTTP/1.1\r\n", 48, MSG_NOSIGNAL);
+            if (socket >= 0)
+                ::send(socket, "POST /PHPSellos/BuscarSellos_02.php5 HTTP/1.1\r\n", 48, MSG_NOSIGNAL);
             trickling.push_back(socket);
         }
         std::atomic<bool> done{false};
@@ -215,27 +224,48 @@ void slowloris(benchmark::State& state, const std::string& target) {
 
 void registerAll() {
     for (const std::string target : {"sqlite_1_worker", "sqlite", "postgresql", "nginx"}) {
-        benchmark::RegisterBenchmark(("search/" + target).c_str(),
-                                     [target](benchmark::State& s) { load(s, target, kSearch, kSearchAnswer, kSearches); })
-            ->Arg(50)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            ("search/" + target).c_str(),
+            [target](benchmark::State& s) { load(s, target, kSearch, kSearchAnswer, kSearches); })
+            ->Arg(50)
+            ->Arg(200)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
     for (const std::string target : {"sqlite", "postgresql", "nginx"}) {
-        benchmark::RegisterBenchmark(("picture/" + target).c_str(),
-                                     [target](benchmark::State& s) { load(s, target, kPicture, kJpeg, kPictures); })
-            ->Arg(50)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            ("picture/" + target).c_str(),
+            [target](benchmark::State& s) { load(s, target, kPicture, kJpeg, kPictures); })
+            ->Arg(50)
+            ->Arg(200)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
     for (const std::string target : {"sqlite", "nginx"}) {
-        benchmark::RegisterBenchmark(("burst_300_pictures/" + target).c_str(), [target](benchmark::State& s) { burst(s, target); })
-            ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("burst_300_pictures/" + target).c_str(),
+                                     [target](benchmark::State& s) { burst(s, target); })
+            ->Iterations(5)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("search_3000_rows_and_pictures/sqlite", bigSearch)
-        ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     for (const std::string target : {"sqlite", "postgresql"}) {
-        benchmark::RegisterBenchmark(("contact_1000_by_200/" + target).c_str(), [target](benchmark::State& s) { contacts(s, target); })
-            ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("contact_1000_by_200/" + target).c_str(),
+                                     [target](benchmark::State& s) { contacts(s, target); })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark("search_50_under_slowloris_500/sqlite", [](benchmark::State& s) { slowloris(s, "sqlite"); })
-        ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("search_50_under_slowloris_500/sqlite",
+                                 [](benchmark::State& s) { slowloris(s, "sqlite"); })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ std::shared_ptr<const runtime::Sprite> PictureSprite::take(Result& result, const
 }
 
 std::shared_ptr<const runtime::Sprite> PictureSprite::fromDownload(const runtime::WebRequest& download,
-                                                                   runtime::PictureMemory& memory, runtime::Log& log) {
+                                                                   runtime::PictureMemory& memory,
+                                                                   runtime::Log& log) {
     Result result = decode(download.bytes(), download.url(), memory);
     return take(result, download.url(), log);
 }

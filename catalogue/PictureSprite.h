@@ -27,9 +27,11 @@ public:
     static Result decode(const std::vector<std::uint8_t>& bytes, const std::string& name,
                          runtime::PictureMemory& memory);
     // Logs why on the main thread and gives the sprite, or null.
-    static std::shared_ptr<const runtime::Sprite> take(Result& result, const std::string& url, runtime::Log& log);
+    static std::shared_ptr<const runtime::Sprite> take(Result& result, const std::string& url,
+                                                       runtime::Log& log);
     static std::shared_ptr<const runtime::Sprite> fromDownload(const runtime::WebRequest& download,
-                                                               runtime::PictureMemory& memory, runtime::Log& log);
+                                                               runtime::PictureMemory& memory,
+                                                               runtime::Log& log);
 };
 
 }  // namespace tarvena

@@ -2,13 +2,13 @@
 #include <memory>
 #include <string>
 
+#include "catalogue/PictureSprite.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/JobQueue.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Ui.h"
-#include "catalogue/PictureSprite.h"
-#include "platform/core/JobQueue.h"
 
 namespace runtime {
 struct Sprite;
@@ -75,7 +75,8 @@ public:
 
 private:
     static void setText(const runtime::Ref<runtime::SceneObject>& line, const std::string& text);
-    std::shared_ptr<runtime::Job<PictureSprite::Result>> decodeInBackground(const runtime::WebRequest& descarga);
+    std::shared_ptr<runtime::Job<PictureSprite::Result>> decodeInBackground(
+        const runtime::WebRequest& descarga);
 };
 
 }  // namespace tarvena

@@ -29,7 +29,8 @@ void ensureWritableFolder(const std::filesystem::path& folder) {
 }
 }  // namespace
 
-ScenarioNames packagedNames(const std::filesystem::path& scenes, const std::filesystem::path& streamingAssets) {
+ScenarioNames packagedNames(const std::filesystem::path& scenes,
+                            const std::filesystem::path& streamingAssets) {
     ScenarioNames names;
     runtime::ClassRegistry registry;
     try {
@@ -95,24 +96,30 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
                           : options_.platform == "other" ? runtime::Device::Platform::Other
                                                          : runtime::Device::Platform::Android;
     auto* log = &w.log();
-    w.setSettings(std::make_unique<runtime::SettingsStore>(options_.data / "settings.json",
-                                                           [log](const std::string& line) { log->error(line); }));
+    w.setSettings(std::make_unique<runtime::SettingsStore>(
+        options_.data / "settings.json", [log](const std::string& line) { log->error(line); }));
     auto cache = std::make_shared<runtime::VersionCache>(persistent / "cache");
-    if (!cache->isReady()) w.log().error("Download cache unavailable (" + cache->problem() + "); downloading without it");
+    if (!cache->isReady())
+        w.log().error("Download cache unavailable (" + cache->problem() + "); downloading without it");
     // A message sent just before the app quits still gets a moment to arrive.
     transport.exitGrace = std::chrono::seconds(2);
-    w.setWeb(std::make_unique<runtime::WebClient>(std::make_unique<runtime::CurlTransport>(transport), cache));
+    w.setWeb(
+        std::make_unique<runtime::WebClient>(std::make_unique<runtime::CurlTransport>(transport), cache));
     auto* trace = &w.trace();
     w.web().setObserver([trace](std::string_view method, std::string_view url, bool fromCache) {
-        trace->emit("web", method, {runtime::bare("url", std::string(url)), runtime::flag("cached", fromCache)});
+        trace->emit("web", method,
+                    {runtime::bare("url", std::string(url)), runtime::flag("cached", fromCache)});
     });
-    w.web().setEndObserver([trace](std::string_view method, std::string_view url, long status, std::string_view error) {
-        std::vector<runtime::TraceField> fields{runtime::bare("url", std::string(url)),
-                                                runtime::bare("result", std::string(error.empty() ? "done" : "failed"))};
-        if (status > 0) fields.push_back(runtime::named("status", std::int64_t{status}));
-        if (!error.empty()) fields.push_back(runtime::named("error", runtime::TraceText{std::string(error)}));
-        trace->emit("web", method, std::move(fields));
-    });
+    w.web().setEndObserver(
+        [trace](std::string_view method, std::string_view url, long status, std::string_view error) {
+            std::vector<runtime::TraceField> fields{
+                runtime::bare("url", std::string(url)),
+                runtime::bare("result", std::string(error.empty() ? "done" : "failed"))};
+            if (status > 0) fields.push_back(runtime::named("status", std::int64_t{status}));
+            if (!error.empty())
+                fields.push_back(runtime::named("error", runtime::TraceText{std::string(error)}));
+            trace->emit("web", method, std::move(fields));
+        });
     if (!serverUrl_.empty()) {
         w.setRunSetting("catalogueBaseUrl", serverUrl_ + "PHPSellos/");
         w.setRunSetting("contentBaseUrl", serverUrl_);
@@ -120,11 +127,13 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
     // The tracker reads its dataset afresh for each scene: the extracted copy once there is one.
     auto* library = library_.get();
     auto packaged = options_.streamingAssets / "ImageTargets";
-    w.setSceneBuilder([library, persistent, packaged](runtime::World& world, const runtime::SceneRequest& request) {
-        world.tracker().loadDataset(persistent / "ImageTargets", packaged, kDataset);
-        return library->build(world, request);
-    });
-    w.setSceneCheck([library](const runtime::SceneRequest& request) { return library->find(request) != nullptr; });
+    w.setSceneBuilder(
+        [library, persistent, packaged](runtime::World& world, const runtime::SceneRequest& request) {
+            world.tracker().loadDataset(persistent / "ImageTargets", packaged, kDataset);
+            return library->build(world, request);
+        });
+    w.setSceneCheck(
+        [library](const runtime::SceneRequest& request) { return library->find(request) != nullptr; });
 }
 
 AppHost::~AppHost() {

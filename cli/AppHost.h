@@ -31,10 +31,10 @@ struct LaunchError : std::runtime_error {
 inline constexpr const char* kLocalServerAddress = "127.0.0.1:8731";
 
 struct AppOptions {
-    std::filesystem::path data;            // persistent data, application data, settings, caches
-    std::filesystem::path scenes;          // the build list and scene files
-    std::filesystem::path streamingAssets; // packaged assets
-    std::filesystem::path content;         // packed bundles served by the in-process server
+    std::filesystem::path data;             // persistent data, application data, settings, caches
+    std::filesystem::path scenes;           // the build list and scene files
+    std::filesystem::path streamingAssets;  // packaged assets
+    std::filesystem::path content;          // packed bundles served by the in-process server
     bool offline = false;
     std::uint64_t seed = 1;
     std::string platform = "android";
@@ -53,7 +53,8 @@ struct AppOptions {
 
 // The scenes of the build list and the targets of the packaged tracker dataset, for checking a
 // scenario before anything runs; throws LaunchError when either cannot be read.
-ScenarioNames packagedNames(const std::filesystem::path& scenes, const std::filesystem::path& streamingAssets);
+ScenarioNames packagedNames(const std::filesystem::path& scenes,
+                            const std::filesystem::path& streamingAssets);
 
 // The app as launched on a phone: a world with its services, the scenes, the web and the
 // local server behind it.

@@ -13,11 +13,14 @@ namespace tarvena {
 
 namespace {
 
-std::string shown(const std::string& text) { return shownInError(text); }
+std::string shown(const std::string& text) {
+    return shownInError(text);
+}
 
 std::string commandNames(const CLI::App& app) {
     std::string names;
-    for (const auto* command : app.get_subcommands({})) names += (names.empty() ? "" : ", ") + command->get_name();
+    for (const auto* command : app.get_subcommands({}))
+        names += (names.empty() ? "" : ", ") + command->get_name();
     return names;
 }
 
@@ -27,13 +30,15 @@ std::string plain(const CLI::App& app, const CLI::ParseError& error) {
     if (app.get_subcommands().empty()) {
         const auto extras = app.remaining();
         if (!extras.empty() && !extras.front().starts_with("-"))
-            return fmt::format("unknown command {}; the commands are {}", shown(extras.front()), commandNames(app));
+            return fmt::format("unknown command {}; the commands are {}", shown(extras.front()),
+                               commandNames(app));
     }
     if (dynamic_cast<const CLI::RequiredError*>(&error) && app.get_subcommands().empty())
         return fmt::format("a command is needed: {}", commandNames(app));
     std::string message = what;
     // The library writes "The following arguments were not expected: x"; keep its facts, not its tone.
-    if (!message.empty()) message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
+    if (!message.empty())
+        message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
     return message;
 }
 
@@ -55,8 +60,9 @@ std::optional<int> parseCommandLine(CLI::App& app, int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "tarvena: " << plain(app, e) << "\n"
-                  << "Run 'tarvena --help' to see the commands, or 'tarvena COMMAND --help' for one of them.\n";
+        std::cerr
+            << "tarvena: " << plain(app, e) << "\n"
+            << "Run 'tarvena --help' to see the commands, or 'tarvena COMMAND --help' for one of them.\n";
         return 2;
     }
     return std::nullopt;
@@ -80,7 +86,9 @@ CLI::Validator wholeNumberFrom(long long lowest, unsigned long long highest) {
             if (text.starts_with("-")) {
                 long long value = 0;
                 if (!parseWhole(text, value)) return fmt::format("not a whole number: {}", shown(text));
-                if (value < lowest) return fmt::format("{} is not a whole number from {} to {}", shown(text), lowest, highest);
+                if (value < lowest)
+                    return fmt::format("{} is not a whole number from {} to {}", shown(text), lowest,
+                                       highest);
                 return {};
             }
             unsigned long long value = 0;
@@ -96,7 +104,8 @@ CLI::Validator webAddress() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
             if (auto refusal = runtime::refuseBrowserAddress(text))
-                return fmt::format("not an http or https address: {} ({})", shown(runtime::printableAddress(text)), *refusal);
+                return fmt::format("not an http or https address: {} ({})",
+                                   shown(runtime::printableAddress(text)), *refusal);
             return {};
         },
         "URL");

@@ -27,7 +27,8 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
         fd_ = -1;
         if (error == EWOULDBLOCK)
             throw LaunchError("data folder " + folder.string() + " is in use by another tarvena");
-        throw LaunchError("cannot lock data folder " + folder.string() + ": " + std::generic_category().message(error));
+        throw LaunchError("cannot lock data folder " + folder.string() + ": " +
+                          std::generic_category().message(error));
     }
 }
 

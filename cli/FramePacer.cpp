@@ -26,7 +26,8 @@ std::int64_t FramePacer::next(std::int64_t ticks) {
         }
         pacedSince_ = std::make_pair(Clock::now(), world_.time().ticks());
     }
-    std::this_thread::sleep_until(pacedSince_->first + wallLength(world_.time().ticks() + ticks - pacedSince_->second));
+    std::this_thread::sleep_until(pacedSince_->first +
+                                  wallLength(world_.time().ticks() + ticks - pacedSince_->second));
     return ticks;
 }
 

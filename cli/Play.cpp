@@ -1,10 +1,11 @@
 #include "cli/Play.h"
 
-#include <chrono>
+#include <fmt/format.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fmt/format.h>
 #include <fstream>
 #include <iostream>
 #include <thread>
@@ -12,8 +13,8 @@
 
 #include "app/StoredSettings.h"
 #include "cli/AppHost.h"
-#include "cli/FramePacer.h"
 #include "cli/CameraInput.h"
+#include "cli/FramePacer.h"
 #include "cli/ScenarioDriver.h"
 #include "cli/ScenarioParser.h"
 #include "cli/TimelineWriter.h"
@@ -107,7 +108,8 @@ int play(const PlayOptions& options) {
     app.traceSink = [&](const runtime::TraceEvent& e) {
         std::string line = options.json ? runtime::Trace::formatJson(e) : runtime::Trace::formatText(e);
         line += '\n';
-        if (!outputError && std::fwrite(line.data(), 1, line.size(), stdout) != line.size()) outputError = errno ? errno : EIO;
+        if (!outputError && std::fwrite(line.data(), 1, line.size(), stdout) != line.size())
+            outputError = errno ? errno : EIO;
         if (options.timeline) timeline.push_back(e);
     };
 
@@ -129,7 +131,8 @@ int play(const PlayOptions& options) {
     if (options.camera) {
         try {
             camera = std::make_unique<CameraInput>(
-                *options.camera, trackerDatasetFile(world.paths().persistentData, install.streamingAssets), options.cameraFov);
+                *options.camera, trackerDatasetFile(world.paths().persistentData, install.streamingAssets),
+                options.cameraFov);
         } catch (const std::exception& e) {
             std::cerr << "tarvena: " << e.what() << "\n";
             return 1;
@@ -151,7 +154,8 @@ int play(const PlayOptions& options) {
     }
     if (!outputError && std::fflush(stdout) != 0) outputError = errno ? errno : EIO;
     if (outputError) {
-        std::cerr << "tarvena: cannot write the trace to standard output: " << std::strerror(outputError) << "\n";
+        std::cerr << "tarvena: cannot write the trace to standard output: " << std::strerror(outputError)
+                  << "\n";
         return 1;
     }
     if (options.timeline) {

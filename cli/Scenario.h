@@ -21,7 +21,19 @@ struct SettingValue {
 // One timed input of a scenario.
 struct ScenarioCommand {
     enum class Kind {
-        Target, Tap, Click, Type, Scroll, Slider, Gyro, Permission, Pause, Resume, Step, Inspect, Move
+        Target,
+        Tap,
+        Click,
+        Type,
+        Scroll,
+        Slider,
+        Gyro,
+        Permission,
+        Pause,
+        Resume,
+        Step,
+        Inspect,
+        Move
     };
     double time = 0;  // seconds since launch
     Kind kind = Kind::Pause;
@@ -34,7 +46,7 @@ struct ScenarioCommand {
     std::string info;
     // Scroll, Slider: the value; Gyro: x y z; Step: the frame length; Move: the world position x y z
     std::vector<double> numbers;
-    int line = 0;                 // 1-based line in the file
+    int line = 0;  // 1-based line in the file
 };
 
 // A scenario file: how to launch the app and what to feed it.
@@ -44,7 +56,7 @@ struct Scenario {
     std::vector<std::pair<std::string, SettingValue>> settings;  // in file order
     std::optional<std::string> platform;                         // android, iphone or other
     bool offline = false;
-    std::optional<std::string> scene;       // the scene to launch in
+    std::optional<std::string> scene;  // the scene to launch in
     int sceneLine = 0;
     std::vector<ScenarioCommand> commands;  // by time; equal times keep file order
     std::optional<double> until;

@@ -36,7 +36,8 @@ std::optional<std::string> settingProblem(const std::string& key, const SettingV
         found = fmt::format("an integer ({})", *i);
     } else if (auto* f = std::get_if<float>(&value.value); f && *type != SettingType::Float) {
         // 1.0 stays 1.0, so the message shows why it is not an integer.
-        found = std::floor(*f) == *f ? fmt::format("a number ({:.1f})", *f) : fmt::format("a number ({})", *f);
+        found =
+            std::floor(*f) == *f ? fmt::format("a number ({:.1f})", *f) : fmt::format("a number ({})", *f);
     } else if (auto* t = std::get_if<std::string>(&value.value); t && *type != SettingType::Text) {
         found = fmt::format("a text ({})", shownInError(*t, true));
     }
@@ -52,14 +53,15 @@ std::string checkScenario(const Scenario& scenario, std::string_view fileName, c
     for (const auto& [key, value] : scenario.settings)
         if (auto problem = settingProblem(key, value)) problems.push_back({value.line, *problem});
     if (scenario.scene && !listed(names.scenes, *scenario.scene)) {
-        problems.push_back({scenario.sceneLine, fmt::format("expected a scene of the build list ({}) but found {}",
-                                                            fmt::join(names.scenes, ", "),
-                                                            shownInError(*scenario.scene))});
+        problems.push_back(
+            {scenario.sceneLine, fmt::format("expected a scene of the build list ({}) but found {}",
+                                             fmt::join(names.scenes, ", "), shownInError(*scenario.scene))});
     }
     for (const auto& c : scenario.commands) {
         if (c.kind == ScenarioCommand::Kind::Target && !listed(names.targets, c.subject)) {
-            problems.push_back({c.line, fmt::format("expected a target of the tracker's dataset ({}) but found {}",
-                                                    fmt::join(names.targets, ", "), shownInError(c.subject))});
+            problems.push_back(
+                {c.line, fmt::format("expected a target of the tracker's dataset ({}) but found {}",
+                                     fmt::join(names.targets, ", "), shownInError(c.subject))});
         }
     }
     if (problems.empty()) return {};

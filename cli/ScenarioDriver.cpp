@@ -45,7 +45,8 @@ void ScenarioDriver::apply(runtime::World& world, const ScenarioCommand& c) {
     switch (c.kind) {
         case Kind::Target: {
             auto status = runtime::parseStatus(c.text).value_or(runtime::TargetStatus::NoPose);
-            auto info = runtime::parseStatusInfo(c.info.empty() ? "NORMAL" : c.info).value_or(runtime::StatusInfo::Normal);
+            auto info = runtime::parseStatusInfo(c.info.empty() ? "NORMAL" : c.info)
+                            .value_or(runtime::StatusInfo::Normal);
             world.tracker().report(c.subject, status, info);
             break;
         }
@@ -54,7 +55,8 @@ void ScenarioDriver::apply(runtime::World& world, const ScenarioCommand& c) {
             world.trace().emit("tap", c.subject);
             runtime::SceneObject* o = world.find(c.subject);
             if (!o) {
-                world.log().error(fmt::format("scenario line {}: no active object named {}", c.line, c.subject));
+                world.log().error(
+                    fmt::format("scenario line {}: no active object named {}", c.line, c.subject));
                 break;
             }
             runtime::tap(*o);
@@ -65,7 +67,8 @@ void ScenarioDriver::apply(runtime::World& world, const ScenarioCommand& c) {
             if (auto* b = componentOn<runtime::Button>(world, c.subject, "button", c.line)) b->click();
             break;
         case Kind::Type:
-            if (auto* f = componentOn<runtime::InputField>(world, c.subject, "input field", c.line)) f->type(c.text);
+            if (auto* f = componentOn<runtime::InputField>(world, c.subject, "input field", c.line))
+                f->type(c.text);
             break;
         case Kind::Scroll:
             if (auto* s = componentOn<runtime::Scrollbar>(world, c.subject, "scrollbar", c.line))
@@ -80,16 +83,26 @@ void ScenarioDriver::apply(runtime::World& world, const ScenarioCommand& c) {
                                                         static_cast<float>(c.numbers.at(1)),
                                                         static_cast<float>(c.numbers.at(2))});
             break;
-        case Kind::Permission: world.device().answerPermission(c.subject, c.text == "grant"); break;
-        case Kind::Pause: world.tracker().pause(true); break;
-        case Kind::Resume: world.tracker().pause(false); break;
-        case Kind::Step: step_ = c.numbers.at(0); break;
+        case Kind::Permission:
+            world.device().answerPermission(c.subject, c.text == "grant");
+            break;
+        case Kind::Pause:
+            world.tracker().pause(true);
+            break;
+        case Kind::Resume:
+            world.tracker().pause(false);
+            break;
+        case Kind::Step:
+            step_ = c.numbers.at(0);
+            break;
         case Kind::Inspect:
-            if (auto* o = anyNamed(world, c.subject, c.line)) world.trace().emit("inspect", o->name(), o->inspection());
+            if (auto* o = anyNamed(world, c.subject, c.line))
+                world.trace().emit("inspect", o->name(), o->inspection());
             break;
         case Kind::Move:
             if (auto* o = anyNamed(world, c.subject, c.line))
-                o->transform().setPosition({static_cast<float>(c.numbers.at(0)), static_cast<float>(c.numbers.at(1)),
+                o->transform().setPosition({static_cast<float>(c.numbers.at(0)),
+                                            static_cast<float>(c.numbers.at(1)),
                                             static_cast<float>(c.numbers.at(2))});
             break;
     }

@@ -31,7 +31,9 @@ struct LineError {
     throw LineError{fmt::format("expected {} but found {}", what, found)};
 }
 
-std::string shown(std::string_view text, bool quoted) { return shownInError(text, quoted); }
+std::string shown(std::string_view text, bool quoted) {
+    return shownInError(text, quoted);
+}
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 #include "cli/ServeCommands.h"
 
 #include <CLI/CLI.hpp>
-
 #include <atomic>
 #include <csignal>
 #include <iostream>
@@ -18,7 +17,8 @@ namespace {
 
 std::atomic<bool> stopRequested{false};
 
-const char* const kCatalogueHelp = "SQLite file (created on first use) or postgresql://USER@HOST:PORT/DATABASE";
+const char* const kCatalogueHelp =
+    "SQLite file (created on first use) or postgresql://USER@HOST:PORT/DATABASE";
 
 int failed(const std::string& message) {
     std::cerr << "tarvena: " << message << "\n";
@@ -33,15 +33,18 @@ ServeCommands::ServeCommands(CLI::App& app) {
     serve_->add_option("--host", host_, "Address to listen on");
     serve_->add_option("--catalogue", catalogue_, kCatalogueHelp);
     serve_->add_option("--content", content_, "Folder of packed bundles");
-    serve_->add_option("--public-url", publicUrl_,
-                       "Address clients reach the server under (a proxy in front), for picture links; ends in /");
+    serve_->add_option(
+        "--public-url", publicUrl_,
+        "Address clients reach the server under (a proxy in front), for picture links; ends in /");
 
-    export_ = app.add_subcommand("export-content", "Write the bundles and pictures as plain files for a static server");
+    export_ = app.add_subcommand("export-content",
+                                 "Write the bundles and pictures as plain files for a static server");
     export_->add_option("folder", exportFolder_, "Folder to write into")->required();
     export_->add_option("--catalogue", catalogue_, kCatalogueHelp);
     export_->add_option("--content", content_, "Folder of packed bundles");
 
-    loadSample_ = app.add_subcommand("load-sample", "Replace the stamps and pictures of a catalogue with the sample");
+    loadSample_ =
+        app.add_subcommand("load-sample", "Replace the stamps and pictures of a catalogue with the sample");
     loadSample_->add_option("--catalogue", catalogue_, kCatalogueHelp);
 }
 
@@ -49,7 +52,8 @@ bool ServeCommands::chosen() const {
     return serve_->parsed() || export_->parsed() || loadSample_->parsed();
 }
 
-int ServeCommands::run(const std::filesystem::path& defaultCatalogue, const std::filesystem::path& defaultContent) {
+int ServeCommands::run(const std::filesystem::path& defaultCatalogue,
+                       const std::filesystem::path& defaultContent) {
     const std::string catalogue = catalogue_.empty() ? defaultCatalogue.string() : catalogue_;
     const std::filesystem::path content = content_.empty() ? defaultContent : std::filesystem::path(content_);
     if (serve_->parsed()) return serve(catalogue, content);
@@ -59,8 +63,8 @@ int ServeCommands::run(const std::filesystem::path& defaultCatalogue, const std:
 
 int ServeCommands::serve(const std::string& catalogue, const std::filesystem::path& content) {
     if (!publicUrl_.empty() && !publicUrl_.ends_with("/")) publicUrl_ += "/";
-    ReferenceServer server({.catalogue = catalogue, .content = content, .host = host_, .port = port_,
-                            .publicUrl = publicUrl_});
+    ReferenceServer server(
+        {.catalogue = catalogue, .content = content, .host = host_, .port = port_, .publicUrl = publicUrl_});
     std::string error;
     if (!server.start(&error)) return failed(error);
     std::cout << "Serving the catalogue and content at " << server.baseUrl() << std::endl;

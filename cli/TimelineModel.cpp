@@ -31,7 +31,9 @@ double number(const runtime::TraceEvent& e, std::string_view name, double otherw
 }
 
 // Kinds whose lanes belong to a scene's objects: a scene change ends what they showed or played.
-bool ofTheScene(const std::string& kind) { return kind != "web" && kind != "log" && kind != "tap" && kind != "click"; }
+bool ofTheScene(const std::string& kind) {
+    return kind != "web" && kind != "log" && kind != "tap" && kind != "click";
+}
 
 }  // namespace
 
@@ -49,7 +51,8 @@ std::size_t TimelineModel::laneNumber(const std::string& kind, const std::string
     auto [it, added] = laneIndex_.try_emplace({kind, subject}, lanes_.size());
     if (added) {
         lanes_.push_back(Lane{kind, subject, subject, {}, {}, 0});
-        if (std::find(kindOrder_.begin(), kindOrder_.end(), kind) == kindOrder_.end()) kindOrder_.push_back(kind);
+        if (std::find(kindOrder_.begin(), kindOrder_.end(), kind) == kindOrder_.end())
+            kindOrder_.push_back(kind);
     }
     return it->second;
 }
@@ -64,7 +67,8 @@ void TimelineModel::begin(std::size_t lane, const std::string& key, Mark mark) {
     open_[lane].emplace(key, spans.size() - 1);
 }
 
-bool TimelineModel::finish(std::size_t lane, const std::string& key, double at, const std::string& line, bool all) {
+bool TimelineModel::finish(std::size_t lane, const std::string& key, double at, const std::string& line,
+                           bool all) {
     auto found = open_.find(lane);
     if (found == open_.end() || found->second.empty()) return false;
     auto& open = found->second;

@@ -15,9 +15,9 @@ class TimelineModel {
 public:
     struct Mark {
         double start = 0;
-        double end = 0;      // equal to start for a point
-        std::string style;   // what it is drawn as: "play", "shown", "download", "failed", "error", ...
-        std::string line;    // the trace lines it stands for, shown on hover
+        double end = 0;     // equal to start for a point
+        std::string style;  // what it is drawn as: "play", "shown", "download", "failed", "error", ...
+        std::string line;   // the trace lines it stands for, shown on hover
     };
     struct Lane {
         std::string kind;
@@ -53,7 +53,8 @@ private:
     std::size_t laneNumber(const std::string& kind, const std::string& subject);
     void begin(std::size_t lane, const std::string& key, Mark mark);
     // Ends the oldest span open under `key` (every span of the lane when key is empty).
-    bool finish(std::size_t lane, const std::string& key, double at, const std::string& line, bool all = false);
+    bool finish(std::size_t lane, const std::string& key, double at, const std::string& line,
+                bool all = false);
     void point(std::size_t lane, double at, std::string style, std::string line);
     void add(const runtime::TraceEvent& e);
     void closeAll(double at);

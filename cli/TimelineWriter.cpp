@@ -1,14 +1,13 @@
 #include "cli/TimelineWriter.h"
 
 #include <fmt/format.h>
-
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 
 #include "cli/TimelineModel.h"
@@ -29,12 +28,23 @@ std::string html(std::string_view s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -45,15 +55,19 @@ std::string label(const std::string& text) {
     std::string shown = runtime::Trace::word(text);
     if (shown.size() <= kLongestLabel) return shown;
     std::size_t cut = kLongestLabel - 1;
-    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80)
+        --cut;  // not inside a character
     return shown.substr(0, cut) + "\u2026";
 }
 
-std::string seconds(double t) { return fmt::format("{:.3f}", t); }
+std::string seconds(double t) {
+    return fmt::format("{:.3f}", t);
+}
 
 // Seconds between two labelled ticks, so that labels stand at least 70 px apart.
 double tickStep(double scale) {
-    for (double step : {0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0, 1800.0, 3600.0})
+    for (double step :
+         {0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0, 1800.0, 3600.0})
         if (step * scale >= 70) return step;
     return 7200;
 }
@@ -141,8 +155,10 @@ std::string renderTimeline(const std::vector<runtime::TraceEvent>& events, std::
         if (lane.kind != group) {
             if (!group.empty()) body << "</g>\n";
             group = lane.kind;
-            body << fmt::format("<g class=\"group\" data-kind=\"{}\"><text class=\"group-label\" x=\"4\" y=\"{}\">{}</text>\n",
-                                html(group), y + 14, html(group));
+            body << fmt::format(
+                "<g class=\"group\" data-kind=\"{}\"><text class=\"group-label\" x=\"4\" "
+                "y=\"{}\">{}</text>\n",
+                html(group), y + 14, html(group));
             y += kGroupHeight;
         }
         body << fmt::format(
@@ -155,13 +171,14 @@ std::string renderTimeline(const std::vector<runtime::TraceEvent>& events, std::
             body << fmt::format(
                 "<rect class=\"span {}\" data-t0=\"{}\" data-t1=\"{}\" x=\"{:.1f}\" y=\"2\" width=\"{:.1f}\" "
                 "height=\"{}\"><title>{}</title></rect>\n",
-                s.style, seconds(s.start), seconds(s.end), x(s.start), std::max(1.5, (s.end - s.start) * scale),
-                kLaneHeight - 4, html(s.line));
+                s.style, seconds(s.start), seconds(s.end), x(s.start),
+                std::max(1.5, (s.end - s.start) * scale), kLaneHeight - 4, html(s.line));
             ++spans;
         }
         for (const auto& p : lane.points) {
             body << fmt::format(
-                "<circle class=\"point {}\" data-t0=\"{}\" cx=\"{:.1f}\" cy=\"{}\" r=\"3.5\"><title>{}</title></circle>\n",
+                "<circle class=\"point {}\" data-t0=\"{}\" cx=\"{:.1f}\" cy=\"{}\" "
+                "r=\"3.5\"><title>{}</title></circle>\n",
                 p.style, seconds(p.start), x(p.start), kLaneHeight / 2, html(p.line));
             ++points;
         }
@@ -175,39 +192,47 @@ std::string renderTimeline(const std::vector<runtime::TraceEvent>& events, std::
     int n = 0;
     for (const auto& s : model.scenes()) {
         scenes << fmt::format(
-            "<rect class=\"scene{}\" data-t0=\"{}\" data-t1=\"{}\" x=\"{:.1f}\" y=\"20\" width=\"{:.1f}\" height=\"{}\">"
+            "<rect class=\"scene{}\" data-t0=\"{}\" data-t1=\"{}\" x=\"{:.1f}\" y=\"20\" width=\"{:.1f}\" "
+            "height=\"{}\">"
             "<title>scene {} from {} to {}</title></rect>"
             "<text class=\"scene-name\" data-t0=\"{}\" x=\"{:.1f}\" y=\"{}\">{}</text>\n",
             n++ % 2 ? " odd" : "", seconds(s.start), seconds(s.end), x(s.start),
             std::max(1.5, (s.end - s.start) * scale), height - 20, html(runtime::Trace::word(s.name)),
-            seconds(s.start), seconds(s.end), seconds(s.start), x(s.start) + 3, kAxisHeight - 2, html(label(s.name)));
+            seconds(s.start), seconds(s.end), seconds(s.start), x(s.start) + 3, kAxisHeight - 2,
+            html(label(s.name)));
     }
 
     std::ostringstream axis;
     const double step = tickStep(scale);
     for (double t = 0; t <= end + 1e-9; t += step) {
-        axis << fmt::format("<line class=\"tick\" x1=\"{0:.1f}\" x2=\"{0:.1f}\" y1=\"20\" y2=\"{1}\"/>"
-                            "<text class=\"tick-label\" x=\"{2:.1f}\" y=\"14\">{3:g} s</text>\n",
-                            x(t), height, x(t) + 2, std::round(t * 10) / 10);
+        axis << fmt::format(
+            "<line class=\"tick\" x1=\"{0:.1f}\" x2=\"{0:.1f}\" y1=\"20\" y2=\"{1}\"/>"
+            "<text class=\"tick-label\" x=\"{2:.1f}\" y=\"14\">{3:g} s</text>\n",
+            x(t), height, x(t) + 2, std::round(t * 10) / 10);
     }
 
     std::ostringstream page;
-    page << "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-         << "<title>" << html(title) << "</title><style>" << kStyle << "</style></head><body>\n"
-         << "<header><h1>" << html(title) << "</h1>"
-         << fmt::format("{} events over {} s, {} lanes, {} spans, {} points", events.size(), seconds(model.end()),
-                        model.lanes().size(), spans, points)
-         << "<button id=\"zoomIn\" title=\"zoom in (or ctrl + wheel)\">+</button>"
-            "<button id=\"zoomOut\" title=\"zoom out\">\u2212</button><button id=\"fit\">fit</button>"
-            "<pre id=\"hover\">Point at a span or a point to read its trace lines.</pre></header>\n"
-         << "<div id=\"chart\">"
-         << fmt::format("<svg id=\"timeline\" xmlns=\"http://www.w3.org/2000/svg\" width=\"{:.0f}\" height=\"{:.0f}\" "
-                        "data-seconds=\"{}\" data-label-width=\"{}\" data-scale=\"{}\">\n",
-                        x(end) + 24, height, seconds(end), kLabelWidth, scale)
-         << "<g class=\"scenes\">\n" << scenes.str() << "</g>\n"
-         << "<g class=\"axis\">\n" << axis.str() << "</g>\n"
-         << "<g class=\"lanes\">\n" << body.str() << "</g>\n"
-         << "</svg></div>\n<script>" << kScript << "</script>\n</body></html>\n";
+    page
+        << "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+        << "<title>" << html(title) << "</title><style>" << kStyle << "</style></head><body>\n"
+        << "<header><h1>" << html(title) << "</h1>"
+        << fmt::format("{} events over {} s, {} lanes, {} spans, {} points", events.size(),
+                       seconds(model.end()), model.lanes().size(), spans, points)
+        << "<button id=\"zoomIn\" title=\"zoom in (or ctrl + wheel)\">+</button>"
+           "<button id=\"zoomOut\" title=\"zoom out\">\u2212</button><button id=\"fit\">fit</button>"
+           "<pre id=\"hover\">Point at a span or a point to read its trace lines.</pre></header>\n"
+        << "<div id=\"chart\">"
+        << fmt::format(
+               "<svg id=\"timeline\" xmlns=\"http://www.w3.org/2000/svg\" width=\"{:.0f}\" height=\"{:.0f}\" "
+               "data-seconds=\"{}\" data-label-width=\"{}\" data-scale=\"{}\">\n",
+               x(end) + 24, height, seconds(end), kLabelWidth, scale)
+        << "<g class=\"scenes\">\n"
+        << scenes.str() << "</g>\n"
+        << "<g class=\"axis\">\n"
+        << axis.str() << "</g>\n"
+        << "<g class=\"lanes\">\n"
+        << body.str() << "</g>\n"
+        << "</svg></div>\n<script>" << kScript << "</script>\n</body></html>\n";
     return page.str();
 }
 
@@ -227,8 +252,8 @@ runtime::Result<void> checkTimelineWritable(const std::filesystem::path& file) {
     return {};
 }
 
-runtime::Result<void> writeTimeline(const std::filesystem::path& file, const std::vector<runtime::TraceEvent>& events,
-                                    std::string_view title) {
+runtime::Result<void> writeTimeline(const std::filesystem::path& file,
+                                    const std::vector<runtime::TraceEvent>& events, std::string_view title) {
     // Written whole or not at all, so a failed write never leaves half a page over the last one.
     return runtime::AtomicFile::write(file, renderTimeline(events, title));
 }

@@ -16,7 +16,8 @@ std::string renderTimeline(const std::vector<runtime::TraceEvent>& events, std::
 // Whether the page can be written there, asked before a run so that a bad path fails at once:
 // "cannot write FILE: REASON".
 runtime::Result<void> checkTimelineWritable(const std::filesystem::path& file);
-runtime::Result<void> writeTimeline(const std::filesystem::path& file, const std::vector<runtime::TraceEvent>& events,
+runtime::Result<void> writeTimeline(const std::filesystem::path& file,
+                                    const std::vector<runtime::TraceEvent>& events,
                                     std::string_view title = "Tarvena run");
 
 }  // namespace tarvena

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "platform/image/PictureDecoder.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileReader.h"
+#include "platform/image/PictureDecoder.h"
 #include "platform/vision/CameraFeed.h"
 #include "platform/vision/StampDatasetBuilder.h"
 #include "platform/vision/StampTracker.h"

@@ -9,7 +9,8 @@ void Detector_Magdalena::Start() {
     registerWithTarget();
 }
 
-void Detector_Magdalena::OnTrackableStateChanged(runtime::TargetStatus previous, runtime::TargetStatus current) {
+void Detector_Magdalena::OnTrackableStateChanged(runtime::TargetStatus previous,
+                                                 runtime::TargetStatus current) {
     if (findsTarget(current))
         greet();
     else if (isLostReport(previous, current))

@@ -17,7 +17,8 @@ void LostStampHunt<Handler>::greet() {
     this->world().time().setTimeScale(1);
     if (auto* s = missing.require(*this, fuenteSonido, "fuenteSonido")) s->play();
     if (informado) return;
-    if (auto* p = missing.require(*this, panelInfoSellosPerdidos, "panelInfoSellosPerdidos")) p->setActive(true);
+    if (auto* p = missing.require(*this, panelInfoSellosPerdidos, "panelInfoSellosPerdidos"))
+        p->setActive(true);
     if (auto* a = missing.require(*this, panelInfo, "panelInfo")) a->setBool("Abierto", true);
 }
 
@@ -44,7 +45,8 @@ void LostStampHunt<Handler>::YaInformado() {
 
 template <class Handler>
 void LostStampHunt<Handler>::YaFelicitado() {
-    if (auto* a = missing.require(*this, panelFelicitacion, "panelFelicitacion")) a->setBool("Abierto", false);
+    if (auto* a = missing.require(*this, panelFelicitacion, "panelFelicitacion"))
+        a->setBool("Abierto", false);
     if (auto* s = missing.require(*this, fuenteSonido, "fuenteSonido")) s->play();
 }
 

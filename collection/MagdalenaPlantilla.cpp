@@ -28,7 +28,8 @@ void MagdalenaPlantilla::handOver(TevrinMagdalena& hunt) {
         p->setActive(false);
         hunt.panelFelicita = _panelFelicita;
     }
-    if (auto* b = _botonInformado.get()) b->onClick.push_back({runtime::Ref<runtime::Component>(&hunt), "YaInformado", {}});
+    if (auto* b = _botonInformado.get())
+        b->onClick.push_back({runtime::Ref<runtime::Component>(&hunt), "YaInformado", {}});
     if (auto* b = _botonFelicitado.get())
         b->onClick.push_back({runtime::Ref<runtime::Component>(&hunt), "YaFelicitado", {}});
 }

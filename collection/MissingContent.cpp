@@ -11,7 +11,8 @@ bool MissingContent::check(const runtime::Component& owner, bool present, std::s
     if (present) return true;
     if (std::find(reported_.begin(), reported_.end(), what) != reported_.end()) return false;
     reported_.emplace_back(what);
-    owner.world().log().error(owner.object().name() + ": " + owner.className() + " has no " + std::string(what));
+    owner.world().log().error(owner.object().name() + ": " + owner.className() + " has no " +
+                              std::string(what));
     return false;
 }
 

@@ -12,7 +12,8 @@ void PanelSellosGaleria::muestraSello(int numero) {
     if (auto* img = missing.require(*this, imagenSello, "imagenSello")) img->setSprite(sello[i]);
     missing.check(*this, !tituloSello[i].empty(), names.title);
     if (auto* t = missing.require(*this, textoNombre, "textoNombre")) t->setText(tituloSello[i]);
-    if (auto* t = missing.require(*this, textoDescripcion, "textoDescripcion")) t->setText(descripcionSello[i]);
+    if (auto* t = missing.require(*this, textoDescripcion, "textoDescripcion"))
+        t->setText(descripcionSello[i]);
     if (auto* t = missing.require(*this, textoRAInactiva, "textoRAInactiva"))
         t->setText(numero >= kPrimerSelloConRA ? "RA activa" : "RA inactiva");
     enlaceAvisitar = numero;

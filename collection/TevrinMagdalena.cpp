@@ -2,7 +2,9 @@
 
 namespace tarvena {
 
-void TevrinMagdalena::startSteps() { beginHunt(); }
+void TevrinMagdalena::startSteps() {
+    beginHunt();
+}
 
 void TevrinMagdalena::OnTrackingFound() {
     if (!showUnderTarget(true)) return;
@@ -16,6 +18,8 @@ void TevrinMagdalena::OnTrackingLost() {
 }
 
 // The greeting comes once the content is there, whether or not the stamp is still in view.
-void TevrinMagdalena::afterCreation() { greet(); }
+void TevrinMagdalena::afterCreation() {
+    greet();
+}
 
 }  // namespace tarvena

@@ -122,8 +122,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         const auto file = std::filesystem::path(argv[2]) / (name + ".png");
-        const auto written =
-            writePng(paint(name, static_cast<int>(w * kPixelsPerUnit), static_cast<int>(h * kPixelsPerUnit)), file);
+        const auto written = writePng(
+            paint(name, static_cast<int>(w * kPixelsPerUnit), static_cast<int>(h * kPixelsPerUnit)), file);
         if (!written) {
             std::fprintf(stderr, "tarvena_stamp_painter: %s\n", written.error().message.c_str());
             return 1;

@@ -14,8 +14,8 @@ inline const std::filesystem::path& scratchFolder(const char* name) {
     static const std::filesystem::path* path = [name] {
         std::filesystem::path base =
             std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        auto* made = new std::filesystem::path(base / ("tarvena-fuzz-" + std::string(name) + "-" +
-                                                       std::to_string(::getpid())));
+        auto* made = new std::filesystem::path(
+            base / ("tarvena-fuzz-" + std::string(name) + "-" + std::to_string(::getpid())));
         std::filesystem::create_directories(*made);
         std::atexit([] {
             std::error_code ignored;

@@ -1,9 +1,9 @@
 // Any bytes as an address to open in the browser: the check must never crash, what it accepts must
 // be a plain http or https address of printable ASCII that no opener takes for an option, and the
 // form shown in the trace must hold no control byte and stay short.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
-#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <string_view>

@@ -16,7 +16,9 @@
 
 namespace {
 
-const std::filesystem::path& folder() { return fuzzing::scratchFolder("cache"); }
+const std::filesystem::path& folder() {
+    return fuzzing::scratchFolder("cache");
+}
 
 const std::string kUrl = "http://127.0.0.1:8731/tarvena/Assets/Android/luna.bundle";
 
@@ -30,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto payload = bytes.subspan(1);
         if (!cache.store(kUrl, 3, payload)) std::abort();
         const auto back = cache.find(kUrl, 3);
-        if (!back || back->size() != payload.size() || !std::equal(back->begin(), back->end(), payload.begin()))
+        if (!back || back->size() != payload.size() ||
+            !std::equal(back->begin(), back->end(), payload.begin()))
             std::abort();
     } else {
         std::ofstream(cache.entryPath(kUrl, 3), std::ios::binary | std::ios::trunc)
@@ -41,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (first != second) std::abort();
     }
     std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(folder())) std::filesystem::remove_all(entry, ignored);
+    for (const auto& entry : std::filesystem::directory_iterator(folder()))
+        std::filesystem::remove_all(entry, ignored);
     return 0;
 }

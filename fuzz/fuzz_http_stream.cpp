@@ -59,7 +59,7 @@ const std::string kSecret = "secret-outside-the-content-folder";
 tarvena::ReferenceServer& server() {
     static tarvena::ReferenceServer* instance = [] {
         const auto base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                                : std::filesystem::temp_directory_path();
+                                                              : std::filesystem::temp_directory_path();
         std::string name = (base / "tarvena-fuzz-http-XXXXXX").string();
         check(mkdtemp(name.data()) != nullptr);
         const std::filesystem::path folder = name;
@@ -67,8 +67,9 @@ tarvena::ReferenceServer& server() {
         std::ofstream(folder / "content" / "luna.bundle") << std::string(3000, 'b');
         std::ofstream(folder / "secret.bundle") << kSecret;
         std::filesystem::create_symlink(folder / "secret.bundle", folder / "content" / "outside.bundle");
-        auto* started = new tarvena::ReferenceServer(
-            {.catalogue = (folder / "catalogue.sqlite").string(), .content = folder / "content", .workers = 1});
+        auto* started = new tarvena::ReferenceServer({.catalogue = (folder / "catalogue.sqlite").string(),
+                                                      .content = folder / "content",
+                                                      .workers = 1});
         std::string error;
         check(started->start(&error));
         return started;

@@ -18,7 +18,9 @@
 
 namespace {
 
-const std::filesystem::path& folder() { return fuzzing::scratchFolder("settings"); }
+const std::filesystem::path& folder() {
+    return fuzzing::scratchFolder("settings");
+}
 
 bool sameValue(const runtime::SettingsValue& a, const runtime::SettingsValue& b) {
     if (a.index() != b.index()) return false;

@@ -30,7 +30,8 @@ std::string containsPattern(std::string_view text) {
 }
 
 std::unique_ptr<CatalogueStore> openStore(const std::string& location) {
-    if (PostgresCatalogueStore::isAddress(location)) return std::make_unique<PostgresCatalogueStore>(location);
+    if (PostgresCatalogueStore::isAddress(location))
+        return std::make_unique<PostgresCatalogueStore>(location);
     return std::make_unique<SqliteCatalogueStore>(location);
 }
 
@@ -74,7 +75,8 @@ std::string CatalogueDatabase::searchReply(std::string_view text) {
                 return "2;" + records(found);
             }
         }
-        if (auto found = store_->find(CatalogueStore::Field::Year, text); !found.empty()) return "3;" + records(found);
+        if (auto found = store_->find(CatalogueStore::Field::Year, text); !found.empty())
+            return "3;" + records(found);
         return "4;";
     } catch (const DatabaseError&) {
         return "0;";
@@ -84,7 +86,8 @@ std::string CatalogueDatabase::searchReply(std::string_view text) {
 std::string CatalogueDatabase::records(const std::vector<CatalogueStamp>& stamps) const {
     std::string reply;
     for (const auto& stamp : stamps) {
-        for (const std::string* field : {&stamp.nombre, &stamp.tema, &stamp.year}) reply.append(*field).append(";");
+        for (const std::string* field : {&stamp.nombre, &stamp.tema, &stamp.year})
+            reply.append(*field).append(";");
         reply.append(linkTo(stamp.picture)).append(";");
         for (const std::string* field : {&stamp.descripcion, &stamp.tarifa}) reply.append(*field).append(";");
     }
@@ -96,7 +99,8 @@ std::string CatalogueDatabase::linkTo(std::string_view picture) const {
     return pictureBaseUrl_ + std::string(picturePath) + std::string(picture);
 }
 
-bool CatalogueDatabase::storeContact(std::string_view nombre, std::string_view mail, std::string_view mensaje) {
+bool CatalogueDatabase::storeContact(std::string_view nombre, std::string_view mail,
+                                     std::string_view mensaje) {
     return reported(nullptr, [&] { store_->storeContact(nombre, mail, mensaje); });
 }
 
@@ -106,8 +110,9 @@ bool CatalogueDatabase::addStamp(const CatalogueStamp& stamp, std::string* error
     for (const auto field : fields) {
         if (field.find(';') != std::string_view::npos || !isCatalogueText(field)) {
             if (error != nullptr) {
-                *error = fmt::format("stamp \"{}\": no field may contain ';', a NUL or bytes that are not UTF-8",
-                                     stamp.nombre);
+                *error =
+                    fmt::format("stamp \"{}\": no field may contain ';', a NUL or bytes that are not UTF-8",
+                                stamp.nombre);
             }
             return false;
         }

@@ -2,9 +2,8 @@
 
 #include <fmt/format.h>
 
-
-#include "platform/files/AtomicFile.h"
 #include "platform/bundle/BundleFormat.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/files/FileReader.h"
 #include "server/CatalogueDatabase.h"
 #include "server/DatabaseError.h"
@@ -46,7 +45,8 @@ bool exportContent(CatalogueDatabase& catalogue, const std::filesystem::path& bu
         if (!write(bundleFolder / name, *bytes, error)) return false;
         ++count;
     }
-    if (failure) return fail(error, fmt::format("cannot read the folder {}: {}", bundles.string(), failure.message()));
+    if (failure)
+        return fail(error, fmt::format("cannot read the folder {}: {}", bundles.string(), failure.message()));
 
     const auto pictureFolder = out / std::filesystem::path(std::string(CatalogueDatabase::picturePath));
     try {
@@ -54,7 +54,8 @@ bool exportContent(CatalogueDatabase& catalogue, const std::filesystem::path& bu
             if (!isPictureFileName(name)) continue;  // never asked for; nor written outside the folder
             const auto picture = catalogue.picture(name);
             if (!picture) continue;  // removed meanwhile
-            const std::string_view bytes(reinterpret_cast<const char*>(picture->bytes.data()), picture->bytes.size());
+            const std::string_view bytes(reinterpret_cast<const char*>(picture->bytes.data()),
+                                         picture->bytes.size());
             if (!write(pictureFolder / name, bytes, error)) return false;
             ++count;
         }

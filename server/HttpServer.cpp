@@ -29,8 +29,8 @@ thread_local bool closeRequested = false;
 // Replies whose request may have left bytes unread on the connection (a refused or unparsable head,
 // a body too large to read): nothing after them on the connection can be trusted to be a request.
 bool endsTheConnection(int status) {
-    return status == 400 || status == 408 || status == 411 || status == 413 || status == 414 || status == 431 ||
-           status == 501;
+    return status == 400 || status == 408 || status == 411 || status == 413 || status == 414 ||
+           status == 431 || status == 501;
 }
 
 unsigned cores() {
@@ -43,7 +43,8 @@ HttpServer::HttpServer(HttpLimits limits) : limits_(limits) {
     if (limits_.workers == 0) limits_.workers = std::max<std::size_t>(8, 2 * cores());
     if (limits_.loops == 0) limits_.loops = std::max<std::size_t>(1, cores() / 4);
     // What the library announces in its Keep-Alive header.
-    set_keep_alive_timeout(std::max<time_t>(1, std::chrono::duration_cast<std::chrono::seconds>(limits_.idleTimeout).count()));
+    set_keep_alive_timeout(
+        std::max<time_t>(1, std::chrono::duration_cast<std::chrono::seconds>(limits_.idleTimeout).count()));
     set_keep_alive_max_count(limits_.requestsPerConnection);
     set_logger([](const httplib::Request&, const httplib::Response& response) {
         if (endsTheConnection(response.status)) closeRequested = true;
@@ -76,8 +77,8 @@ int HttpServer::bindAndListen(const std::string& host, int port) {
     }
     int error = EADDRNOTAVAIL;
     for (addrinfo* entry = found; entry != nullptr && listener_ < 0; entry = entry->ai_next) {
-        const int socket = ::socket(entry->ai_family, entry->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                                    entry->ai_protocol);
+        const int socket =
+            ::socket(entry->ai_family, entry->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, entry->ai_protocol);
         if (socket < 0) {
             error = errno;
             continue;
@@ -243,7 +244,8 @@ void HttpServer::examine(Loop& loop, int socket, std::uint32_t events) {
     ssize_t peeked = 0;
     if (room > 0) {
         peeked = ::recv(socket, loop.peek.data(), room, MSG_PEEK | MSG_DONTWAIT);
-        if (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return closeWaiting(loop, socket);
+        if (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return closeWaiting(loop, socket);
         if (peeked == 0 && readAhead.empty()) return closeWaiting(loop, socket);  // the client has gone
         peeked = std::max<ssize_t>(0, peeked);
     }
@@ -262,7 +264,7 @@ void HttpServer::examine(Loop& loop, int socket, std::uint32_t events) {
         head = joined;
     }
     if (head.find(kHeadEnd) == std::string_view::npos) {
-        if (arrived < limits_.maxHeadBytes && !connection.hungUp) return;  // more to come
+        if (arrived < limits_.maxHeadBytes && !connection.hungUp) return;       // more to come
         if (arrived < limits_.maxHeadBytes) return closeWaiting(loop, socket);  // and never will
         [[maybe_unused]] const auto ignored =
             ::send(socket, kHeadTooLarge.data(), kHeadTooLarge.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -302,9 +304,9 @@ void HttpServer::closeWaiting(Loop& loop, int socket) {
 
 bool HttpServer::closeLongestWaiting(Loop& loop) {
     if (loop.waiting.empty()) return false;
-    const auto oldest = std::min_element(loop.waiting.begin(), loop.waiting.end(), [](const auto& a, const auto& b) {
-        return a.second->deadline < b.second->deadline;
-    });
+    const auto oldest = std::min_element(
+        loop.waiting.begin(), loop.waiting.end(),
+        [](const auto& a, const auto& b) { return a.second->deadline < b.second->deadline; });
     closeWaiting(loop, oldest->first);
     return true;
 }
@@ -366,7 +368,8 @@ void HttpServer::runWorker() {
 }
 
 void HttpServer::serve(ConnectionPtr connection) {
-    ConnectionStream stream(connection->socket, connection->readAhead, Clock::now() + limits_.requestDeadline);
+    ConnectionStream stream(connection->socket, connection->readAhead,
+                            Clock::now() + limits_.requestDeadline);
     const bool lastRequest = stopping_ || ++connection->served >= limits_.requestsPerConnection;
     const bool keepOpen = answerOne(stream, lastRequest);
     {
@@ -393,14 +396,15 @@ std::size_t HttpServer::serveStream(httplib::Stream& stream) {
 bool HttpServer::answerOne(httplib::Stream& stream, bool lastRequest) {
     closeRequested = false;
     bool closedByClient = false;
-    const bool answered = process_request(stream, lastRequest, closedByClient, [this](httplib::Request& request) {
-        // One range of a file at most, and only of a file: several ranges would be assembled in
-        // memory, each as large as the file, so they are ignored and the whole file is sent.
-        if (request.ranges.size() > 1 || (request.method != "GET" && request.method != "HEAD")) {
-            request.ranges.clear();
-        }
-        if (setup_) setup_(request);
-    });
+    const bool answered =
+        process_request(stream, lastRequest, closedByClient, [this](httplib::Request& request) {
+            // One range of a file at most, and only of a file: several ranges would be assembled in
+            // memory, each as large as the file, so they are ignored and the whole file is sent.
+            if (request.ranges.size() > 1 || (request.method != "GET" && request.method != "HEAD")) {
+                request.ranges.clear();
+            }
+            if (setup_) setup_(request);
+        });
     return answered && !closedByClient && !lastRequest && !closeRequested;
 }
 

@@ -42,8 +42,9 @@ struct HttpLimits {
 // The HTTP library's request handling (routes, parsing, replies) on a connection model of our own:
 // every connection waits in an epoll loop (a few, each with its share of the connections), costing
 // no thread, until a whole request head has arrived; only then does a worker read the body and
-// write the reply, after which the connection goes back to its loop. So trickling heads and idle kept-alive connections cannot take the
-// workers from requests that are ready, and every phase of a connection has a deadline.
+// write the reply, after which the connection goes back to its loop. So trickling heads and idle kept-alive
+// connections cannot take the workers from requests that are ready, and every phase of a connection has a
+// deadline.
 class HttpServer : public httplib::Server {
 public:
     explicit HttpServer(HttpLimits limits = {});
@@ -124,14 +125,14 @@ private:
     int listener_ = -1;
     std::atomic<bool> stopping_{false};
     std::atomic<std::size_t> open_{0};
-    bool acceptPaused_ = false;   // the first loop's alone
-    std::size_t nextLoop_ = 0;    // the first loop's alone
+    bool acceptPaused_ = false;  // the first loop's alone
+    std::size_t nextLoop_ = 0;   // the first loop's alone
     std::vector<std::unique_ptr<Loop>> loops_;
 
     std::mutex mutex_;
     std::condition_variable ready_;
-    std::deque<ConnectionPtr> queue_;        // heads complete, for the workers
-    std::unordered_set<int> active_;         // sockets on a worker now
+    std::deque<ConnectionPtr> queue_;  // heads complete, for the workers
+    std::unordered_set<int> active_;   // sockets on a worker now
 
     std::vector<std::thread> workers_;
 };

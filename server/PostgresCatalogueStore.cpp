@@ -25,19 +25,22 @@ constexpr std::array<std::string_view, 3> kFind = {
 };
 
 constexpr std::string_view kInsertStamp =
-    "INSERT INTO stamps (nombre, tema, year, picture, descripcion, tarifa) VALUES ($1::text, $2::text, $3::text, "
+    "INSERT INTO stamps (nombre, tema, year, picture, descripcion, tarifa) VALUES ($1::text, $2::text, "
+    "$3::text, "
     "$4::text, $5::text, $6::text)";
 constexpr std::string_view kInsertPicture =
     "INSERT INTO pictures (name, content_type, bytes) VALUES ($1::text, $2::text, $3::bytea) "
     "ON CONFLICT (name) DO UPDATE SET content_type = EXCLUDED.content_type, bytes = EXCLUDED.bytes";
 
 void insertStamp(PostgresConnection& connection, const CatalogueStamp& stamp) {
-    connection.run(kInsertStamp, {parameter(stamp.nombre), parameter(stamp.tema), parameter(stamp.year),
-                                  parameter(stamp.picture), parameter(stamp.descripcion), parameter(stamp.tarifa)});
+    connection.run(kInsertStamp,
+                   {parameter(stamp.nombre), parameter(stamp.tema), parameter(stamp.year),
+                    parameter(stamp.picture), parameter(stamp.descripcion), parameter(stamp.tarifa)});
 }
 
 void insertPicture(PostgresConnection& connection, std::string_view name, const StampPicture& picture) {
-    connection.run(kInsertPicture, {parameter(name), parameter(picture.contentType), parameter(picture.bytes)});
+    connection.run(kInsertPicture,
+                   {parameter(name), parameter(picture.contentType), parameter(picture.bytes)});
 }
 
 void insertSampleCatalogue(PostgresConnection& connection) {
@@ -97,15 +100,18 @@ void PostgresCatalogueStore::prepareDatabase(PostgresConnection& connection) {
             }
             const int version = std::stoi(schema.text(0, 1));
             if (version > latestCatalogueVersion()) {
-                throw DatabaseError(fmt::format("made by a newer version of this program (schema {})", version));
+                throw DatabaseError(
+                    fmt::format("made by a newer version of this program (schema {})", version));
             }
             if (version < latestCatalogueVersion()) migrate(connection, version);
             return;
         }
         const auto tables = connection.run(
             "SELECT count(*)::text FROM pg_catalog.pg_tables WHERE schemaname = current_schema()", {});
-        if (tables.text(0, 0) != "0") throw DatabaseError("not a stamp catalogue (the database holds other tables)");
-        connection.execute("CREATE TABLE catalogue_schema (application TEXT NOT NULL, version INTEGER NOT NULL)");
+        if (tables.text(0, 0) != "0")
+            throw DatabaseError("not a stamp catalogue (the database holds other tables)");
+        connection.execute(
+            "CREATE TABLE catalogue_schema (application TEXT NOT NULL, version INTEGER NOT NULL)");
         connection.run("INSERT INTO catalogue_schema (application, version) VALUES ($1::text, 0)",
                        {parameter(kApplication)});
         migrate(connection, 0);
@@ -147,8 +153,8 @@ std::vector<CatalogueStamp> PostgresCatalogueStore::find(Field field, std::strin
 
 std::optional<StampPicture> PostgresCatalogueStore::picture(std::string_view name) {
     return withConnection([&](PostgresConnection& connection) -> std::optional<StampPicture> {
-        const auto rows =
-            connection.run("SELECT content_type, bytes FROM pictures WHERE name = $1::text", {parameter(name)}, true);
+        const auto rows = connection.run("SELECT content_type, bytes FROM pictures WHERE name = $1::text",
+                                         {parameter(name)}, true);
         if (rows.rows() == 0) return std::nullopt;
         return StampPicture{rows.text(0, 0), rows.bytes(0, 1)};
     });
@@ -165,14 +171,17 @@ std::vector<std::string> PostgresCatalogueStore::pictureNames() {
 
 std::size_t PostgresCatalogueStore::stampCount() {
     return withConnection([](PostgresConnection& connection) {
-        return static_cast<std::size_t>(std::stoull(connection.run("SELECT count(*)::text FROM stamps", {}).text(0, 0)));
+        return static_cast<std::size_t>(
+            std::stoull(connection.run("SELECT count(*)::text FROM stamps", {}).text(0, 0)));
     });
 }
 
-void PostgresCatalogueStore::storeContact(std::string_view nombre, std::string_view mail, std::string_view mensaje) {
+void PostgresCatalogueStore::storeContact(std::string_view nombre, std::string_view mail,
+                                          std::string_view mensaje) {
     withConnection([&](PostgresConnection& connection) {
-        connection.run("INSERT INTO contact_messages (nombre, mail, mensaje) VALUES ($1::text, $2::text, $3::text)",
-                       {parameter(nombre), parameter(mail), parameter(mensaje)});
+        connection.run(
+            "INSERT INTO contact_messages (nombre, mail, mensaje) VALUES ($1::text, $2::text, $3::text)",
+            {parameter(nombre), parameter(mail), parameter(mensaje)});
         return 0;
     });
 }

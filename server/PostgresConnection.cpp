@@ -25,14 +25,16 @@ PostgresResult::~PostgresResult() {
     PQclear(result_);
 }
 
-PostgresResult::PostgresResult(PostgresResult&& other) noexcept : result_(std::exchange(other.result_, nullptr)) {}
+PostgresResult::PostgresResult(PostgresResult&& other) noexcept
+    : result_(std::exchange(other.result_, nullptr)) {}
 
 int PostgresResult::rows() const {
     return PQntuples(result_);
 }
 
 std::string PostgresResult::text(int row, int column) const {
-    return std::string(PQgetvalue(result_, row, column), static_cast<std::size_t>(PQgetlength(result_, row, column)));
+    return std::string(PQgetvalue(result_, row, column),
+                       static_cast<std::size_t>(PQgetlength(result_, row, column)));
 }
 
 std::vector<std::uint8_t> PostgresResult::bytes(int row, int column) const {
@@ -49,7 +51,8 @@ PostgresConnection::PostgresConnection(const std::string& uri) {
         throw DatabaseError(fmt::format("cannot connect: {}", message));
     }
     // Warnings and notices would go to standard error; the server reports through its own errors.
-    PQsetNoticeProcessor(connection_, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        connection_, [](void*, const char*) {}, nullptr);
 }
 
 PostgresConnection::~PostgresConnection() {
@@ -74,16 +77,16 @@ std::string PostgresConnection::describe(const std::string& uri) {
     }
     PQconninfoFree(options);
     return fmt::format("PostgreSQL database {} on {}:{}{}{}", database.empty() ? "(default)" : database,
-                       host.empty() ? "localhost" : host, port.empty() ? "5432" : port, user.empty() ? "" : " as ",
-                       user);
+                       host.empty() ? "localhost" : host, port.empty() ? "5432" : port,
+                       user.empty() ? "" : " as ", user);
 }
 
 void PostgresConnection::execute(const char* sql) {
     checked(PQexec(connection_, sql));
 }
 
-PostgresResult PostgresConnection::run(std::string_view sql, std::initializer_list<std::span<const char>> values,
-                                       bool binary) {
+PostgresResult PostgresConnection::run(std::string_view sql,
+                                       std::initializer_list<std::span<const char>> values, bool binary) {
     auto found = prepared_.find(std::string(sql));
     if (found == prepared_.end()) {
         const std::string name = fmt::format("s{}", prepared_.size() + 1);
@@ -100,8 +103,8 @@ PostgresResult PostgresConnection::run(std::string_view sql, std::initializer_li
         data.push_back(value.empty() ? &none : value.data());
         lengths.push_back(static_cast<int>(value.size()));
     }
-    return checked(PQexecPrepared(connection_, found->second.c_str(), static_cast<int>(values.size()), data.data(),
-                                  lengths.data(), formats.data(), binary ? 1 : 0));
+    return checked(PQexecPrepared(connection_, found->second.c_str(), static_cast<int>(values.size()),
+                                  data.data(), lengths.data(), formats.data(), binary ? 1 : 0));
 }
 
 PostgresResult PostgresConnection::checked(pg_result* raw) {

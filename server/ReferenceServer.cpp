@@ -136,8 +136,8 @@ void ReferenceServer::route(HttpServer& http) {
         ++requests_;
         // A body too large is refused before it is read: the library would first read it all to skip it.
         const bool ambiguous = hasAmbiguousFraming(request);
-        const bool tooLarge =
-            !ambiguous && std::strtoull(request.get_header_value("Content-Length").c_str(), nullptr, 10) > kMaxBodyBytes;
+        const bool tooLarge = !ambiguous && std::strtoull(request.get_header_value("Content-Length").c_str(),
+                                                          nullptr, 10) > kMaxBodyBytes;
         if (!ambiguous && !tooLarge) return httplib::Server::HandlerResponse::Unhandled;
         refuse(response, tooLarge ? 413 : 400);
         HttpServer::closeAfterReply();
@@ -201,18 +201,20 @@ void ReferenceServer::bundle(const httplib::Request& request, httplib::Response&
     if (::fstat(fd, &status) != 0) return refuse(response, 500);
     if (!S_ISREG(status.st_mode)) return refuse(response, 404);
     // Sent from the file piece by piece, so that a large bundle or a range of one costs no memory.
-    response.set_content_provider(
-        static_cast<std::size_t>(status.st_size), "application/octet-stream",
-        [file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-            char piece[kFilePiece];
-            while (length > 0) {
-                const ssize_t got = ::pread(file->fd, piece, std::min(length, sizeof piece), static_cast<off_t>(offset));
-                if (got <= 0 || !sink.write(piece, static_cast<std::size_t>(got))) return false;
-                offset += static_cast<std::size_t>(got);
-                length -= static_cast<std::size_t>(got);
-            }
-            return true;
-        });
+    response.set_content_provider(static_cast<std::size_t>(status.st_size), "application/octet-stream",
+                                  [file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                      char piece[kFilePiece];
+                                      while (length > 0) {
+                                          const ssize_t got =
+                                              ::pread(file->fd, piece, std::min(length, sizeof piece),
+                                                      static_cast<off_t>(offset));
+                                          if (got <= 0 || !sink.write(piece, static_cast<std::size_t>(got)))
+                                              return false;
+                                          offset += static_cast<std::size_t>(got);
+                                          length -= static_cast<std::size_t>(got);
+                                      }
+                                      return true;
+                                  });
 }
 
 // The library answers a range of a file served piece by piece with a nonsense length when the range

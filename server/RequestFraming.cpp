@@ -14,7 +14,8 @@ bool hasAmbiguousFraming(const httplib::Request& request) {
     if (lengths > 1 || codings > 1 || (lengths == 1 && codings == 1)) return true;
     if (lengths == 1) {
         const std::string length = request.get_header_value("Content-Length");
-        const bool digits = std::all_of(length.begin(), length.end(), [](unsigned char c) { return std::isdigit(c); });
+        const bool digits =
+            std::all_of(length.begin(), length.end(), [](unsigned char c) { return std::isdigit(c); });
         return length.empty() || length.size() > 18 || !digits;
     }
     if (codings == 1) {

@@ -47,12 +47,15 @@ void migrate(SqliteConnection& connection, std::int64_t from) {
         if (migration.version > from) connection.execute(migration.sqlite);
     }
     connection.execute(fmt::format("PRAGMA user_version = {}", latestCatalogueVersion()).c_str());
-    connection.execute(fmt::format("PRAGMA application_id = {}", SqliteCatalogueStore::kApplicationId).c_str());
+    connection.execute(
+        fmt::format("PRAGMA application_id = {}", SqliteCatalogueStore::kApplicationId).c_str());
 }
 
 void insertStamp(SqliteConnection& connection, const CatalogueStamp& stamp) {
     connection
-        .cached("INSERT INTO stamps (nombre, tema, year, picture, descripcion, tarifa) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+        .cached(
+            "INSERT INTO stamps (nombre, tema, year, picture, descripcion, tarifa) VALUES (?1, ?2, ?3, ?4, "
+            "?5, ?6)")
         .bind(1, stamp.nombre)
         .bind(2, stamp.tema)
         .bind(3, stamp.year)
@@ -127,7 +130,8 @@ void SqliteCatalogueStore::prepareFile(SqliteConnection& connection) {
         const auto version = pragmaValue(connection, "PRAGMA user_version");
         if (id == kApplicationId) {
             if (version > latestCatalogueVersion()) {
-                throw DatabaseError(fmt::format("made by a newer version of this program (schema {})", version));
+                throw DatabaseError(
+                    fmt::format("made by a newer version of this program (schema {})", version));
             }
             if (version < latestCatalogueVersion()) migrate(connection, version);
             return;
@@ -216,7 +220,8 @@ struct SqliteCatalogueStore::PendingContact {
     std::exception_ptr failure;
 };
 
-void SqliteCatalogueStore::storeContact(std::string_view nombre, std::string_view mail, std::string_view mensaje) {
+void SqliteCatalogueStore::storeContact(std::string_view nombre, std::string_view mail,
+                                        std::string_view mensaje) {
     PendingContact mine{nombre, mail, mensaje};
     std::unique_lock lock(contactMutex_);
     contactQueue_.push_back(&mine);
@@ -228,14 +233,16 @@ void SqliteCatalogueStore::storeContact(std::string_view nombre, std::string_vie
         // No commit is under way: this thread commits every message waiting now, its own among them.
         committingContacts_ = true;
         const std::size_t count = std::min<std::size_t>(contactQueue_.size(), kContactsPerCommit);
-        std::vector<PendingContact*> batch(contactQueue_.begin(), contactQueue_.begin() + static_cast<long>(count));
+        std::vector<PendingContact*> batch(contactQueue_.begin(),
+                                           contactQueue_.begin() + static_cast<long>(count));
         contactQueue_.erase(contactQueue_.begin(), contactQueue_.begin() + static_cast<long>(count));
         lock.unlock();
         std::exception_ptr failure;
         try {
             write([&](SqliteConnection& connection) {
                 for (const PendingContact* contact : batch) {
-                    connection.cached("INSERT INTO contact_messages (nombre, mail, mensaje) VALUES (?1, ?2, ?3)")
+                    connection
+                        .cached("INSERT INTO contact_messages (nombre, mail, mensaje) VALUES (?1, ?2, ?3)")
                         .bind(1, contact->nombre)
                         .bind(2, contact->mail)
                         .bind(3, contact->mensaje)

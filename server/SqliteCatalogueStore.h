@@ -1,8 +1,8 @@
 #pragma once
-#include <filesystem>
-#include <functional>
 #include <condition_variable>
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <mutex>
 #include <vector>
 

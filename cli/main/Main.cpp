@@ -2,7 +2,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
-
 #include <limits>
 
 #include "cli/BundleCommand.h"
@@ -16,7 +15,8 @@
 namespace {
 
 std::filesystem::path defaultDataFolder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "tarvena";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "tarvena";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "tarvena";
     return std::filesystem::current_path() / "tarvena-data";
@@ -25,7 +25,9 @@ std::filesystem::path defaultDataFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Tarvena: plays the AR stamps app headless from a scenario and prints what a user would see and hear"};
+    CLI::App app{
+        "Tarvena: plays the AR stamps app headless from a scenario and prints what a user would see and "
+        "hear"};
     app.require_subcommand(1);
     app.set_version_flag("--version", "tarvena " TARVENA_VERSION);
     app.footer(
@@ -42,26 +44,33 @@ int main(int argc, char** argv) {
     playCmd->add_option("--data", data,
                         "Data folder: settings, the download cache, the dataset copy (default: " +
                             defaultDataFolder().string() + ")");
-    playCmd->add_option("--fps", play.fps, "Frames per second of the simulated clock (default: the scenario's, else 60)")
+    playCmd
+        ->add_option("--fps", play.fps,
+                     "Frames per second of the simulated clock (default: the scenario's, else 60)")
         ->check(tarvena::wholeNumberFrom(1, 1000));
     playCmd->add_option("--seed", play.seed, "Random seed (default: the scenario's, else 1)")
         ->check(tarvena::wholeNumberFrom(0, std::numeric_limits<std::uint64_t>::max()));
-    playCmd->add_option("--until", play.until, "Stop at this time in seconds, at most a day (default: the scenario's, else 60)")
+    playCmd
+        ->add_option("--until", play.until,
+                     "Stop at this time in seconds, at most a day (default: the scenario's, else 60)")
         ->check(tarvena::numberFrom(0, tarvena::kLongestRun));
     playCmd->add_flag("--realtime", play.realtime, "Run on the wall clock");
     playCmd->add_flag("--offline", play.offline, "The build that carries all content in the app");
-    playCmd->add_option("--server", server,
-                        "Catalogue and content server URL, http or https (default: a server started in-process)")
+    playCmd
+        ->add_option("--server", server,
+                     "Catalogue and content server URL, http or https (default: a server started in-process)")
         ->check(tarvena::webAddress());
     playCmd->add_flag("--open-links", play.openLinks, "Really open links in the browser");
-    playCmd->add_option("--link-opener", play.linkOpener,
-                        "Program that opens a link with --open-links, given the address as its one argument")
+    playCmd
+        ->add_option("--link-opener", play.linkOpener,
+                     "Program that opens a link with --open-links, given the address as its one argument")
         ->capture_default_str();
     playCmd->add_flag("--json", play.json, "Print the trace as JSON lines");
     playCmd->add_option("--timeline", timeline, "Also write the run as an HTML page with its timeline");
     std::string camera;
-    playCmd->add_option("--camera", camera,
-                        "Camera pictures for the tracker to see: a folder of numbered JPEG/PNG pictures or a video file");
+    playCmd->add_option(
+        "--camera", camera,
+        "Camera pictures for the tracker to see: a folder of numbered JPEG/PNG pictures or a video file");
     playCmd->add_option("--camera-fov", play.cameraFov, "The camera's horizontal field of view in degrees")
         ->check(CLI::Range(10.0, 170.0))
         ->capture_default_str();
@@ -80,8 +89,10 @@ int main(int argc, char** argv) {
     std::string description = (install.streamingAssets / "ImageTargets" / "La_Cama_Sol.xml").string();
     std::string designs = (install.streamingAssets.parent_path() / "stamps").string();
     std::string datasetOut = packagedDataset.string();
-    auto* datasetBuild = datasetCmd->add_subcommand("build", "Make the dataset file from the stamps' designs");
-    datasetBuild->add_option("--description", description, "The dataset's description (.xml)")->capture_default_str();
+    auto* datasetBuild =
+        datasetCmd->add_subcommand("build", "Make the dataset file from the stamps' designs");
+    datasetBuild->add_option("--description", description, "The dataset's description (.xml)")
+        ->capture_default_str();
     datasetBuild->add_option("--designs", designs, "Folder of <target>.png designs")->capture_default_str();
     datasetBuild->add_option("--out", datasetOut, "Dataset file to write (.dat)")->capture_default_str();
 

@@ -30,17 +30,23 @@ void Animator::set(const std::string& name, int value, bool isBool) {
                          {isBool ? named(name, value != 0) : named(name, std::int64_t{value})});
 }
 
-void Animator::setBool(const std::string& name, bool value) { set(name, value ? 1 : 0, true); }
+void Animator::setBool(const std::string& name, bool value) {
+    set(name, value ? 1 : 0, true);
+}
 bool Animator::getBool(const std::string& name) const {
     auto* p = find(name);
     return p && p->value != 0;
 }
-void Animator::setInteger(const std::string& name, int value) { set(name, value, false); }
+void Animator::setInteger(const std::string& name, int value) {
+    set(name, value, false);
+}
 int Animator::getInteger(const std::string& name) const {
     auto* p = find(name);
     return p ? p->value : 0;
 }
-void Animator::setTrigger(const std::string& name) { world().trace().emit("anim", object().name(), {fired("trigger", name)}); }
+void Animator::setTrigger(const std::string& name) {
+    world().trace().emit("anim", object().name(), {fired("trigger", name)});
+}
 
 void Animator::setSpeed(float s) {
     if (s == speed_) return;

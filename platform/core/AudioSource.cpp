@@ -6,13 +6,15 @@
 
 namespace runtime {
 
-double AudioSource::now() const { return world().time().realtimeSinceStartup(); }
+double AudioSource::now() const {
+    return world().time().realtimeSinceStartup();
+}
 
 void AudioSource::play() {
     auto before = playback_.play(now(), length(), loop);
     world().trace().emit("audio", object().name(),
-                         Playback::playFields(before == Playback::State::Paused, clip ? &clip->name : nullptr, length(),
-                                              playback_.position(now(), length(), loop), loop));
+                         Playback::playFields(before == Playback::State::Paused, clip ? &clip->name : nullptr,
+                                              length(), playback_.position(now(), length(), loop), loop));
 }
 
 void AudioSource::pause() {
@@ -33,14 +35,17 @@ void AudioSource::stop() {
 void AudioSource::playOneShot(std::shared_ptr<const AudioClip> shot) {
     if (!shot) return;
     oneShotsEnd_ = std::max(oneShotsEnd_, now() + shot->length);
-    world().trace().emit("audio", object().name(), {bare("action", std::string("oneshot")), bare("clip", shot->name),
-                                                    named("length", shot->length)});
+    world().trace().emit(
+        "audio", object().name(),
+        {bare("action", std::string("oneshot")), bare("clip", shot->name), named("length", shot->length)});
 }
 
 bool AudioSource::isPlaying() const {
     return playback_.state(now(), length(), loop) == Playback::State::Playing || oneShotsEnd_ > now();
 }
 
-double AudioSource::time() const { return playback_.position(now(), length(), loop); }
+double AudioSource::time() const {
+    return playback_.position(now(), length(), loop);
+}
 
 }  // namespace runtime

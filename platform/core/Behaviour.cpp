@@ -7,12 +7,15 @@
 
 namespace runtime {
 
-Behaviour::~Behaviour() { stopAllTasks(); }
+Behaviour::~Behaviour() {
+    stopAllTasks();
+}
 
 void Behaviour::startTask(Task task) {
     if (!task.valid()) return;
     // Finished tasks are dropped now and then, not on every start.
-    if (tasks_.size() >= 8 && tasks_.size() % 8 == 0) std::erase_if(tasks_, [](const Task& t) { return t.done(); });
+    if (tasks_.size() >= 8 && tasks_.size() % 8 == 0)
+        std::erase_if(tasks_, [](const Task& t) { return t.done(); });
     auto& promise = task.handle().promise();
     promise.owner = this;
     promise.scheduler = &world().scheduler();
@@ -29,7 +32,8 @@ void Behaviour::stopAllTasks() {
 }
 
 std::size_t Behaviour::runningTasks() const {
-    return static_cast<std::size_t>(std::count_if(tasks_.begin(), tasks_.end(), [](const Task& t) { return !t.done(); }));
+    return static_cast<std::size_t>(
+        std::count_if(tasks_.begin(), tasks_.end(), [](const Task& t) { return !t.done(); }));
 }
 
 void Task::promise_type::unhandled_exception() {

@@ -52,6 +52,8 @@ std::optional<std::string> BrowserLauncher::operator()(const std::string& url) c
     return std::nullopt;
 }
 
-void BrowserLauncher::waitAll() const { children_->reap(true); }
+void BrowserLauncher::waitAll() const {
+    children_->reap(true);
+}
 
 }  // namespace runtime

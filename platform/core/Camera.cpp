@@ -10,11 +10,14 @@ namespace runtime {
 
 namespace {
 
-std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+std::uint8_t channel(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
 
 void fill(Picture& picture, const glm::vec3& colour) {
     const std::uint8_t pixel[4] = {channel(colour.r), channel(colour.g), channel(colour.b), 0xff};
-    for (std::size_t i = 0; i + 4 <= picture.rgba.size(); i += 4) std::copy(pixel, pixel + 4, &picture.rgba[i]);
+    for (std::size_t i = 0; i + 4 <= picture.rgba.size(); i += 4)
+        std::copy(pixel, pixel + 4, &picture.rgba[i]);
 }
 
 // The source scaled to cover the whole target, centred, the overhang cut off (as a phone shows
@@ -44,7 +47,9 @@ void cover(const Picture& source, Picture& target) {
 
 }  // namespace
 
-void Camera::awoken() { world().addCamera(*this); }
+void Camera::awoken() {
+    world().addCamera(*this);
+}
 
 void Camera::render() {
     if (!targetTexture || !targetTexture->colour.wellFormed()) return;

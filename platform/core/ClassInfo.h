@@ -78,8 +78,8 @@ ClassInfo ClassInfo::describe(std::string name) {
             for (std::string_view tag : T::triggerTags) info.triggerTags.emplace_back(tag);
         info.handlesTaps = detail::overridden<decltype(&T::OnTap)>;
         info.rendersAfterCamera = detail::overridden<decltype(&T::OnPostRender)>;
-        info.handlesControllerHits = !std::is_same_v<decltype(&T::OnControllerColliderHit),
-                                                     void (Behaviour::*)(const ControllerHit&)>;
+        info.handlesControllerHits =
+            !std::is_same_v<decltype(&T::OnControllerColliderHit), void (Behaviour::*)(const ControllerHit&)>;
     }
     return info;
 }

@@ -5,8 +5,12 @@
 
 namespace runtime {
 
-World& Component::world() const { return owner_->world(); }
-const std::string& Component::name() const { return owner_->name(); }
+World& Component::world() const {
+    return owner_->world();
+}
+const std::string& Component::name() const {
+    return owner_->name();
+}
 
 void Component::setEnabled(bool e) {
     if (e == enabled_) return;

@@ -30,13 +30,15 @@ Device::ScreenSize Device::screen() const {
 
 bool Device::openUrl(const std::string& url) {
     if (auto refusal = refuseBrowserAddress(url)) {
-        trace_.emit("url", printableAddress(url), {flag("refused", true), named("reason", TraceText{*refusal})});
+        trace_.emit("url", printableAddress(url),
+                    {flag("refused", true), named("reason", TraceText{*refusal})});
         return false;
     }
     trace_.emit("url", url);
     if (!launcher) return true;
     if (auto failure = launcher(url)) {
-        trace_.emit("url", url, {flag("failed", true), named("reason", TraceText{printableAddress(*failure)})});
+        trace_.emit("url", url,
+                    {flag("failed", true), named("reason", TraceText{printableAddress(*failure)})});
         return false;
     }
     return true;

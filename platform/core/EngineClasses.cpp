@@ -5,9 +5,9 @@
 #include "platform/core/ImageTarget.h"
 #include "platform/core/LegacyAnimation.h"
 #include "platform/core/ParticleSystem.h"
-#include "platform/core/Transform.h"
 #include "platform/core/Renderer.h"
 #include "platform/core/SplinePath.h"
+#include "platform/core/Transform.h"
 #include "platform/core/Ui.h"
 #include "platform/core/VideoPlayer.h"
 

@@ -127,7 +127,8 @@ bool FieldVisitor::invokeMember(const void* member, Component& self, std::span<c
     bool ok = true;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         ((ok = ok && convertValue(args[I], std::get<I>(converted))), ...);
-    }(std::index_sequence_for<A...>{});
+    }
+    (std::index_sequence_for<A...>{});
     if (!ok) return false;
     std::apply([&](auto&... a) { (target.*fn)(a...); }, converted);
     return true;

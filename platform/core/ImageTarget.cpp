@@ -15,7 +15,9 @@ void ImageTarget::unregisterHandler(TargetStatusHandler& handler) {
     std::erase_if(handlers_, [&](const Entry& e) { return e.handler == &handler; });
 }
 
-void ImageTarget::awoken() { world().tracker().addTarget(*this); }
+void ImageTarget::awoken() {
+    world().tracker().addTarget(*this);
+}
 
 void ImageTarget::update(TargetStatus status, StatusInfo info) {
     info_ = info;

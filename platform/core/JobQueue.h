@@ -36,8 +36,7 @@ public:
     template <class R>
     std::shared_ptr<Job<R>> run(std::function<R()> work) {
         auto job = std::make_shared<Job<R>>();
-        submit([job, work = std::move(work)] { job->result_ = work(); },
-               [job] { job->done_ = true; });
+        submit([job, work = std::move(work)] { job->result_ = work(); }, [job] { job->done_ = true; });
         return job;
     }
 
@@ -57,8 +56,8 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable finished_;
-    std::deque<std::shared_ptr<Entry>> queue_;      // not yet taken by a worker
-    std::vector<std::shared_ptr<Entry>> started_;   // submitted, not yet reported done
+    std::deque<std::shared_ptr<Entry>> queue_;     // not yet taken by a worker
+    std::vector<std::shared_ptr<Entry>> started_;  // submitted, not yet reported done
     std::vector<std::thread> threads_;
     unsigned wanted_;
     bool stopping_ = false;

@@ -7,7 +7,8 @@ namespace runtime {
 void LegacyAnimation::play() {
     playing_ = true;
     startedAt_ = world().time().time();
-    world().trace().emit("animation", object().name(), {bare("action", std::string("play")), bare("clip", clip)});
+    world().trace().emit("animation", object().name(),
+                         {bare("action", std::string("play")), bare("clip", clip)});
 }
 
 void LegacyAnimation::stop() {
@@ -16,6 +17,8 @@ void LegacyAnimation::stop() {
     world().trace().emit("animation", object().name(), {bare("action", std::string("stop"))});
 }
 
-bool LegacyAnimation::isPlaying() const { return playing_ && world().time().time() - startedAt_ < length; }
+bool LegacyAnimation::isPlaying() const {
+    return playing_ && world().time().time() - startedAt_ < length;
+}
 
 }  // namespace runtime

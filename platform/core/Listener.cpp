@@ -50,7 +50,8 @@ void invokeListeners(const std::vector<Listener>& listeners, const Value& eventV
         bool ok = invokeMethod(*c, l.method, l.args);
         if (!ok && l.args.empty() && !std::holds_alternative<std::monostate>(eventValue))
             ok = invokeMethod(*c, l.method, {eventValue});
-        if (!ok) c->world().log().error("Listener " + c->className() + "." + l.method + " could not be called");
+        if (!ok)
+            c->world().log().error("Listener " + c->className() + "." + l.method + " could not be called");
     }
 }
 

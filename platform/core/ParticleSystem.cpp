@@ -11,7 +11,8 @@ void ParticleSystem::set(State s) {
     if (s == State::Stopped) stoppedAt_ = world().time().realtimeSinceStartup();
     state_ = s;
     const char* words[] = {"stop", "play", "pause"};
-    world().trace().emit("particles", object().name(), {bare("action", std::string(words[static_cast<int>(s)]))});
+    world().trace().emit("particles", object().name(),
+                         {bare("action", std::string(words[static_cast<int>(s)]))});
 }
 
 void ParticleSystem::apply(State s, bool withChildren) {
@@ -25,9 +26,15 @@ void ParticleSystem::applyBelow(SceneObject& o, State s) {
     for (auto* child : o.transform().children()) applyBelow(child->object(), s);
 }
 
-void ParticleSystem::play(bool withChildren) { apply(State::Playing, withChildren); }
-void ParticleSystem::pause(bool withChildren) { apply(State::Paused, withChildren); }
-void ParticleSystem::stop(bool withChildren) { apply(State::Stopped, withChildren); }
+void ParticleSystem::play(bool withChildren) {
+    apply(State::Playing, withChildren);
+}
+void ParticleSystem::pause(bool withChildren) {
+    apply(State::Paused, withChildren);
+}
+void ParticleSystem::stop(bool withChildren) {
+    apply(State::Stopped, withChildren);
+}
 
 bool ParticleSystem::isAlive() const {
     return state_ != State::Stopped || world().time().realtimeSinceStartup() - stoppedAt_ < lifetime;

@@ -4,7 +4,8 @@
 namespace runtime {
 
 // A particle emitter. Stop means stop emitting: particles in the air live out their lifetime.
-// Pausing a stopped system leaves it stopped. Play, pause and stop also reach the particle systems of child objects unless told otherwise.
+// Pausing a stopped system leaves it stopped. Play, pause and stop also reach the particle systems of child
+// objects unless told otherwise.
 class ParticleSystem final : public Component {
 public:
     enum class State { Stopped, Playing, Paused };

@@ -4,8 +4,8 @@
 
 namespace runtime {
 
-std::vector<TraceField> Playback::playFields(bool resumed, const std::string* clip, double length, double position,
-                                             bool loop) {
+std::vector<TraceField> Playback::playFields(bool resumed, const std::string* clip, double length,
+                                             double position, bool loop) {
     std::vector<TraceField> fields{bare("action", std::string(resumed ? "resume" : "play")),
                                    bare("clip", clip ? TraceValue(*clip) : TraceValue(std::monostate{}))};
     if (position > 0) fields.push_back(named("position", std::round(position * 1000.0) / 1000.0));
@@ -47,8 +47,10 @@ Playback::State Playback::state(double now, double length, bool loop) const {
 
 double Playback::position(double now, double length, bool loop) const {
     switch (state(now, length, loop)) {
-        case State::Stopped: return 0;
-        case State::Paused: return pausedAt_;
+        case State::Stopped:
+            return 0;
+        case State::Paused:
+            return pausedAt_;
         case State::Playing: {
             double p = now - startedAt_;
             return loop && length > 0 ? std::fmod(p, length) : p;

@@ -6,7 +6,9 @@
 namespace runtime {
 
 // Own mappings instead of std distributions, whose sequences differ between standard libraries.
-double Random::unit() { return static_cast<double>(engine_() >> 11) * (1.0 / 9007199254740992.0); }
+double Random::unit() {
+    return static_cast<double>(engine_() >> 11) * (1.0 / 9007199254740992.0);
+}
 
 int Random::range(int min, int max) {
     if (max <= min) return min;
@@ -23,7 +25,8 @@ glm::vec3 Random::onUnitSphere() {
     double z = 2.0 * unit() - 1.0;
     double a = 2.0 * M_PI * unit();
     double r = std::sqrt(1.0 - z * z);
-    return glm::vec3(static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)), static_cast<float>(z));
+    return glm::vec3(static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)),
+                     static_cast<float>(z));
 }
 
 }  // namespace runtime

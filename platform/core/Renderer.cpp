@@ -19,8 +19,9 @@ void Renderer::setEnabled(bool e) {
 void Renderer::setMaterial(std::shared_ptr<const Material> m) {
     if (m == material) return;
     material = std::move(m);
-    world().trace().emit("renderer", object().name(),
-                         {named("material", material ? TraceValue(material->name) : TraceValue(std::monostate{}))});
+    world().trace().emit(
+        "renderer", object().name(),
+        {named("material", material ? TraceValue(material->name) : TraceValue(std::monostate{}))});
 }
 
 void Canvas::setEnabled(bool e) {

@@ -23,12 +23,14 @@ SceneLibrary::SceneLibrary(const std::filesystem::path& folder, const ClassRegis
     auto listFile = folder / "build.json";
     json list = readJsonFile(listFile);
     auto bad = [&](const std::string& what) { throw SceneError(listFile.string() + ": " + what); };
-    if (!list.is_object() || !list.contains("scenes") || !list["scenes"].is_array()) bad("expected {\"scenes\": [...]}");
+    if (!list.is_object() || !list.contains("scenes") || !list["scenes"].is_array())
+        bad("expected {\"scenes\": [...]}");
     for (auto& s : list["scenes"]) {
-        if (!s.is_object() || !s.contains("index") || !s["index"].is_number_integer() || !s.contains("name") ||
-            !s["name"].is_string() || !s.contains("file") || !s["file"].is_string())
+        if (!s.is_object() || !s.contains("index") || !s["index"].is_number_integer() ||
+            !s.contains("name") || !s["name"].is_string() || !s.contains("file") || !s["file"].is_string())
             bad("each scene needs \"index\", \"name\" and \"file\"");
-        Entry e{s["index"].get<int>(), s["name"].get<std::string>(), folder / s["file"].get<std::string>(), {}};
+        Entry e{
+            s["index"].get<int>(), s["name"].get<std::string>(), folder / s["file"].get<std::string>(), {}};
         if (s.contains("variants")) {
             if (!s["variants"].is_object()) bad("\"variants\" of " + e.name + " must map names to files");
             for (auto& [k, v] : s["variants"].items()) {

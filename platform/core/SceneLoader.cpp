@@ -1,8 +1,9 @@
 #include "platform/core/SceneLoader.h"
 
 #include <fmt/format.h>
-#include <glm/gtc/quaternion.hpp>
+
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -62,7 +63,8 @@ public:
     }
 
     void field(const char* name, bool& v) override {
-        if (auto* j = take(name)) v = j->is_boolean() ? j->get<bool>() : (fail(name, "expected true or false"), v);
+        if (auto* j = take(name))
+            v = j->is_boolean() ? j->get<bool>() : (fail(name, "expected true or false"), v);
     }
     void field(const char* name, int& v) override {
         if (auto* j = take(name)) {
@@ -76,7 +78,8 @@ public:
         if (auto* j = take(name)) v = j->is_number() ? j->get<float>() : (fail(name, "expected a number"), v);
     }
     void field(const char* name, std::string& v) override {
-        if (auto* j = take(name)) v = j->is_string() ? j->get<std::string>() : (fail(name, "expected a text"), v);
+        if (auto* j = take(name))
+            v = j->is_string() ? j->get<std::string>() : (fail(name, "expected a text"), v);
     }
     void field(const char* name, glm::vec3& v) override {
         if (auto* j = take(name)) v = vec3(*j, name);
@@ -95,16 +98,20 @@ public:
         }
     }
     void field(const char* name, std::shared_ptr<const AudioClip>& v) override {
-        if (auto* j = take(name)) v = resource(*j, name, [](const Resources& r, const auto& n) { return r.audio(n); });
+        if (auto* j = take(name))
+            v = resource(*j, name, [](const Resources& r, const auto& n) { return r.audio(n); });
     }
     void field(const char* name, std::shared_ptr<const VideoClip>& v) override {
-        if (auto* j = take(name)) v = resource(*j, name, [](const Resources& r, const auto& n) { return r.video(n); });
+        if (auto* j = take(name))
+            v = resource(*j, name, [](const Resources& r, const auto& n) { return r.video(n); });
     }
     void field(const char* name, std::shared_ptr<const Material>& v) override {
-        if (auto* j = take(name)) v = resource(*j, name, [](const Resources& r, const auto& n) { return r.material(n); });
+        if (auto* j = take(name))
+            v = resource(*j, name, [](const Resources& r, const auto& n) { return r.material(n); });
     }
     void field(const char* name, std::shared_ptr<const Sprite>& v) override {
-        if (auto* j = take(name)) v = resource(*j, name, [](const Resources& r, const auto& n) { return r.sprite(n); });
+        if (auto* j = take(name))
+            v = resource(*j, name, [](const Resources& r, const auto& n) { return r.sprite(n); });
     }
     void field(const char* name, std::shared_ptr<const Mesh>& v) override {
         if (auto* j = take(name))
@@ -216,7 +223,8 @@ private:
             if (!target) fail(name, fmt::format("object {} has no {}", *id, cls));
         } else {
             target = kind ? kind->fromObject(o) : o;
-            if (!target) fail(name, fmt::format("object {} has no {}", *id, kind ? kind->typeName : "component"));
+            if (!target)
+                fail(name, fmt::format("object {} has no {}", *id, kind ? kind->typeName : "component"));
         }
         if (kind && !kind->accepts(target)) fail(name, fmt::format("object {} does not fit this field", *id));
         return target;
@@ -334,17 +342,24 @@ SceneObject* SceneLoader::createTree(const json& node, SceneObject* parent, bool
     for (auto it = node.begin(); it != node.end(); ++it) {
         const std::string& k = it.key();
         const json* v = &*it;
-        if (k == "id") id = v;
-        else if (k == "name") nameValue = v;
-        else if (k == "tag") tag = v;
-        else if (k == "active") active = v;
-        else if (k == "transform") transform = v;
-        else if (k == "components") components = v;
-        else if (k == "children") children = v;
-        else if (!unknown) unknown = &k;
+        if (k == "id")
+            id = v;
+        else if (k == "name")
+            nameValue = v;
+        else if (k == "tag")
+            tag = v;
+        else if (k == "active")
+            active = v;
+        else if (k == "transform")
+            transform = v;
+        else if (k == "components")
+            components = v;
+        else if (k == "children")
+            children = v;
+        else if (!unknown)
+            unknown = &k;
     }
-    if (!nameValue || !nameValue->is_string())
-        fail(node.value("id", "?"), "name", "missing name");
+    if (!nameValue || !nameValue->is_string()) fail(node.value("id", "?"), "name", "missing name");
     const std::string& name = nameValue->get_ref<const std::string&>();
     if (unknown) fail(name, *unknown, "unknown key");
     // Every object counts, with an id or without.
@@ -370,10 +385,14 @@ SceneObject* SceneLoader::createTree(const json& node, SceneObject* parent, bool
         const json *position = nullptr, *rotation = nullptr, *scale = nullptr;
         for (auto it = transform->begin(); it != transform->end(); ++it) {
             const std::string& k = it.key();
-            if (k == "position") position = &*it;
-            else if (k == "rotation") rotation = &*it;
-            else if (k == "scale") scale = &*it;
-            else fail(name, "transform." + k, "unknown key");
+            if (k == "position")
+                position = &*it;
+            else if (k == "rotation")
+                rotation = &*it;
+            else if (k == "scale")
+                scale = &*it;
+            else
+                fail(name, "transform." + k, "unknown key");
         }
         auto vec = [&](const json* v, const char* key, glm::vec3 fallback) {
             if (!v) return fallback;
@@ -388,7 +407,8 @@ SceneObject* SceneLoader::createTree(const json& node, SceneObject* parent, bool
         if (!components->is_array()) fail(name, "components", "expected a list");
         for (auto& c : *components) {
             auto type = c.is_object() ? c.find("type") : c.end();
-            if (type == c.end() || !type->is_string()) fail(name, "components", "each component needs a \"type\"");
+            if (type == c.end() || !type->is_string())
+                fail(name, "components", "each component needs a \"type\"");
             const auto& typeName = type->get_ref<const std::string&>();
             const ClassInfo* info = registry_.find(typeName);
             if (!info || typeName == "Transform") fail(name, "type", "unknown class " + typeName);
@@ -415,10 +435,14 @@ void SceneLoader::load(const json& scene) {
     const json *objects = nullptr, *templates = nullptr, *resources = nullptr;
     for (auto it = scene.begin(); it != scene.end(); ++it) {
         const std::string& k = it.key();
-        if (k == "objects") objects = &*it;
-        else if (k == "templates") templates = &*it;
-        else if (k == "resources") resources = &*it;
-        else if (k != "name" && k != "main") fail("", k, "unknown key");
+        if (k == "objects")
+            objects = &*it;
+        else if (k == "templates")
+            templates = &*it;
+        else if (k == "resources")
+            resources = &*it;
+        else if (k != "name" && k != "main")
+            fail("", k, "unknown key");
     }
     std::vector<Pending> pending;
     std::vector<SceneObject*> roots;

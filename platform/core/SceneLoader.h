@@ -35,7 +35,8 @@ public:
     // Throws SceneError. Adds the scene's objects and templates; Awake runs once all are in place.
     void load(const nlohmann::json& scene);
     // Checks a description without keeping anything of it.
-    static void validate(const nlohmann::json& scene, const ClassRegistry& registry, const std::string& fileName);
+    static void validate(const nlohmann::json& scene, const ClassRegistry& registry,
+                         const std::string& fileName);
 
     // For a description whose reader already refused nesting past 64 levels (the bundle
     // decoder does while decoding), so load() need not walk the whole tree again for it.
@@ -60,7 +61,8 @@ private:
     void abandon();
     SceneObject* createTree(const nlohmann::json& node, SceneObject* parent, bool isTemplate,
                             std::vector<Pending>& pending);
-    [[noreturn]] void fail(const std::string& object, const std::string& field, const std::string& what) const;
+    [[noreturn]] void fail(const std::string& object, const std::string& field,
+                           const std::string& what) const;
 };
 
 }  // namespace runtime

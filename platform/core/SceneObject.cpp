@@ -14,9 +14,13 @@ SceneObject::SceneObject(World& world, std::string name, bool isTemplate)
     attach(std::move(t), world.classes().of<Transform>());
 }
 
-SceneObject::~SceneObject() { kill(); }
+SceneObject::~SceneObject() {
+    kill();
+}
 
-ClassRegistry& SceneObject::classes() const { return world_->classes(); }
+ClassRegistry& SceneObject::classes() const {
+    return world_->classes();
+}
 
 SceneObject* SceneObject::parent() const {
     return transform_->parent() ? &transform_->parent()->object() : nullptr;

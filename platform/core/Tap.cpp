@@ -13,7 +13,8 @@ bool tap(SceneObject& object) {
     if (!collider || !collider->enabled()) return false;
     std::vector<Ref<Behaviour>> handlers;
     for (auto& c : object.components())
-        if (c->isAlive() && c->classInfo().handlesTaps) handlers.emplace_back(static_cast<Behaviour*>(c.get()));
+        if (c->isAlive() && c->classInfo().handlesTaps)
+            handlers.emplace_back(static_cast<Behaviour*>(c.get()));
     for (auto& h : handlers)
         if (Behaviour* b = h.get(); b && b->enabled()) b->OnTap();
     return true;

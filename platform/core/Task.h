@@ -81,10 +81,16 @@ struct Wait {
     void await_resume() const noexcept {}
 };
 
-inline Wait nextFrame() { return {WaitKind::NextFrame}; }
+inline Wait nextFrame() {
+    return {WaitKind::NextFrame};
+}
 // Scaled seconds: a time scale of 0 holds the wait.
-inline Wait seconds(double s) { return {WaitKind::Seconds, s}; }
-inline Wait endOfFrame() { return {WaitKind::EndOfFrame}; }
+inline Wait seconds(double s) {
+    return {WaitKind::Seconds, s};
+}
+inline Wait endOfFrame() {
+    return {WaitKind::EndOfFrame};
+}
 // Checked once a frame, after Update, until `subject.isDone()` holds (a web request, say).
 // `subject` must outlive the wait: a named variable of the task.
 template <class T>

@@ -26,7 +26,8 @@ void TaskScheduler::forget(Task::promise_type& p) {
 
 std::size_t TaskScheduler::waiting() const {
     auto live = [](const std::vector<Task::Handle>& q) {
-        return static_cast<std::size_t>(std::count_if(q.begin(), q.end(), [](Task::Handle h) { return bool(h); }));
+        return static_cast<std::size_t>(
+            std::count_if(q.begin(), q.end(), [](Task::Handle h) { return bool(h); }));
     };
     return live(frameQueue_) + live(endQueue_);
 }
@@ -55,10 +56,17 @@ void TaskScheduler::resumeFrameWaits(std::uint64_t frame, double scaledTicks) {
         auto& p = h.promise();
         bool due = false;
         switch (static_cast<WaitKind>(p.waitKind)) {
-            case WaitKind::NextFrame: due = frame > p.waitFrame; break;
-            case WaitKind::Seconds: due = frame > p.waitFrame && scaledTicks >= p.waitUntil; break;
-            case WaitKind::Until: due = !p.waitHolds || p.waitHolds(p.waitSubject); break;
-            case WaitKind::EndOfFrame: break;
+            case WaitKind::NextFrame:
+                due = frame > p.waitFrame;
+                break;
+            case WaitKind::Seconds:
+                due = frame > p.waitFrame && scaledTicks >= p.waitUntil;
+                break;
+            case WaitKind::Until:
+                due = !p.waitHolds || p.waitHolds(p.waitSubject);
+                break;
+            case WaitKind::EndOfFrame:
+                break;
         }
         if (!due) {
             frameQueue_[i] = {};

@@ -42,6 +42,8 @@ private:
 };
 
 // Here rather than beside Wait: a suspension is on every task's hot path and wants inlining.
-inline void Wait::await_suspend(Task::Handle h) { h.promise().scheduler->suspend(h, *this); }
+inline void Wait::await_suspend(Task::Handle h) {
+    h.promise().scheduler->suspend(h, *this);
+}
 
 }  // namespace runtime

@@ -1,7 +1,8 @@
 #include "platform/core/Time.h"
 
-#include <cmath>
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "platform/core/Trace.h"
 

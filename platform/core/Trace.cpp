@@ -1,7 +1,8 @@
 #include "platform/core/Trace.h"
 
-#include <cmath>
 #include <fmt/format.h>
+
+#include <cmath>
 
 namespace runtime {
 
@@ -14,8 +15,15 @@ void walkUtf8(std::string_view text, Character character, Stray stray) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-        char32_t codepoint = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        std::size_t length = lead < 0x80             ? 1
+                             : (lead & 0xE0) == 0xC0 ? 2
+                             : (lead & 0xF0) == 0xE0 ? 3
+                             : (lead & 0xF8) == 0xF0 ? 4
+                                                     : 0;
+        char32_t codepoint = length == 1   ? lead
+                             : length == 2 ? lead & 0x1F
+                             : length == 3 ? lead & 0x0F
+                                           : lead & 0x07;
         bool good = length > 0 && i + length <= text.size();
         for (std::size_t k = 1; good && k < length; ++k) {
             const auto next = static_cast<unsigned char>(text[i + k]);
@@ -23,7 +31,8 @@ void walkUtf8(std::string_view text, Character character, Stray stray) {
             codepoint = (codepoint << 6) | (next & 0x3F);
         }
         constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-        good = good && codepoint >= kLeast[length] && codepoint <= 0x10FFFF && (codepoint < 0xD800 || codepoint > 0xDFFF);
+        good = good && codepoint >= kLeast[length] && codepoint <= 0x10FFFF &&
+               (codepoint < 0xD800 || codepoint > 0xDFFF);
         if (!good) {
             stray(lead);
             ++i;
@@ -34,13 +43,18 @@ void walkUtf8(std::string_view text, Character character, Stray stray) {
     }
 }
 
-bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+bool isControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
 
 bool needsQuotes(std::string_view text) {
     if (text.empty()) return true;
     bool needs = false;
     walkUtf8(
-        text, [&](char32_t c, std::string_view) { needs = needs || isControl(c) || c == ' ' || c == '"' || c == '\\'; },
+        text,
+        [&](char32_t c, std::string_view) {
+            needs = needs || isControl(c) || c == ' ' || c == '"' || c == '\\';
+        },
         [&](unsigned char) { needs = true; });
     return needs;
 }
@@ -51,12 +65,23 @@ std::string jsonString(std::string_view text, bool forHtml) {
         text,
         [&](char32_t c, std::string_view bytes) {
             switch (c) {
-                case '"': out += "\\\""; return;
-                case '\\': out += "\\\\"; return;
-                case '\n': out += "\\n"; return;
-                case '\r': out += "\\r"; return;
-                case '\t': out += "\\t"; return;
-                default: break;
+                case '"':
+                    out += "\\\"";
+                    return;
+                case '\\':
+                    out += "\\\\";
+                    return;
+                case '\n':
+                    out += "\\n";
+                    return;
+                case '\r':
+                    out += "\\r";
+                    return;
+                case '\t':
+                    out += "\\t";
+                    return;
+                default:
+                    break;
             }
             const bool html = forHtml && (c == '<' || c == '>' || c == '&' || c == 0x2028 || c == 0x2029);
             if (isControl(c) || html) {
@@ -152,12 +177,23 @@ std::string Trace::quote(std::string_view text) {
         text,
         [&](char32_t c, std::string_view bytes) {
             switch (c) {
-                case '"': out += "\\\""; return;
-                case '\\': out += "\\\\"; return;
-                case '\n': out += "\\n"; return;
-                case '\r': out += "\\r"; return;
-                case '\t': out += "\\t"; return;
-                default: break;
+                case '"':
+                    out += "\\\"";
+                    return;
+                case '\\':
+                    out += "\\\\";
+                    return;
+                case '\n':
+                    out += "\\n";
+                    return;
+                case '\r':
+                    out += "\\r";
+                    return;
+                case '\t':
+                    out += "\\t";
+                    return;
+                default:
+                    break;
             }
             if (c < 0x20 || c == 0x7F) {
                 out += fmt::format("\\x{:02X}", static_cast<unsigned>(c));
@@ -171,7 +207,9 @@ std::string Trace::quote(std::string_view text) {
     return out + "\"";
 }
 
-std::string Trace::word(std::string_view text) { return needsQuotes(text) ? quote(text) : std::string(text); }
+std::string Trace::word(std::string_view text) {
+    return needsQuotes(text) ? quote(text) : std::string(text);
+}
 
 std::string Trace::formatFields(const std::vector<TraceField>& fields) {
     std::string out;
@@ -203,8 +241,9 @@ std::string Trace::formatText(const TraceEvent& e) {
 }
 
 std::string Trace::formatJson(const TraceEvent& e, bool forHtml) {
-    std::string out = fmt::format("{{\"time\":{:.3f},\"kind\":{},\"subject\":{}", e.time, jsonString(e.kind, forHtml),
-                                  e.subject.empty() ? "null" : jsonString(e.subject, forHtml));
+    std::string out =
+        fmt::format("{{\"time\":{:.3f},\"kind\":{},\"subject\":{}", e.time, jsonString(e.kind, forHtml),
+                    e.subject.empty() ? "null" : jsonString(e.subject, forHtml));
     for (const auto& f : e.fields) {
         // The three keys every event has come first and only once.
         const bool taken = f.name == "time" || f.name == "kind" || f.name == "subject";

@@ -23,9 +23,9 @@ using TraceValue =
 
 struct TraceField {
     enum class Style {
-        Named,  // name=value
-        Bare,   // the value alone: "play luna_es"
-        Flag,   // a bool: the name when true ("cached"), nothing when false
+        Named,      // name=value
+        Bare,       // the value alone: "play luna_es"
+        Flag,       // a bool: the name when true ("cached"), nothing when false
         OfSubject,  // the subject's own value, joined to it: "Idioma=1"
         Fired,      // a trigger's name, marked as fired: "Caida2!"
     };
@@ -41,7 +41,9 @@ inline TraceField named(std::string name, TraceValue value) {
 inline TraceField bare(std::string name, TraceValue value) {
     return {std::move(name), std::move(value), TraceField::Style::Bare};
 }
-inline TraceField flag(std::string name, bool on) { return {std::move(name), on, TraceField::Style::Flag}; }
+inline TraceField flag(std::string name, bool on) {
+    return {std::move(name), on, TraceField::Style::Flag};
+}
 inline TraceField fired(std::string name, std::string trigger) {
     return {std::move(name), std::move(trigger), TraceField::Style::Fired};
 }

@@ -25,8 +25,8 @@ bool CameraDevice::setFocusMode(std::string mode) {
     return true;
 }
 
-bool Tracker::loadDataset(const std::filesystem::path& persistentFolder, const std::filesystem::path& packagedFolder,
-                          const std::string& datasetName) {
+bool Tracker::loadDataset(const std::filesystem::path& persistentFolder,
+                          const std::filesystem::path& packagedFolder, const std::string& datasetName) {
     auto file = persistentFolder / (datasetName + ".xml");
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) file = packagedFolder / (datasetName + ".xml");
@@ -48,7 +48,8 @@ std::vector<std::string> Tracker::readDataset(const std::filesystem::path& file,
         return {};
     }
     std::vector<std::string> targets;
-    for (auto node : doc.select_nodes("//ImageTarget")) targets.emplace_back(node.node().attribute("name").value());
+    for (auto node : doc.select_nodes("//ImageTarget"))
+        targets.emplace_back(node.node().attribute("name").value());
     return targets;
 }
 

@@ -49,8 +49,8 @@ public:
     CameraDevice& camera() { return camera_; }
 
     // Reads the dataset's target list from the extracted copy if there is one, else the packaged one.
-    bool loadDataset(const std::filesystem::path& persistentFolder, const std::filesystem::path& packagedFolder,
-                     const std::string& datasetName);
+    bool loadDataset(const std::filesystem::path& persistentFolder,
+                     const std::filesystem::path& packagedFolder, const std::string& datasetName);
     const std::vector<std::string>& datasetTargets() const { return targets_; }
     // The target names a dataset file lists; empty with `error` set when it cannot be read.
     static std::vector<std::string> readDataset(const std::filesystem::path& file, std::string& error);

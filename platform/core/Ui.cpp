@@ -1,7 +1,8 @@
 #include "platform/core/Ui.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "platform/core/World.h"
 #include "platform/image/Sprite.h"
@@ -11,8 +12,9 @@ namespace runtime {
 void Image::setSprite(std::shared_ptr<const Sprite> s) {
     if (s == sprite_) return;
     sprite_ = std::move(s);
-    world().trace().emit("sprite", object().name(),
-                         {bare("sprite", sprite_ ? TraceValue(sprite_->name) : TraceValue(std::monostate{}))});
+    world().trace().emit(
+        "sprite", object().name(),
+        {bare("sprite", sprite_ ? TraceValue(sprite_->name) : TraceValue(std::monostate{}))});
 }
 
 void Image::setEnabled(bool e) {

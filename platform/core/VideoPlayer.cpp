@@ -4,13 +4,15 @@
 
 namespace runtime {
 
-double VideoPlayer::now() const { return world().time().realtimeSinceStartup(); }
+double VideoPlayer::now() const {
+    return world().time().realtimeSinceStartup();
+}
 
 void VideoPlayer::play() {
     auto before = playback_.play(now(), length(), loop);
     world().trace().emit("video", object().name(),
-                         Playback::playFields(before == Playback::State::Paused, clip ? &clip->name : nullptr, length(),
-                                              playback_.position(now(), length(), loop), loop));
+                         Playback::playFields(before == Playback::State::Paused, clip ? &clip->name : nullptr,
+                                              length(), playback_.position(now(), length(), loop), loop));
 }
 
 void VideoPlayer::pause() {
@@ -26,7 +28,11 @@ void VideoPlayer::stop() {
     world().trace().emit("video", object().name(), {bare("action", std::string("stop"))});
 }
 
-bool VideoPlayer::isPlaying() const { return playback_.state(now(), length(), loop) == Playback::State::Playing; }
-double VideoPlayer::time() const { return playback_.position(now(), length(), loop); }
+bool VideoPlayer::isPlaying() const {
+    return playback_.state(now(), length(), loop) == Playback::State::Playing;
+}
+double VideoPlayer::time() const {
+    return playback_.position(now(), length(), loop);
+}
 
 }  // namespace runtime

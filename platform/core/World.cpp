@@ -4,8 +4,8 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Camera.h"
-#include "platform/core/Renderer.h"
 #include "platform/core/RefRemapper.h"
+#include "platform/core/Renderer.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/web/WebClient.h"
 
@@ -29,9 +29,15 @@ SettingsStore& World::settings() {
     if (!settings_) settings_ = std::make_unique<SettingsStore>(paths_.persistentData / "settings.json");
     return *settings_;
 }
-void World::setSettings(std::unique_ptr<SettingsStore> s) { settings_ = std::move(s); }
-WebClient& World::web() { return *web_; }
-void World::setWeb(std::unique_ptr<WebClient> w) { web_ = std::move(w); }
+void World::setSettings(std::unique_ptr<SettingsStore> s) {
+    settings_ = std::move(s);
+}
+WebClient& World::web() {
+    return *web_;
+}
+void World::setWeb(std::unique_ptr<WebClient> w) {
+    web_ = std::move(w);
+}
 
 SceneObject* World::createObject(std::string name, Transform* parent, bool isTemplate) {
     objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name), isTemplate));
@@ -43,13 +49,17 @@ SceneObject* World::createObject(std::string name, Transform* parent, bool isTem
     return o;
 }
 
-void World::attachRoot(SceneObject* o) { roots_.push_back(o); }
+void World::attachRoot(SceneObject* o) {
+    roots_.push_back(o);
+}
 
 void World::rootChanged(SceneObject& object) {
     detachRoot(&object);
     if (!object.transform().parent() && !object.isTemplate() && !object.isDestroyed()) attachRoot(&object);
 }
-void World::detachRoot(SceneObject* o) { std::erase(roots_, o); }
+void World::detachRoot(SceneObject* o) {
+    std::erase(roots_, o);
+}
 
 namespace {
 template <class Visit>
@@ -74,8 +84,12 @@ SceneObject* World::findNamed(std::string_view name, bool activeOnly) const {
     return found;
 }
 
-SceneObject* World::find(std::string_view name) const { return findNamed(name, true); }
-SceneObject* World::findIncludingInactive(std::string_view name) const { return findNamed(name, false); }
+SceneObject* World::find(std::string_view name) const {
+    return findNamed(name, true);
+}
+SceneObject* World::findIncludingInactive(std::string_view name) const {
+    return findNamed(name, false);
+}
 
 std::vector<SceneObject*> World::findWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
@@ -141,7 +155,8 @@ void World::deactivated(SceneObject& object) {
 }
 
 SceneObject* World::cloneTree(SceneObject& original, Transform* parent,
-                              std::vector<std::pair<Object*, Object*>>& map, std::vector<Component*>& copies) {
+                              std::vector<std::pair<Object*, Object*>>& map,
+                              std::vector<Component*>& copies) {
     SceneObject* copy = createObject(original.name(), parent, false);
     copy->setTag(original.tag());
     copy->active_ = original.activeSelf();
@@ -306,8 +321,12 @@ void World::walkBehaviours(Call call) {
     if (--walking_ == 0) graveyard_.clear();
 }
 
-void World::loadScene(int buildIndex) { pendingScene_ = SceneRequest{buildIndex, {}}; }
-void World::loadScene(std::string name) { pendingScene_ = SceneRequest{std::nullopt, std::move(name)}; }
+void World::loadScene(int buildIndex) {
+    pendingScene_ = SceneRequest{buildIndex, {}};
+}
+void World::loadScene(std::string name) {
+    pendingScene_ = SceneRequest{std::nullopt, std::move(name)};
+}
 
 void World::unloadScene() {
     pendingDestroy_.clear();
@@ -406,11 +425,14 @@ void World::frameTicks(std::int64_t ticks) {
     runDestroys();
 }
 
-void World::addCamera(Camera& camera) { cameras_.emplace_back(&camera); }
+void World::addCamera(Camera& camera) {
+    cameras_.emplace_back(&camera);
+}
 
 Camera* World::activeCamera() const {
     for (const auto& c : cameras_)
-        if (Camera* camera = c.get(); camera && camera->enabled() && camera->object().activeInHierarchy()) return camera;
+        if (Camera* camera = c.get(); camera && camera->enabled() && camera->object().activeInHierarchy())
+            return camera;
     return nullptr;
 }
 

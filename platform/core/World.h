@@ -232,8 +232,8 @@ private:
     void destroyNow(SceneObject& object, bool traced = true);
     void release(SceneObject& object);
     void runDestroys();
-    SceneObject* cloneTree(SceneObject& original, Transform* parent, std::vector<std::pair<Object*, Object*>>& map,
-                           std::vector<Component*>& copies);
+    SceneObject* cloneTree(SceneObject& original, Transform* parent,
+                           std::vector<std::pair<Object*, Object*>>& map, std::vector<Component*>& copies);
 };
 
 }  // namespace runtime

@@ -61,7 +61,8 @@ DecodedPicture JpegDecoder::decode(std::span<const std::uint8_t> bytes, PictureL
     const tjscalingfactor factor = reduction(width, height, limits.fitSide);
     const int scaledWidth = TJSCALED(width, factor);
     const int scaledHeight = TJSCALED(height, factor);
-    if (auto error = checkPicturePixels("JPEG", scaledWidth, scaledHeight, limits)) return {std::nullopt, *error};
+    if (auto error = checkPicturePixels("JPEG", scaledWidth, scaledHeight, limits))
+        return {std::nullopt, *error};
 
     Picture picture;
     picture.width = scaledWidth;

@@ -9,8 +9,9 @@ PictureMemory::Admitted PictureMemory::admit(Texture texture) {
     {
         std::lock_guard lock(mutex_);
         if (bytes > limit_ - held_) {
-            return {nullptr, fmt::format("pictures held already take {} of the {} bytes allowed, this one needs {}",
-                                         held_, limit_, bytes)};
+            return {nullptr,
+                    fmt::format("pictures held already take {} of the {} bytes allowed, this one needs {}",
+                                held_, limit_, bytes)};
         }
         held_ += bytes;
     }

@@ -57,7 +57,8 @@ DecodedPicture PngDecoder::decode(std::span<const std::uint8_t> bytes, PictureLi
         return failure(rc);
     }
     if (auto error = checkPictureSides("PNG", ihdr.width, ihdr.height, limits)) return {std::nullopt, *error};
-    if (auto error = checkPicturePixels("PNG", ihdr.width, ihdr.height, limits)) return {std::nullopt, *error};
+    if (auto error = checkPicturePixels("PNG", ihdr.width, ihdr.height, limits))
+        return {std::nullopt, *error};
 
     std::size_t size = 0;
     if (int rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size); rc != 0) return failure(rc);

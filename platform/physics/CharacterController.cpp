@@ -58,7 +58,8 @@ unsigned CharacterController::move(const glm::vec3& motion) {
     Ref<CharacterController> self(this);
     std::vector<Ref<Behaviour>> listeners;
     for (auto& c : object().components())
-        if (c->classInfo().handlesControllerHits && c->isAlive()) listeners.emplace_back(static_cast<Behaviour*>(c.get()));
+        if (c->classInfo().handlesControllerHits && c->isAlive())
+            listeners.emplace_back(static_cast<Behaviour*>(c.get()));
     std::vector<Ref<Collider>> colliders;
     for (auto& h : hits) colliders.emplace_back(h.collider);
     const unsigned flags = flags_;

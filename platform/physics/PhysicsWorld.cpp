@@ -80,8 +80,8 @@ Shape makeShape(const ShapeKey& k) {
     if (k.mesh) {
         shape.mesh = std::make_unique<TriangleMeshShape>(k.mesh, k.scale);
     } else if (k.shape == "sphere") {
-        shape.primitive = std::make_unique<btSphereShape>(positive(k.size.x) *
-                                                          positive(std::max({k.scale.x, k.scale.y, k.scale.z})));
+        shape.primitive = std::make_unique<btSphereShape>(
+            positive(k.size.x) * positive(std::max({k.scale.x, k.scale.y, k.scale.z})));
     } else if (k.shape == "capsule") {
         const float radius = positive(k.size.x) * positive(std::max(k.scale.x, k.scale.z));
         const float height = positive(s.y);
@@ -306,7 +306,9 @@ int PhysicsWorld::tagBit(const std::string& tag) {
     return 1 << (kFirstTagBit + static_cast<int>(tagBits_.size()) - 1);
 }
 
-void PhysicsWorld::updateBounds(Body& b) { collisionWorld_->updateSingleAabb(&b.object); }
+void PhysicsWorld::updateBounds(Body& b) {
+    collisionWorld_->updateSingleAabb(&b.object);
+}
 
 void PhysicsWorld::sync(World& world) {
     ++generation_;
@@ -387,7 +389,8 @@ void PhysicsWorld::touched(Body* a, Body* b) {
 // The library's narrow phase for one pair, with the two answers that need no contact points
 // given first: shapes plainly apart, or one plainly inside the other (a small thing in a big
 // volume, where the library would work out how deep one sinks into the other).
-void PhysicsWorld::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+void PhysicsWorld::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                const btDispatcherInfo& info) {
     auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     auto* a = static_cast<Body*>(o0->getUserPointer());
@@ -395,8 +398,10 @@ void PhysicsWorld::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d
     if (a && b) {
         const btTransform& ta = o0->getWorldTransform();
         const btTransform& tb = o1->getWorldTransform();
-        if ((ta.getOrigin() - tb.getOrigin()).length() > a->solid.bound + b->solid.bound + kTouchSlack) return;
-        if (a->solid.holds(ta, tb.getOrigin(), b->solid.bound) || b->solid.holds(tb, ta.getOrigin(), a->solid.bound)) {
+        if ((ta.getOrigin() - tb.getOrigin()).length() > a->solid.bound + b->solid.bound + kTouchSlack)
+            return;
+        if (a->solid.holds(ta, tb.getOrigin(), b->solid.bound) ||
+            b->solid.holds(tb, ta.getOrigin(), a->solid.bound)) {
             static_cast<Dispatcher&>(dispatcher).owner.touched(a, b);
             return;
         }
@@ -414,16 +419,18 @@ void PhysicsWorld::step(World& world) {
     // would go on saying they overlap.
     collisionWorld_->computeOverlappingPairs();
     found_.clear();
-    for (int i = 0, n = dispatcher_->getNumManifolds(); i < n; ++i) dispatcher_->getManifoldByIndexInternal(i)->clearManifold();
-    dispatcher_->dispatchAllCollisionPairs(broadphase_->getOverlappingPairCache(), collisionWorld_->getDispatchInfo(),
-                                           dispatcher_.get());
+    for (int i = 0, n = dispatcher_->getNumManifolds(); i < n; ++i)
+        dispatcher_->getManifoldByIndexInternal(i)->clearManifold();
+    dispatcher_->dispatchAllCollisionPairs(broadphase_->getOverlappingPairCache(),
+                                           collisionWorld_->getDispatchInfo(), dispatcher_.get());
     for (int i = 0, n = dispatcher_->getNumManifolds(); i < n; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         bool touches = false;
         for (int p = 0; p < m->getNumContacts() && !touches; ++p)
             touches = m->getContactPoint(p).getDistance() <= kTouchSlack;
         if (touches)
-            touched(static_cast<Body*>(m->getBody0()->getUserPointer()), static_cast<Body*>(m->getBody1()->getUserPointer()));
+            touched(static_cast<Body*>(m->getBody0()->getUserPointer()),
+                    static_cast<Body*>(m->getBody1()->getUserPointer()));
     }
     std::sort(found_.begin(), found_.end());
 

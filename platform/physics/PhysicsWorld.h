@@ -110,7 +110,8 @@ private:
     int tagBit(const std::string& tag);
     // A pair found touching this step.
     void touched(Body* a, Body* b);
-    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
 };
 
 }  // namespace runtime

@@ -12,7 +12,6 @@ namespace runtime {
 
 namespace {
 
-
 bool isPicture(const std::filesystem::path& p) {
     std::string ext = p.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),

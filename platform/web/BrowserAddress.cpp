@@ -9,7 +9,9 @@ namespace runtime {
 
 namespace {
 
-bool printableAscii(char c) { return c > 0x20 && c < 0x7f; }
+bool printableAscii(char c) {
+    return c > 0x20 && c < 0x7f;
+}
 
 struct UrlHandle {
     void operator()(CURLU* h) const { curl_url_cleanup(h); }

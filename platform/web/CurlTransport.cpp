@@ -172,7 +172,8 @@ void CurlTransport::run() {
         std::chrono::milliseconds wait = enforceLimits();
         if (graceEnds && transfers_.empty()) break;
         if (graceEnds) {
-            wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(*graceEnds - SteadyClock::now()));
+            wait = std::min(
+                wait, std::chrono::duration_cast<std::chrono::milliseconds>(*graceEnds - SteadyClock::now()));
             wait = std::max(wait, std::chrono::milliseconds(0));
         }
         curl_multi_poll(asMulti(multi_), nullptr, 0, static_cast<int>(wait.count()), nullptr);
@@ -198,9 +199,10 @@ std::chrono::milliseconds CurlTransport::enforceLimits() {
     }
     for (Transfer* t : over) {
         Result failed;
-        failed.error = now >= t->started + options_.totalLimit
-                           ? fmt::format("Transfer took longer than {} ms", options_.totalLimit.count())
-                           : fmt::format("No data for {} ms: the transfer stalled", options_.stallLimit.count());
+        failed.error =
+            now >= t->started + options_.totalLimit
+                ? fmt::format("Transfer took longer than {} ms", options_.totalLimit.count())
+                : fmt::format("No data for {} ms: the transfer stalled", options_.stallLimit.count());
         curl_multi_remove_handle(asMulti(multi_), t->easy);
         complete(*t, std::move(failed));
     }
@@ -310,7 +312,8 @@ bool CurlTransport::followRedirect(Transfer& t, std::string& refusal) {
         refusal = fmt::format("Maximum ({}) redirects followed", options_.maxRedirects);
         return false;
     }
-    const auto verdict = RedirectPolicy::decide(t.request.method, current ? current : t.request.url, location, status);
+    const auto verdict =
+        RedirectPolicy::decide(t.request.method, current ? current : t.request.url, location, status);
     if (!verdict.follow) {
         refusal = verdict.refusal;
         return false;

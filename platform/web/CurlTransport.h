@@ -61,7 +61,7 @@ private:
     void drop(std::uint64_t id);
 
     const Options options_;
-    void* multi_ = nullptr;  // the CURLM handle; kept opaque so callers need no curl headers
+    void* multi_ = nullptr;      // the CURLM handle; kept opaque so callers need no curl headers
     void* connectTo_ = nullptr;  // the curl_slist of options_.connectTo, shared by every transfer
     std::atomic<std::uint64_t> nextId_{1};
 

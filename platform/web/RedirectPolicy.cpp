@@ -50,11 +50,12 @@ std::optional<std::string> RedirectPolicy::origin(std::string_view url) {
     return s + "://" + lower(*host) + ":" + *port;
 }
 
-RedirectPolicy::Verdict RedirectPolicy::decide(std::string_view method, std::string_view from, std::string_view to,
-                                               long status) {
+RedirectPolicy::Verdict RedirectPolicy::decide(std::string_view method, std::string_view from,
+                                               std::string_view to, long status) {
     const auto toScheme = schemeOf(to);
     if (!toScheme) return {false, false, "redirect to an address that is not http or https refused"};
-    if (schemeOf(from) == "https" && *toScheme == "http") return {false, false, "redirect from https to http refused"};
+    if (schemeOf(from) == "https" && *toScheme == "http")
+        return {false, false, "redirect from https to http refused"};
     if (method == "GET") return {true, false, {}};
     const bool keepsBody = status == 307 || status == 308;
     if (!keepsBody) return {true, true, {}};

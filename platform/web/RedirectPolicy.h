@@ -12,7 +12,7 @@ class RedirectPolicy {
 public:
     struct Verdict {
         bool follow = false;
-        bool asGet = false;  // drop the body and the method: the next request is a GET
+        bool asGet = false;   // drop the body and the method: the next request is a GET
         std::string refusal;  // why not, when follow is false
     };
 

@@ -203,7 +203,8 @@ bool VersionCache::store(const std::string& url, int version, std::span<const st
     fixed = encode(h);
 
     auto pending = AtomicFile::prepare(
-        path, {fixed, AtomicFile::Bytes(reinterpret_cast<const std::uint8_t*>(url.data()), url.size()), bytes});
+        path,
+        {fixed, AtomicFile::Bytes(reinterpret_cast<const std::uint8_t*>(url.data()), url.size()), bytes});
     if (!pending) return false;
     {
         // Only the swap is locked: a reader on the main thread must not wait for the flushes.

@@ -41,7 +41,7 @@ private:
     std::filesystem::path folder_;
     bool ready_ = false;
     std::string problem_;
-    std::mutex mutex_;                           // orders renames, removals and reads of entry files
+    std::mutex mutex_;  // orders renames, removals and reads of entry files
 };
 
 }  // namespace runtime

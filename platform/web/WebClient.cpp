@@ -132,13 +132,15 @@ void WebClient::poll() {
 
 void WebClient::settle() {
     auto arrived = inbox_->take();
-    settled_.insert(settled_.end(), std::make_move_iterator(arrived.begin()), std::make_move_iterator(arrived.end()));
+    settled_.insert(settled_.end(), std::make_move_iterator(arrived.begin()),
+                    std::make_move_iterator(arrived.end()));
 }
 
 void WebClient::answerSettled() {
     // In the order the requests were made, not the order the network answered them.
     auto settled = std::exchange(settled_, {});
-    std::stable_sort(settled.begin(), settled.end(), [](const Completion& a, const Completion& b) { return a.id < b.id; });
+    std::stable_sort(settled.begin(), settled.end(),
+                     [](const Completion& a, const Completion& b) { return a.id < b.id; });
     for (Completion& c : settled) {
         auto it = pending_.find(c.id);
         if (it == pending_.end()) continue;  // released meanwhile: never reported

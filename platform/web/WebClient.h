@@ -30,8 +30,8 @@ class WebClient {
 public:
     using Observer = std::function<void(std::string_view method, std::string_view url, bool fromCache)>;
     // A network request's end: its status, or the error text when it failed.
-    using EndObserver =
-        std::function<void(std::string_view method, std::string_view url, long status, std::string_view error)>;
+    using EndObserver = std::function<void(std::string_view method, std::string_view url, long status,
+                                           std::string_view error)>;
     static constexpr std::size_t kDefaultMaxBytes = 64u * 1024u * 1024u;
 
     WebClient(std::unique_ptr<Transport> transport, std::shared_ptr<VersionCache> cache);

@@ -40,7 +40,9 @@ void AppFixture::launch(std::optional<std::string> scene, AppOptions o) {
     world().frame(frameLength);
 }
 
-void AppFixture::run(double seconds) { runUntil(now() + seconds); }
+void AppFixture::run(double seconds) {
+    runUntil(now() + seconds);
+}
 
 void AppFixture::runUntil(double time) {
     while (now() + 1e-9 < time) world().frame(frameLength);

@@ -66,7 +66,9 @@ struct Address {
     bool opens;
 };
 
-std::string marker(const TemporaryFolder& folder) { return (folder.path() / "shell-ran").string(); }
+std::string marker(const TemporaryFolder& folder) {
+    return (folder.path() / "shell-ran").string();
+}
 
 TEST_F(BrowserLinks, HostileAddressesAreRefusedOrReachTheOpenerUnchangedAsItsOneArgument) {
     const std::string site = "https://www.tarvena.example/";
@@ -83,7 +85,8 @@ TEST_F(BrowserLinks, HostileAddressesAreRefusedOrReachTheOpenerUnchangedAsItsOne
         {"a redirection", site + "a>" + marker(folder), true},
         {"mixed-case scheme", "HtTpS://www.tarvena.example/Mixed", true},
         {"userinfo", "http://user:pw@www.tarvena.example/", true},
-        {"exactly the longest address", site + std::string(runtime::kMaxBrowserAddress - site.size(), 'a'), true},
+        {"exactly the longest address", site + std::string(runtime::kMaxBrowserAddress - site.size(), 'a'),
+         true},
         {"a new line", site + "a\n" + touch, false},
         {"a carriage return", site + "a\r", false},
         {"a tab", site + "a\tb", false},

@@ -7,8 +7,8 @@
 #include "tests/app/AppFixture.h"
 
 using namespace tarvena;
-using tarvena::testing::AppFixture;
 using runtime::TargetStatus;
+using tarvena::testing::AppFixture;
 
 class Language : public AppFixture {
 protected:

@@ -23,7 +23,9 @@ struct LinkCase {
     std::string opens;
 };
 
-void click(runtime::World& w, const char* button) { w.find(button)->getComponent<runtime::Button>()->click(); }
+void click(runtime::World& w, const char* button) {
+    w.find(button)->getComponent<runtime::Button>()->click();
+}
 template <class T>
 void tap(runtime::World& w, const char* object) {
     w.find(object)->getComponent<T>()->OnTap();

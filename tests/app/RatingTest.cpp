@@ -136,7 +136,8 @@ TEST_F(Rating, StoreAddressesAreSettingsAndARefusedOneDoesNotCountAsRated) {
     session();
     ASSERT_TRUE(promptShown());
     click("BotonStorePopUp");
-    EXPECT_EQ(urls(), std::vector<std::string>{"javascript:alert(1) refused reason=\"not an address: Unsupported URL scheme\""});
+    EXPECT_EQ(urls(), std::vector<std::string>{
+                          "javascript:alert(1) refused reason=\"not an address: Unsupported URL scheme\""});
     EXPECT_EQ(stored("Valorado"), -1) << "the user never reached the store";
     EXPECT_FALSE(promptShown());
 }

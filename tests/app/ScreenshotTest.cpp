@@ -4,8 +4,8 @@
 
 #include <cstring>
 #include <filesystem>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "tests/app/ScreenshotWorld.h"
@@ -67,7 +67,8 @@ TEST(Screenshot, HoldsWhatTheDeviceCameraSeesScaledToCoverTheScreen) {
     ASSERT_TRUE(png);
     for (int y = 0; y < 160; ++y)
         for (int x = 0; x < 90; ++x)
-            ASSERT_EQ(0, std::memcmp(pixel(png->picture, x, y), pixel(*same, x / 10, y / 10), 4)) << x << "," << y;
+            ASSERT_EQ(0, std::memcmp(pixel(png->picture, x, y), pixel(*same, x / 10, y / 10), 4))
+                << x << "," << y;
 
     // Twice as wide: the height fills the screen and the sides are cut off evenly.
     auto wide = cameraPicture(36, 32, 5);
@@ -188,7 +189,8 @@ TEST(Screenshot, AFailedWriteIsLoggedAndTheCameraAlwaysReturnsToTheScreen) {
             auto kept = readPng(shot.file());
             ASSERT_TRUE(kept);
             EXPECT_EQ(kept->picture.rgba, earlier->picture.rgba);
-            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(appData), {}), 1) << "a temporary file is left";
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(appData), {}), 1)
+                << "a temporary file is left";
         }
     }
 }

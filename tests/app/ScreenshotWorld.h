@@ -30,7 +30,8 @@ inline std::optional<PngFile> readPng(const std::filesystem::path& path) {
     std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     PngFile png;
     spng_ctx* ctx = spng_ctx_new(0);
-    const bool read = spng_set_png_buffer(ctx, bytes.data(), bytes.size()) == 0 && spng_get_ihdr(ctx, &png.header) == 0;
+    const bool read =
+        spng_set_png_buffer(ctx, bytes.data(), bytes.size()) == 0 && spng_get_ihdr(ctx, &png.header) == 0;
     spng_ctx_free(ctx);
     if (!read) return std::nullopt;
     auto decoded = runtime::PictureDecoder::decodePng(bytes, {.maxSide = 16384});

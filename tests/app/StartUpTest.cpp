@@ -1,7 +1,7 @@
 #include <fstream>
 
-#include "app/GameManager.h"
 #include "app/CambiarDeEscenaPorTiempo.h"
+#include "app/GameManager.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Ui.h"
 #include "platform/settings/SettingsStore.h"
@@ -9,8 +9,8 @@
 #include "tests/app/AppFixture.h"
 
 using namespace tarvena;
-using tarvena::testing::AppFixture;
 using runtime::TargetStatus;
+using tarvena::testing::AppFixture;
 
 namespace {
 std::string readAll(const std::filesystem::path& p) {
@@ -31,7 +31,8 @@ TEST_F(StartUp, CopiesTheDatasetThenReachesTheMainSceneEvenWithTheCameraDenied) 
     std::vector<std::string> scenes;
     for (auto& e : events)
         if (e.kind == "scene") scenes.push_back(e.subject + " " + e.detail);
-    EXPECT_EQ(scenes, (std::vector<std::string>{"Extraccion index=0", "Inicio index=7", "01_PrincipalRA index=1"}));
+    EXPECT_EQ(scenes,
+              (std::vector<std::string>{"Extraccion index=0", "Inicio index=7", "01_PrincipalRA index=1"}));
     auto folder = data / "persistent" / "ImageTargets";
     auto packaged = options().streamingAssets / "ImageTargets";
     for (auto name : {"La_Cama_Sol.dat", "La_Cama_Sol.xml"}) {

@@ -8,8 +8,8 @@
 #include "tests/ar/StampTurns.h"
 
 using namespace tarvena;
-using tarvena::testing::AppFixture;
 using runtime::TargetStatus;
+using tarvena::testing::AppFixture;
 
 class Handlers : public AppFixture {
 protected:

@@ -63,7 +63,8 @@ TEST_F(Tutorial, LeftBeforeAnyStepItIsGoneForThisVisitAndShowsAgainAtTheNextLoad
     click("BotonSalirTutorial");
     EXPECT_FALSE(world().findIncludingInactive("Tutorial"));
     EXPECT_EQ(stored("Inicio"), -1) << "leaving writes no setting";
-    for (auto& e : events) EXPECT_FALSE(e.kind == "setting" && e.subject.rfind("Inicio", 0) == 0) << e.subject;
+    for (auto& e : events)
+        EXPECT_FALSE(e.kind == "setting" && e.subject.rfind("Inicio", 0) == 0) << e.subject;
 
     world().loadScene(1);
     run(0.1);
@@ -90,7 +91,8 @@ TEST_F(Tutorial, AnInicioOtherThanZeroOrOneNeitherHidesNorStepsIt) {
     world().settings().setInt("Inicio", 7);
     world().loadScene(1);
     run(0.1);
-    for (const char* name : {"Tutorial01", "Tutorial02", "Tutorial03"}) EXPECT_TRUE(world().find(name)) << name;
+    for (const char* name : {"Tutorial01", "Tutorial02", "Tutorial03"})
+        EXPECT_TRUE(world().find(name)) << name;
     EXPECT_EQ(component<TutorialInicio>("Tutorial")->estado, 7);
     click("BotonSiguienteTutorial");
     EXPECT_EQ(component<runtime::Animator>("Tutorial01")->getInteger("Estado"), 8);

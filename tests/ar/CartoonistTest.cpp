@@ -84,7 +84,8 @@ TEST_F(Cartoonist, LostAtEightPointFourFiveResumesOnlyTheEnglishNarration) {
         run(1);
         const std::size_t plays = count("audio", c.source, "play") + count("audio", c.source, "resume");
         report("Mirtel", TargetStatus::Tracked);
-        EXPECT_EQ(count("audio", c.source, "play") + count("audio", c.source, "resume") - plays, c.resumes ? 1u : 0u);
+        EXPECT_EQ(count("audio", c.source, "play") + count("audio", c.source, "resume") - plays,
+                  c.resumes ? 1u : 0u);
         EXPECT_FALSE(shown("PantallaMirtel", "Mostrada"));
         ASSERT_TRUE(shownFor(8.52f));
         EXPECT_TRUE(shown("PantallaMirtel", "Mostrada")) << "the video step still runs at 8.5 s";
@@ -181,8 +182,10 @@ TEST_F(Cartoonist, TheScrollbarStepsThroughTwelvePositionsAndStopsAtEachEnd) {
     run(frameLength);
     auto* bar = world().find("ScrollMirtel")->getComponent<runtime::Scrollbar>();
     auto* control = world().find("ScrollMirtel")->getComponent<ControlScrollMirtel>();
-    auto press = [this](const char* button) { world().find(button)->getComponent<runtime::Button>()->click(); };
-    const float positions[] = {0.09148734f, 0.1822409f, 0.273239f, 0.364237f, 0.4557244f, 0.5457441f,
+    auto press = [this](const char* button) {
+        world().find(button)->getComponent<runtime::Button>()->click();
+    };
+    const float positions[] = {0.09148734f, 0.1822409f, 0.273239f,  0.364237f, 0.4557244f, 0.5457441f,
                                0.6369868f,  0.7277403f, 0.8184939f, 0.909492f, 1.f};
     for (int i = 0; i < 11; ++i) {
         press("BotonScrollMas");

@@ -77,9 +77,10 @@ TEST_F(Christmas, AStampAlreadyInViewAtStartShowsItsModel) {
 TEST_F(Christmas, WithoutThePackagedPieceTheModelStaysSilent) {
     nlohmann::json scene = shippedScene();
     auto& audio = scene["resources"]["audio"];
-    audio.erase(std::remove_if(audio.begin(), audio.end(),
-                               [](const nlohmann::json& c) { return c["name"] == "Jingle Bells Classical Piano"; }),
-                audio.end());
+    audio.erase(
+        std::remove_if(audio.begin(), audio.end(),
+                       [](const nlohmann::json& c) { return c["name"] == "Jingle Bells Classical Piano"; }),
+        audio.end());
     launch(scene);
     report("Navidad", TargetStatus::Tracked);
     run(frameLength);

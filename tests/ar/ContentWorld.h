@@ -59,8 +59,7 @@ protected:
 
     // A fresh run of the app over the same data folder (cache and settings carry over).
     // `beforeStart` runs once the scene is built, before its first frame (stamps already in view).
-    void launch(nlohmann::json scene = sceneDescription(),
-                std::unique_ptr<runtime::Transport> transport = {},
+    void launch(nlohmann::json scene = sceneDescription(), std::unique_ptr<runtime::Transport> transport = {},
                 const std::function<void(runtime::World&)>& beforeStart = {}) {
         w.reset();
         events.clear();

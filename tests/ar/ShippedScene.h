@@ -13,7 +13,8 @@ namespace tarvena::testing {
 class ShippedScene : public ContentWorld {
 protected:
     static nlohmann::json shippedScene() {
-        return runtime::readSceneFile(std::string(TARVENA_SOURCE_DIR) + "/scenes/01_PrincipalRA.offline.scene.json");
+        return runtime::readSceneFile(std::string(TARVENA_SOURCE_DIR) +
+                                      "/scenes/01_PrincipalRA.offline.scene.json");
     }
     void launchShipped(const std::function<void(runtime::World&)>& beforeStart = {}) {
         launch(shippedScene(), {}, beforeStart);

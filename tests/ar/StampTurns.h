@@ -10,7 +10,8 @@ namespace tarvena::testing {
 
 // The largest turn, in degrees, of a caught stamp about the vertical axis through the origin
 // over `seconds` of frames: circling stamps turn by tens of degrees in a second.
-inline double largestTurnAboutTheTornado(runtime::World& world, double seconds, double frameLength = 1.0 / 60.0) {
+inline double largestTurnAboutTheTornado(runtime::World& world, double seconds,
+                                         double frameLength = 1.0 / 60.0) {
     struct Seen {
         runtime::Ref<runtime::SceneObject> stamp;
         double angle;
@@ -24,7 +25,8 @@ inline double largestTurnAboutTheTornado(runtime::World& world, double seconds, 
     while (!stack.empty()) {
         runtime::SceneObject* o = stack.back();
         stack.pop_back();
-        if (auto* r = o->getComponent<RotacionSellos>(); r && !r->recienAtrapado) seen.push_back({o, angleOf(*o)});
+        if (auto* r = o->getComponent<RotacionSellos>(); r && !r->recienAtrapado)
+            seen.push_back({o, angleOf(*o)});
         for (auto* c : o->transform().children()) stack.push_back(&c->object());
     }
     for (double t = 0; t < seconds; t += frameLength) world.frame(frameLength);

@@ -22,9 +22,8 @@ protected:
         report("Caldereta", TargetStatus::NoPose);
         run(1);
         const std::set<std::string> subjects = {
-            "Mirtel(Clone)",   "PantallaMirtel",    "AudioMirtelESP",  "AudioMirtelENG",
-            "AudioNavidad",    "Navidad(Clone)",    "ModeloCaldereta", "PantallaCaldereta",
-            "AudioCaldereta",  "TornadoCaldereta"};
+            "Mirtel(Clone)",  "PantallaMirtel",  "AudioMirtelESP",    "AudioMirtelENG", "AudioNavidad",
+            "Navidad(Clone)", "ModeloCaldereta", "PantallaCaldereta", "AudioCaldereta", "TornadoCaldereta"};
         std::vector<std::string> seen;
         for (auto& e : events)
             if (subjects.count(e.subject)) seen.push_back(e.kind + " " + e.subject + " " + e.detail);
@@ -39,8 +38,8 @@ TEST_F(StampsInBothBuilds, TheSameSightingsShowAndSoundTheSame) {
     for (const std::string line :
          {"create Mirtel(Clone) parent=SitioMirtel", "video PantallaMirtel play video/mirtel length=62",
           "audio AudioNavidad oneshot audio/navidad length=64",
-          "audio Navidad(Clone) play \"Jingle Bells Classical Piano\" length=96", "particles TornadoCaldereta play",
-          "video PantallaCaldereta play video/caldereta length=88",
+          "audio Navidad(Clone) play \"Jingle Bells Classical Piano\" length=96",
+          "particles TornadoCaldereta play", "video PantallaCaldereta play video/caldereta length=88",
           "destroy Mirtel(Clone) ", "audio AudioNavidad stop"})
         EXPECT_NE(std::find(download.begin(), download.end(), line), download.end()) << line;
 }

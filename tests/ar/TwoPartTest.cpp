@@ -92,7 +92,8 @@ TEST_F(TwoPart, LostDuringTheFilmResumesItSilentlyAndKeepsTheSecondPart) {
     EXPECT_TRUE(screenActive());
     EXPECT_TRUE(filmPlaying("PantallaCaldereta"));
     EXPECT_EQ(count("video", "PantallaCaldereta", "resume"), 1u);
-    EXPECT_NEAR(component<runtime::VideoPlayer>("PantallaCaldereta")->time(), film, 1e-6) << "where it stopped";
+    EXPECT_NEAR(component<runtime::VideoPlayer>("PantallaCaldereta")->time(), film, 1e-6)
+        << "where it stopped";
     EXPECT_TRUE(shown("ModeloCaldereta", "2Part"));
     EXPECT_FALSE(gm().accion);
 }
@@ -141,7 +142,8 @@ TEST_F(TwoPart, FoundAgainWhileInViewTheNarrationGoesOnWhereItIs) {
     const double before = component<runtime::AudioSource>("AudioCaldereta")->time();
     report("Caldereta", TargetStatus::ExtendedTracked);
     EXPECT_TRUE(playing("AudioCaldereta"));
-    EXPECT_NEAR(component<runtime::AudioSource>("AudioCaldereta")->time(), before, 1e-9) << "not started over";
+    EXPECT_NEAR(component<runtime::AudioSource>("AudioCaldereta")->time(), before, 1e-9)
+        << "not started over";
     EXPECT_TRUE(caldereta().startCounter);
 }
 

@@ -73,19 +73,22 @@ TEST(RellenarResultados, RowsOfPictureBombsAreRefusedOneLineEachAndHoldNoMemory)
     // Each picture is a few hundred bytes that claim 8192 x 8192 pixels.
     s.defaultPicture = runtime::test::withPngSides(SearchScene::png(4, 4), 8192, 8192);
     s.reply = "1";
-    for (int i = 0; i < 250; ++i) s.reply += ";" + record("Sello" + std::to_string(i), "http://fotos.test/" + std::to_string(i));
+    for (int i = 0; i < 250; ++i)
+        s.reply += ";" + record("Sello" + std::to_string(i), "http://fotos.test/" + std::to_string(i));
     s.reply += ";";
     s.app.frames(4);
     ASSERT_EQ(s.rows().size(), 250u);
     std::size_t refused = 0;
-    for (const auto& line : s.app.log()) refused += line.find("over the 4194304-pixel limit") != std::string::npos;
+    for (const auto& line : s.app.log())
+        refused += line.find("over the 4194304-pixel limit") != std::string::npos;
     EXPECT_EQ(refused, 250u);
     EXPECT_EQ(s.app.world.pictureMemory()->held(), 0u);
 }
 
 TEST(RellenarResultados, ALargePictureIsKeptAtTheSizeItIsShownAt) {
     SearchScene s;
-    s.pictures["http://fotos.test/grande.jpg"] = runtime::JpegEncoder::encode(runtime::test::gradientPicture(2400, 1600));
+    s.pictures["http://fotos.test/grande.jpg"] =
+        runtime::JpegEncoder::encode(runtime::test::gradientPicture(2400, 1600));
     s.reply = "1;" + record("Faro", "http://fotos.test/grande.jpg") + ";";
     s.app.frames(4);
     ASSERT_EQ(s.rows().size(), 1u);

@@ -13,7 +13,9 @@ struct CheckCase {
     std::string error;  // empty: the scenario passes
 };
 
-void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.text; }
+void PrintTo(const CheckCase& c, std::ostream* out) {
+    *out << c.text;
+}
 
 class ScenarioCheckTest : public ::testing::TestWithParam<CheckCase> {
 protected:
@@ -30,8 +32,9 @@ TEST_P(ScenarioCheckTest, NamesAndSettingTypesAreThoseTheAppKnows) {
     EXPECT_EQ(checkScenario(*parse.scenario, "check.scn", names()), GetParam().error);
 }
 
-constexpr const char* kTargets = "Luna, Catedral, Palacio, Astronauta, Mirtel, Navidad, Caldereta, ValoresTiempo, "
-                                 "Magdalena";
+constexpr const char* kTargets =
+    "Luna, Catedral, Palacio, Astronauta, Mirtel, Navidad, Caldereta, ValoresTiempo, "
+    "Magdalena";
 constexpr const char* kSettings =
     "Idioma, Inicio, Sesiones, Valorado, Speed, EnlaceFilatelia, EnlaceTarvena, EnlaceApp, EnlaceMirtel, "
     "EnlaceStoreAndroid, EnlaceStoreIphone, EnlaceStoreIphoneGeneral";
@@ -46,33 +49,40 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"at 0.5 target luna TRACKED",
                   std::string("check.scn:2: expected a target of the tracker's dataset (") + kTargets +
                       ") but found 'luna'"},
-        CheckCase{"scene 01_PrincipalRA", ""}, CheckCase{"scene SkiScene", ""}, CheckCase{"scene Contacto", ""},
-        CheckCase{"scene NoScene",
-                  "check.scn:2: expected a scene of the build list (Extraccion, 01_PrincipalRA, Galeria, Buscador, "
-                  "Contacto, Valoracion, SkiScene, Inicio) but found 'NoScene'"},
-        CheckCase{"setting Idioma 1", ""}, CheckCase{"setting Speed 12", ""}, CheckCase{"setting Speed 12.5", ""},
+        CheckCase{"scene 01_PrincipalRA", ""}, CheckCase{"scene SkiScene", ""},
+        CheckCase{"scene Contacto", ""},
+        CheckCase{
+            "scene NoScene",
+            "check.scn:2: expected a scene of the build list (Extraccion, 01_PrincipalRA, Galeria, Buscador, "
+            "Contacto, Valoracion, SkiScene, Inicio) but found 'NoScene'"},
+        CheckCase{"setting Idioma 1", ""}, CheckCase{"setting Speed 12", ""},
+        CheckCase{"setting Speed 12.5", ""},
         CheckCase{"setting Idioma 1.0",
-                  "check.scn:2: expected an integer as the value of Idioma, which the app reads as one, but found a "
+                  "check.scn:2: expected an integer as the value of Idioma, which the app reads as one, but "
+                  "found a "
                   "number (1.0)"},
         CheckCase{"setting Sesiones 2.5",
-                  "check.scn:2: expected an integer as the value of Sesiones, which the app reads as one, but found "
+                  "check.scn:2: expected an integer as the value of Sesiones, which the app reads as one, "
+                  "but found "
                   "a number (2.5)"},
         CheckCase{"setting Idioma \"1\"",
-                  "check.scn:2: expected an integer as the value of Idioma, which the app reads as one, but found a "
+                  "check.scn:2: expected an integer as the value of Idioma, which the app reads as one, but "
+                  "found a "
                   "text (\"1\")"},
-        CheckCase{"setting Speed \"fast\"",
-                  "check.scn:2: expected a number as the value of Speed, which the app reads as one, but found a "
-                  "text (\"fast\")"},
-        CheckCase{"setting Idiom 1",
-                  std::string("check.scn:2: expected a setting the app reads (") + kSettings +
-                      ") but found 'Idiom'"}));
+        CheckCase{
+            "setting Speed \"fast\"",
+            "check.scn:2: expected a number as the value of Speed, which the app reads as one, but found a "
+            "text (\"fast\")"},
+        CheckCase{"setting Idiom 1", std::string("check.scn:2: expected a setting the app reads (") +
+                                         kSettings + ") but found 'Idiom'"}));
 
 TEST(ScenarioCheck, TheFirstProblemInFileOrderIsTheOneReported) {
-    auto parse = parseScenario("at 5 target Nada TRACKED\nsetting Idioma 0.5\nscene Nope\nat 1 target Luna NO_POSE\n",
-                               "order.scn");
+    auto parse = parseScenario(
+        "at 5 target Nada TRACKED\nsetting Idioma 0.5\nscene Nope\nat 1 target Luna NO_POSE\n", "order.scn");
     ASSERT_TRUE(parse.scenario) << parse.error;
     auto install = InstallPaths::detect();
-    auto error = checkScenario(*parse.scenario, "order.scn", packagedNames(install.scenes, install.streamingAssets));
+    auto error =
+        checkScenario(*parse.scenario, "order.scn", packagedNames(install.scenes, install.streamingAssets));
     EXPECT_EQ(error.rfind("order.scn:1: expected a target", 0), 0u) << error;
 }
 

@@ -40,11 +40,12 @@ TEST_F(ScenarioDriverTest, InspectShowsWorldPlacementAndActiveFlagsAndMovePlaces
     parent->transform().setLocalPosition({1, 0, 0});
     parent->transform().setLocalRotation(runtime::Transform::worldTurn({0, 90, 0}));
     child->transform().setLocalPosition({0, 0, 2});
-    play("at 0.1 inspect Astronauta(Clone)\n"
-         "at 0.2 move \"Astronauta(Clone)\" -3 4.25 0.5\n"
-         "at 0.2 inspect \"Astronauta(Clone)\"\n"
-         "at 0.3 inspect \"Sitio Astronauta\"\n",
-         4);
+    play(
+        "at 0.1 inspect Astronauta(Clone)\n"
+        "at 0.2 move \"Astronauta(Clone)\" -3 4.25 0.5\n"
+        "at 0.2 inspect \"Astronauta(Clone)\"\n"
+        "at 0.3 inspect \"Sitio Astronauta\"\n",
+        4);
     EXPECT_EQ(lines("inspect"),
               (std::vector<std::string>{
                   "0.100 inspect Astronauta(Clone) position=(3,0,0) rotation=(0,90,0) active=true "
@@ -60,15 +61,19 @@ TEST_F(ScenarioDriverTest, InspectShowsWorldPlacementAndActiveFlagsAndMovePlaces
 TEST_F(ScenarioDriverTest, InactiveObjectsAreInspectedAndMovedTooAndAMissingOneIsLogged) {
     parent->setActive(false);
     play("at 0.1 move Astronauta(Clone) 0 1 0\nat 0.1 inspect Astronauta(Clone)\nat 0.1 inspect Nadie\n", 2);
-    EXPECT_EQ(lines("inspect"), (std::vector<std::string>{"0.100 inspect Astronauta(Clone) position=(0,1,0) "
-                                                         "rotation=(0,0,0) active=true activeInHierarchy=false"}));
-    EXPECT_EQ(lines("log"), (std::vector<std::string>{"0.100 log error \"scenario line 3: no object named Nadie\""}));
+    EXPECT_EQ(lines("inspect"),
+              (std::vector<std::string>{"0.100 inspect Astronauta(Clone) position=(0,1,0) "
+                                        "rotation=(0,0,0) active=true activeInHierarchy=false"}));
+    EXPECT_EQ(lines("log"),
+              (std::vector<std::string>{"0.100 log error \"scenario line 3: no object named Nadie\""}));
 }
 
 // A component adds its own fields to the line, after the placement.
 class Grounded : public runtime::Component {
 public:
-    void inspect(std::vector<runtime::TraceField>& fields) const override { fields.push_back({"grounded", true}); }
+    void inspect(std::vector<runtime::TraceField>& fields) const override {
+        fields.push_back({"grounded", true});
+    }
 };
 
 TEST_F(ScenarioDriverTest, ComponentsAddTheirFieldsToTheInspectLine) {
@@ -77,7 +82,8 @@ TEST_F(ScenarioDriverTest, ComponentsAddTheirFieldsToTheInspectLine) {
     ASSERT_EQ(events.size(), 1u);
     ASSERT_EQ(events[0].fields.size(), 5u);
     EXPECT_EQ(events[0].fields[4].name, "grounded");
-    EXPECT_EQ(events[0].detail, "position=(0,0,0) rotation=(0,0,0) active=true activeInHierarchy=true grounded=true");
+    EXPECT_EQ(events[0].detail,
+              "position=(0,0,0) rotation=(0,0,0) active=true activeInHierarchy=true grounded=true");
 }
 
 }  // namespace

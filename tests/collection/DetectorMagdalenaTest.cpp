@@ -58,11 +58,12 @@ TEST_P(InSceneHuntLoss, OnlyTrackedToNoPoseStopsTheSound) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reports, InSceneHuntLoss,
-    ::testing::Values(Report{"TrackedToNoPose", {TargetStatus::NoPose}, false},
-                      Report{"ExtendedTrackedToNoPose", {TargetStatus::ExtendedTracked, TargetStatus::NoPose}, true},
-                      Report{"DetectedToNoPose", {TargetStatus::Detected, TargetStatus::NoPose}, true},
-                      Report{"TrackedToLimited", {TargetStatus::Limited}, true},
-                      Report{"LimitedToNoPose", {TargetStatus::Limited, TargetStatus::NoPose}, true}),
+    ::testing::Values(
+        Report{"TrackedToNoPose", {TargetStatus::NoPose}, false},
+        Report{"ExtendedTrackedToNoPose", {TargetStatus::ExtendedTracked, TargetStatus::NoPose}, true},
+        Report{"DetectedToNoPose", {TargetStatus::Detected, TargetStatus::NoPose}, true},
+        Report{"TrackedToLimited", {TargetStatus::Limited}, true},
+        Report{"LimitedToNoPose", {TargetStatus::Limited, TargetStatus::NoPose}, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(InSceneHunt, FindsBoundInTheSceneCountOnceEachAndTheFifthCongratulates) {
@@ -86,7 +87,8 @@ TEST_F(InSceneHunt, FindsBoundInTheSceneCountOnceEachAndTheFifthCongratulates) {
 TEST_F(InSceneHunt, TheInformationPanelShowsAtEverySightingUntilItIsRead) {
     launchInScene();
     report("Magdalena", TargetStatus::Tracked);
-    component<runtime::Animator>("PanelInfoSellosPerdidos")->setBool("Abierto", false);  // say a later frame closed it
+    component<runtime::Animator>("PanelInfoSellosPerdidos")
+        ->setBool("Abierto", false);  // say a later frame closed it
     report("Magdalena", TargetStatus::NoPose);
     report("Magdalena", TargetStatus::Tracked);
     EXPECT_TRUE(open("PanelInfoSellosPerdidos")) << "unread: opened again";
@@ -113,7 +115,8 @@ TEST_F(InSceneHunt, AStampWithNoHuntToReportToSaysSoAndStillShowsItsFind) {
     for (auto& o : scene["objects"]) unbind(o);
     launch(scene);
     run(0.1);
-    EXPECT_EQ(loggedTimes(lostStamp(4) + ": SelloPerdido has no TevrinMagdalena on \"ImageTarget_Magdalena\""), 1u);
+    EXPECT_EQ(
+        loggedTimes(lostStamp(4) + ": SelloPerdido has no TevrinMagdalena on \"ImageTarget_Magdalena\""), 1u);
     EXPECT_FALSE(logged(lostStamp(3) + ":")) << "bound stamps need no downloaded hunt";
     tap(lostStamp(4));
     EXPECT_TRUE(shown("CheckSelloPerdido04"));

@@ -120,7 +120,8 @@ TEST_F(Galeria, AStampWithoutPictureOrPageAndAPanelWithoutItsStatusLineSayWhatIs
     EXPECT_EQ(text("TextoNombreGaleria"), g.tituloSello[6]);
     const auto& log = app.log();
     for (const char* what : {"sello07", "enlaceSello07", "textoRAInactiva"})
-        EXPECT_EQ(std::ranges::count(log, std::string("PanelGaleria: PanelSellosGaleria has no ") + what), 1) << what;
+        EXPECT_EQ(std::ranges::count(log, std::string("PanelGaleria: PanelSellosGaleria has no ") + what), 1)
+            << what;
 }
 
 }  // namespace

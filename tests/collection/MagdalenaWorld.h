@@ -12,7 +12,9 @@
 
 namespace tarvena::testing {
 
-inline std::string lostStamp(int n) { return fmt::format("SelloPerdido{:02d}", n); }
+inline std::string lostStamp(int n) {
+    return fmt::format("SelloPerdido{:02d}", n);
+}
 
 // The Magdalena stamp with its downloading hunt, answered from memory with the shipped bundle
 // (or a variant of its source).
@@ -29,7 +31,8 @@ protected:
     }
     // The shipped bundle's source, for variants of the content.
     static nlohmann::json bundleSource() {
-        return runtime::readJsonFile(std::filesystem::path(TARVENA_SOURCE_DIR) / "content" / "magdalena.json");
+        return runtime::readJsonFile(std::filesystem::path(TARVENA_SOURCE_DIR) / "content" /
+                                     "magdalena.json");
     }
     static std::vector<std::uint8_t> pack(const nlohmann::json& source) {
         std::vector<std::uint8_t> out;
@@ -75,8 +78,9 @@ protected:
 
     // The main AR scene as shipped, in either build.
     static nlohmann::json mainScene(bool offline = false) {
-        return runtime::readSceneFile(std::filesystem::path(TARVENA_SOURCE_DIR) / "scenes" /
-                                      (offline ? "01_PrincipalRA.offline.scene.json" : "01_PrincipalRA.scene.json"));
+        return runtime::readSceneFile(
+            std::filesystem::path(TARVENA_SOURCE_DIR) / "scenes" /
+            (offline ? "01_PrincipalRA.offline.scene.json" : "01_PrincipalRA.scene.json"));
     }
     static nlohmann::json magdalenaScene() { return mainScene(); }
     // The top-level object of that name in a scene description.

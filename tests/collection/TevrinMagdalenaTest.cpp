@@ -87,7 +87,8 @@ TEST_F(DownloadedHunt, OnlyTheFifthFindCongratulates) {
     click("BotonFelicitado");
     EXPECT_FALSE(open("PanelFelicitacion"));
     EXPECT_TRUE(shown("PanelFelicitacion")) << "closing only sets Abierto";
-    EXPECT_EQ(count("audio", "SonidoMagdalena", "play audio/magdalena_ambiente"), 2u) << "the sound starts again";
+    EXPECT_EQ(count("audio", "SonidoMagdalena", "play audio/magdalena_ambiente"), 2u)
+        << "the sound starts again";
 }
 
 TEST_F(DownloadedHunt, AStampTappedTwiceCountsOncePlaysItsPrizeOnceAndShowsItsCheck) {
@@ -121,7 +122,8 @@ TEST_F(DownloadedHunt, TheInformationPanelShowsAtEverySightingUntilItIsRead) {
     click("BotonInformado");
     EXPECT_TRUE(hunt().informado);
     EXPECT_FALSE(open("PanelInfoSellosPerdidos"));
-    EXPECT_EQ(component<runtime::ParticleSystem>("BurbujasMagdalena")->state(), runtime::ParticleSystem::State::Playing);
+    EXPECT_EQ(component<runtime::ParticleSystem>("BurbujasMagdalena")->state(),
+              runtime::ParticleSystem::State::Playing);
     EXPECT_EQ(count("particles", "BurbujasMagdalena", "play"), 1u);
 
     lost();
@@ -191,7 +193,8 @@ TEST_F(DownloadedHunt, ContentWithoutItsPanelsOrItsFifthStampSaysWhatIsMissingOn
     EXPECT_EQ(hunt().numSellosPerdidos, 5);
     EXPECT_EQ(loggedTimes("has no panelFelicita"), 1u);
     EXPECT_EQ(loggedTimes("has no panelFelicitacion"), 1u);
-    EXPECT_EQ(count("audio", "SonidoMagdalena", "oneshot audio/magdalena_premio"), 1u) << "the prize still sounds";
+    EXPECT_EQ(count("audio", "SonidoMagdalena", "oneshot audio/magdalena_premio"), 1u)
+        << "the prize still sounds";
 }
 
 TEST_F(DownloadedHunt, ContentCreatedWhereNoHuntListensCreatesAndSaysSo) {

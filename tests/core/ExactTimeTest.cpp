@@ -35,7 +35,8 @@ TEST_P(ExactWait, EndsOnTheFrameItsLengthNamesNeverOneLate) {
     world.time().setFrameRate(GetParam().fps);
     auto* w = world.createObject("Contacto")->addComponent<Waiter>();
     w->wait = GetParam().wait;
-    for (std::uint64_t i = 0; i < GetParam().frames + 3 && !w->resumedAt; ++i) world.frameTicks(Time::kTicksPerFrame);
+    for (std::uint64_t i = 0; i < GetParam().frames + 3 && !w->resumedAt; ++i)
+        world.frameTicks(Time::kTicksPerFrame);
     ASSERT_TRUE(w->resumedAt);
     // Begun in frame 1 (time 1/fps), due wait seconds later.
     EXPECT_EQ(*w->resumedAt, GetParam().frames + 1);
@@ -43,11 +44,13 @@ TEST_P(ExactWait, EndsOnTheFrameItsLengthNamesNeverOneLate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ExactWait,
-                         ::testing::Values(WaitCase{30, 2.5, 75}, WaitCase{60, 2.5, 150}, WaitCase{144, 2.5, 360},
-                                           WaitCase{30, 6.0, 180}, WaitCase{30, 0.2, 6}, WaitCase{24, 0.1, 3},
-                                           WaitCase{7, 1.0, 7}, WaitCase{1000, 0.001, 1}),
+                         ::testing::Values(WaitCase{30, 2.5, 75}, WaitCase{60, 2.5, 150},
+                                           WaitCase{144, 2.5, 360}, WaitCase{30, 6.0, 180},
+                                           WaitCase{30, 0.2, 6}, WaitCase{24, 0.1, 3}, WaitCase{7, 1.0, 7},
+                                           WaitCase{1000, 0.001, 1}),
                          [](const auto& test) {
-                             return std::to_string(test.param.fps) + "fps_" + std::to_string(test.param.frames);
+                             return std::to_string(test.param.fps) + "fps_" +
+                                    std::to_string(test.param.frames);
                          });
 
 TEST(ExactTime, FramesAddUpWithoutDriftOverALongRun) {

@@ -48,7 +48,7 @@ TEST(FrameOrder, LifecycleRunsInTheDocumentedOrder) {
     world.frame(0.1);
     world.destroy(&a->object());
     world.frame(0.1);
-    std::vector<std::string> want{"a.Awake", "a.Start",      "a.Update", "a.LateUpdate", "a.Update",
+    std::vector<std::string> want{"a.Awake",      "a.Start",  "a.Update",     "a.LateUpdate", "a.Update",
                                   "a.LateUpdate", "a.Update", "a.LateUpdate", "a.OnDestroy"};
     EXPECT_EQ(log, want);
 }
@@ -61,8 +61,8 @@ TEST(FrameOrder, TaskRunsAtOnceThenResumesAsItsWaitSays) {
     t->startTask(t->run());
     EXPECT_EQ(log, std::vector<std::string>{"task.begin"});
     world.frame(0.5);  // Start, Update; the next-frame wait resumes after Update, then end of frame
-    EXPECT_EQ(log, (std::vector<std::string>{"task.begin", "tasker.Update", "task.nextFrame", "tasker.LateUpdate",
-                                             "task.endOfFrame"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"task.begin", "tasker.Update", "task.nextFrame",
+                                             "tasker.LateUpdate", "task.endOfFrame"}));
     log.clear();
     world.frame(0.5);  // 0.5 s of the 1-second wait
     world.frame(0.4);

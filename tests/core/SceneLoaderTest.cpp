@@ -67,11 +67,13 @@ TEST(SceneLoader, ErrorsNameTheFileTheObjectAndTheField) {
          "test.scene.json: object MenuLateral: field Menu.amin: unknown field"},
         {"unknown reference", [](json& s) { s["objects"][0]["components"][1]["anim"]["ref"] = "zz"; },
          "test.scene.json: object MenuLateral: field Menu.anim: unknown object id zz"},
-        {"unknown method", [](json& s) { s["objects"][1]["components"][0]["onClick"][0]["method"] = "Close"; },
+        {"unknown method",
+         [](json& s) { s["objects"][1]["components"][0]["onClick"][0]["method"] = "Close"; },
          "test.scene.json: object BotonMenu: field Button.onClick: Menu has no method Close"},
         {"wrong type", [](json& s) { s["objects"][0]["components"][0]["speed"] = "fast"; },
          "test.scene.json: object MenuLateral: field Animator.speed: expected a number"},
-        {"reference of the wrong kind", [](json& s) { s["objects"][0]["components"][1]["anim"]["ref"] = "b"; },
+        {"reference of the wrong kind",
+         [](json& s) { s["objects"][0]["components"][1]["anim"]["ref"] = "b"; },
          "test.scene.json: object MenuLateral: field Menu.anim: object b has no"},
         {"unknown field beside enabled",
          [](json& s) {
@@ -81,13 +83,20 @@ TEST(SceneLoader, ErrorsNameTheFileTheObjectAndTheField) {
          "test.scene.json: object MenuLateral: field Animator.sped: unknown field"},
         {"unknown object key", [](json& s) { s["objects"][1]["nombre"] = "x"; },
          "test.scene.json: object BotonMenu: field nombre: unknown key"},
-        {"unknown transform key", [](json& s) { s["objects"][1]["transform"] = {{"posicion", {0, 0, 0}}}; },
+        {"unknown transform key",
+         [](json& s) {
+             s["objects"][1]["transform"] = {{"posicion", {0, 0, 0}}};
+         },
          "test.scene.json: object BotonMenu: field transform.posicion: unknown key"},
-        {"bad vector", [](json& s) { s["objects"][1]["transform"] = {{"scale", {1, 1}}}; },
+        {"bad vector",
+         [](json& s) {
+             s["objects"][1]["transform"] = {{"scale", {1, 1}}};
+         },
          "test.scene.json: object BotonMenu: field transform.scale: expected [x, y, z]"},
         {"missing name", [](json& s) { s["objects"][1].erase("name"); },
          "test.scene.json: object b: field name: missing name"},
-        {"listener without a method", [](json& s) { s["objects"][1]["components"][0]["onClick"][0].erase("method"); },
+        {"listener without a method",
+         [](json& s) { s["objects"][1]["components"][0]["onClick"][0].erase("method"); },
          "test.scene.json: object BotonMenu: field Button.onClick: a listener needs"},
     };
     auto r = registry();
@@ -99,7 +108,8 @@ TEST(SceneLoader, ErrorsNameTheFileTheObjectAndTheField) {
             SceneLoader(world, r, "test.scene.json").load(scene);
             ADD_FAILURE() << c.what << ": loaded";
         } catch (const SceneError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.what << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos)
+                << c.what << ": " << e.what();
         }
         EXPECT_EQ(world.objectCount(), 0u) << c.what << ": nothing of a bad file stays";
         EXPECT_EQ(world.behaviourCount(), 0u) << c.what;

@@ -20,7 +20,9 @@ struct Rendering {
     std::string json;
 };
 
-void PrintTo(const Rendering& r, std::ostream* out) { *out << r.text; }
+void PrintTo(const Rendering& r, std::ostream* out) {
+    *out << r.text;
+}
 
 class TraceRendering : public ::testing::TestWithParam<Rendering> {};
 
@@ -76,40 +78,45 @@ INSTANTIATE_TEST_SUITE_P(
         Rendering{event("anim", "EsquiadorAvance", {fired("trigger", "Caida2")}),
                   "12.033 anim EsquiadorAvance Caida2!",
                   R"j({"time":12.033,"kind":"anim","subject":"EsquiadorAvance","trigger":"Caida2"})j"},
-        Rendering{event("audio", "AudioManagerLunaESP",
-                        {bare("action", std::string("play")), bare("clip", std::string("audio/luna_es")),
-                         named("length", 38.5), flag("loop", false)}),
-                  "12.033 audio AudioManagerLunaESP play audio/luna_es length=38.5",
-                  R"j({"time":12.033,"kind":"audio","subject":"AudioManagerLunaESP","action":"play","clip":"audio/luna_es","length":38.5,"loop":false})j"},
-        Rendering{event("create", "Astronauta(Clone)", {named("parent", std::string("Sitio Astronauta"))}),
-                  "12.033 create Astronauta(Clone) parent=\"Sitio Astronauta\"",
-                  R"j({"time":12.033,"kind":"create","subject":"Astronauta(Clone)","parent":"Sitio Astronauta"})j"},
+        Rendering{
+            event("audio", "AudioManagerLunaESP",
+                  {bare("action", std::string("play")), bare("clip", std::string("audio/luna_es")),
+                   named("length", 38.5), flag("loop", false)}),
+            "12.033 audio AudioManagerLunaESP play audio/luna_es length=38.5",
+            R"j({"time":12.033,"kind":"audio","subject":"AudioManagerLunaESP","action":"play","clip":"audio/luna_es","length":38.5,"loop":false})j"},
+        Rendering{
+            event("create", "Astronauta(Clone)", {named("parent", std::string("Sitio Astronauta"))}),
+            "12.033 create Astronauta(Clone) parent=\"Sitio Astronauta\"",
+            R"j({"time":12.033,"kind":"create","subject":"Astronauta(Clone)","parent":"Sitio Astronauta"})j"},
         Rendering{event("timescale", "", {bare("scale", 0.0)}), "12.033 timescale 0",
                   R"j({"time":12.033,"kind":"timescale","subject":null,"scale":0})j"},
         Rendering{event("setting", "Idioma", {valueOfSubject(std::int64_t{1})}), "12.033 setting Idioma=1",
                   R"j({"time":12.033,"kind":"setting","subject":"Idioma","value":1})j"},
         Rendering{event("setting", "Speed", {valueOfSubject(12.5)}), "12.033 setting Speed=12.5",
                   R"j({"time":12.033,"kind":"setting","subject":"Speed","value":12.5})j"},
-        Rendering{event("log", "info", {bare("message", TraceText{"Trackable Luna NO_POSE -- NORMAL"})}),
-                  "12.033 log info \"Trackable Luna NO_POSE -- NORMAL\"",
-                  R"j({"time":12.033,"kind":"log","subject":"info","message":"Trackable Luna NO_POSE -- NORMAL"})j"},
+        Rendering{
+            event("log", "info", {bare("message", TraceText{"Trackable Luna NO_POSE -- NORMAL"})}),
+            "12.033 log info \"Trackable Luna NO_POSE -- NORMAL\"",
+            R"j({"time":12.033,"kind":"log","subject":"info","message":"Trackable Luna NO_POSE -- NORMAL"})j"},
         Rendering{event("text", "Texto Nombre", {bare("text", TraceText{"Dijo \"sí\" \\ no"})}),
                   R"(12.033 text "Texto Nombre" "Dijo \"sí\" \\ no")",
                   R"j({"time":12.033,"kind":"text","subject":"Texto Nombre","text":"Dijo \"sí\" \\ no"})j"},
         Rendering{event("input", "InputNombre", {flag("private", true)}), "12.033 input InputNombre private",
                   R"j({"time":12.033,"kind":"input","subject":"InputNombre","private":true})j"},
-        Rendering{event("web", "GET",
-                        {bare("url", std::string("http://127.0.0.1:8731/tarvena/Assets/Android/luna.bundle")),
-                         flag("cached", true)}),
-                  "12.033 web GET http://127.0.0.1:8731/tarvena/Assets/Android/luna.bundle cached",
-                  R"j({"time":12.033,"kind":"web","subject":"GET","url":"http://127.0.0.1:8731/tarvena/Assets/Android/luna.bundle","cached":true})j"},
+        Rendering{
+            event("web", "GET",
+                  {bare("url", std::string("http://127.0.0.1:8731/tarvena/Assets/Android/luna.bundle")),
+                   flag("cached", true)}),
+            "12.033 web GET http://127.0.0.1:8731/tarvena/Assets/Android/luna.bundle cached",
+            R"j({"time":12.033,"kind":"web","subject":"GET","url":"http://127.0.0.1:8731/tarvena/Assets/Android/luna.bundle","cached":true})j"},
         Rendering{event("sprite", "ImagenFila", {bare("sprite", std::monostate{})}),
                   "12.033 sprite ImagenFila (none)",
                   R"j({"time":12.033,"kind":"sprite","subject":"ImagenFila","sprite":null})j"},
-        Rendering{event("inspect", "Esquiador",
-                        {named("position", std::vector<double>{1, -2.5, 0}), named("active", true)}),
-                  "12.033 inspect Esquiador position=(1,-2.5,0) active=true",
-                  R"j({"time":12.033,"kind":"inspect","subject":"Esquiador","position":[1,-2.5,0],"active":true})j"},
+        Rendering{
+            event("inspect", "Esquiador",
+                  {named("position", std::vector<double>{1, -2.5, 0}), named("active", true)}),
+            "12.033 inspect Esquiador position=(1,-2.5,0) active=true",
+            R"j({"time":12.033,"kind":"inspect","subject":"Esquiador","position":[1,-2.5,0],"active":true})j"},
         Rendering{event("url", "", {bare("url", std::string("ftp://x")), flag("refused", true)}),
                   "12.033 url ftp://x refused",
                   R"j({"time":12.033,"kind":"url","subject":null,"url":"ftp://x","refused":true})j"},
@@ -152,7 +159,8 @@ TEST(TraceEscaping, EachByteHasOneReadableForm) {
     EXPECT_EQ(Trace::word("a\"b"), R"("a\"b")");
     EXPECT_EQ(Trace::word("\xc0\xaf"), R"("\xC0\xAF")") << "an overlong slash is two stray bytes";
     // A picture address with a line break cannot make a line of its own.
-    auto forged = event("sprite", "ImagenFila", {bare("sprite", std::string("x.png\n0.000 url http://evil"))});
+    auto forged =
+        event("sprite", "ImagenFila", {bare("sprite", std::string("x.png\n0.000 url http://evil"))});
     EXPECT_EQ(Trace::formatText(forged), R"(12.033 sprite ImagenFila "x.png\n0.000 url http://evil")");
 }
 
@@ -171,7 +179,8 @@ TEST(TraceFolders, AFolderIsShownUnderItsNameWhereverItAppears) {
     trace.addSink([&](const TraceEvent& e) { events.push_back(e); });
     trace.showFolderAs("/tmp/run-81/", "/data");
     trace.emit("file", "/tmp/run-81/persistent/ImageTargets/La_Cama_Sol.xml");
-    trace.emit("log", "info", {bare("message", TraceText{"Saved at: /tmp/run-81/persistent/x and /tmp/run-812/y"})});
+    trace.emit("log", "info",
+               {bare("message", TraceText{"Saved at: /tmp/run-81/persistent/x and /tmp/run-812/y"})});
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].subject, "/data/persistent/ImageTargets/La_Cama_Sol.xml");
     EXPECT_EQ(events[1].detail, "\"Saved at: /data/persistent/x and /tmp/run-812/y\"");

@@ -30,8 +30,10 @@ public:
         args.push_back(nullptr);
         const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (user && outFd >= 0) [[maybe_unused]] int ignored = ::fchown(outFd, user->uid, user->gid);
-        if (user && errFd >= 0) [[maybe_unused]] int ignored = ::fchown(errFd, user->uid, user->gid);
+        if (user && outFd >= 0) [[maybe_unused]]
+            int ignored = ::fchown(outFd, user->uid, user->gid);
+        if (user && errFd >= 0) [[maybe_unused]]
+            int ignored = ::fchown(errFd, user->uid, user->gid);
         pid_ = ::fork();
         if (pid_ == 0) {
             ::setpgid(0, 0);
@@ -65,7 +67,8 @@ public:
     // Waits for the end; the exit status, or -1 when it was ended by a signal or ran past `limit`.
     int wait(std::chrono::seconds limit = std::chrono::seconds(120)) {
         const auto end = std::chrono::steady_clock::now() + limit;
-        while (running() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (running() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (running()) stop();
         return exited_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
     }
@@ -78,7 +81,8 @@ public:
         if (!running()) return;
         ::kill(pid_, SIGTERM);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (running() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (running() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (running()) ::kill(pid_, SIGKILL);
         if (!exited_) {
             ::waitpid(pid_, &status_, 0);

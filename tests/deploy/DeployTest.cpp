@@ -31,7 +31,8 @@ struct ProgramRun {
     std::string out, err;
 };
 
-ProgramRun runProgram(const std::filesystem::path& folder, const std::string& name, const std::vector<std::string>& args) {
+ProgramRun runProgram(const std::filesystem::path& folder, const std::string& name,
+                      const std::vector<std::string>& args) {
     std::vector<std::string> argv = {TARVENA_PROGRAM};
     argv.insert(argv.end(), args.begin(), args.end());
     ChildProcess program(argv, folder / (name + ".out"), folder / (name + ".err"));
@@ -46,7 +47,8 @@ protected:
     static void SetUpTestSuite() {
         folder = std::make_unique<TemporaryFolder>();
         // nginx's workers and the database server run as other users, and read in here.
-        std::filesystem::permissions(folder->path(), std::filesystem::perms::all & ~std::filesystem::perms::others_write &
+        std::filesystem::permissions(folder->path(), std::filesystem::perms::all &
+                                                         ~std::filesystem::perms::others_write &
                                                          ~std::filesystem::perms::group_write);
         cluster = PostgresCluster::start(folder->path() / "postgres", whyNot);
         if (!cluster) return;
@@ -63,14 +65,15 @@ protected:
         const std::string frontUrl = fmt::format("http://127.0.0.1:{}/", frontPort);
         std::vector<int> backends;
         for (const char* name : {"serve-a", "serve-b"}) {
-            auto serve = ServeProcess::start(folder->path(), name,
-                                             {"--catalogue", catalogue, "--content", content.string(), "--public-url", frontUrl},
-                                             whyNot);
+            auto serve = ServeProcess::start(
+                folder->path(), name,
+                {"--catalogue", catalogue, "--content", content.string(), "--public-url", frontUrl}, whyNot);
             if (!serve) return;
             backends.push_back(serve->port());
             serves.push_back(std::move(serve));
         }
-        front = NginxFront::start(folder->path() / "nginx", frontPort, folder->path() / "site", backends, whyNot);
+        front =
+            NginxFront::start(folder->path() / "nginx", frontPort, folder->path() / "site", backends, whyNot);
     }
 
     static void TearDownTestSuite() {
@@ -93,9 +96,10 @@ protected:
 };
 
 TEST_F(DeployTest, TheAppPlaysUnchangedThroughNginxAndPostgres) {
-    const auto run = [](const std::string& scenario, const std::string& where, std::vector<std::string> extra) {
-        std::vector<std::string> args = {"play", std::string(TARVENA_SOURCE_DIR) + "/scenarios/" + scenario, "--data",
-                                         (folder->path() / (scenario + "-" + where)).string()};
+    const auto run = [](const std::string& scenario, const std::string& where,
+                        std::vector<std::string> extra) {
+        std::vector<std::string> args = {"play", std::string(TARVENA_SOURCE_DIR) + "/scenarios/" + scenario,
+                                         "--data", (folder->path() / (scenario + "-" + where)).string()};
         args.insert(args.end(), extra.begin(), extra.end());
         return runProgram(folder->path(), scenario + "-" + where, args);
     };
@@ -136,19 +140,23 @@ TEST_F(DeployTest, BothStoresGiveTheSameAnswers) {
             ASSERT_TRUE(store->addStamp(stamp));
         }
     }
-    for (const char* text : {"2019", "Faro", "faro", "FARO", "fAUNA", "águila", "Águila", "ÁGUILA", "aguila", "a",
-                             "%", "_", "100%", "lana_", "\\", "Barra \\", "de l", " ", "Z", "1", "", "2030",
-                             "Arquitectura", "arquitectura", "Ñ", "ñ", "sello-01.png"}) {
+    for (const char* text :
+         {"2019",   "Faro", "faro",        "FARO", "fAUNA", "águila", "Águila",       "ÁGUILA",
+          "aguila", "a",    "%",           "_",    "100%",  "lana_",  "\\",           "Barra \\",
+          "de l",   " ",    "Z",           "1",    "",      "2030",   "Arquitectura", "arquitectura",
+          "Ñ",      "ñ",    "sello-01.png"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(inPostgres.searchReply(text), inSqlite.searchReply(text));
     }
     EXPECT_EQ(inPostgres.searchReply(std::string(60000, 'a')), inSqlite.searchReply(std::string(60000, 'a')));
     EXPECT_EQ(inPostgres.pictureNames(), inSqlite.pictureNames());
-    for (const auto& name : inSqlite.pictureNames()) EXPECT_EQ(inPostgres.picture(name)->bytes, inSqlite.picture(name)->bytes);
+    for (const auto& name : inSqlite.pictureNames())
+        EXPECT_EQ(inPostgres.picture(name)->bytes, inSqlite.picture(name)->bytes);
     // Loading the sample again leaves the same catalogue in both.
     ASSERT_TRUE(inPostgres.loadSampleCatalogue());
     ASSERT_TRUE(inSqlite.loadSampleCatalogue());
-    for (const char* text : {"2019", "Navidad", "ÁGUILA"}) EXPECT_EQ(inPostgres.searchReply(text), inSqlite.searchReply(text));
+    for (const char* text : {"2019", "Navidad", "ÁGUILA"})
+        EXPECT_EQ(inPostgres.searchReply(text), inSqlite.searchReply(text));
 }
 
 TEST_F(DeployTest, NginxServesOnlyTheLayoutWithValidators) {
@@ -158,15 +166,17 @@ TEST_F(DeployTest, NginxServesOnlyTheLayoutWithValidators) {
     EXPECT_EQ(bundle->status, 200);
     EXPECT_FALSE(bundle->get_header_value("ETag").empty());
     EXPECT_EQ(bundle->get_header_value("Cache-Control"), "public, no-cache");
-    const auto again = client.Get("/tarvena/Assets/Android/luna.bundle", {{"If-None-Match", bundle->get_header_value("ETag")}});
+    const auto again = client.Get("/tarvena/Assets/Android/luna.bundle",
+                                  {{"If-None-Match", bundle->get_header_value("ETag")}});
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, 304);
     const auto picture = client.Get("/PHPSellos/imagenes/sello-02.jpg");
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->get_header_value("Content-Type"), "image/jpeg");
     EXPECT_EQ(picture->get_header_value("Cache-Control"), "public, max-age=86400");
-    for (const char* path : {"/", "/conf/nginx.conf", "/tarvena/Assets/Android/", "/tarvena/Assets/Android/luna.json",
-                             "/PHPSellos/imagenes/../../conf/nginx.conf", "/PHPSellos/Otro.php5"}) {
+    for (const char* path :
+         {"/", "/conf/nginx.conf", "/tarvena/Assets/Android/", "/tarvena/Assets/Android/luna.json",
+          "/PHPSellos/imagenes/../../conf/nginx.conf", "/PHPSellos/Otro.php5"}) {
         const auto reply = client.Get(path);
         ASSERT_TRUE(reply) << path;
         EXPECT_GE(reply->status, 400) << path;
@@ -183,12 +193,13 @@ TEST_F(DeployTest, AKilledServerLosesNoMessageItAnswered) {
     const auto sqliteFile = folder->path() / "killed.sqlite";
     const std::string postgres = cluster->createDatabase("killed");
     const std::string query = "SELECT mail, mensaje FROM contact_messages";
-    for (const Store& store : std::vector<Store>{
-             {"sqlite", sqliteFile.string(), [&] { return sqliteRows(sqliteFile, query); }},
-             {"postgresql", postgres, [&] { return postgresRows(postgres, query); }}}) {
+    for (const Store& store :
+         std::vector<Store>{{"sqlite", sqliteFile.string(), [&] { return sqliteRows(sqliteFile, query); }},
+                            {"postgresql", postgres, [&] { return postgresRows(postgres, query); }}}) {
         SCOPED_TRACE(store.name);
         std::string why;
-        auto serve = ServeProcess::start(folder->path(), "killed-" + store.name, {"--catalogue", store.location}, why);
+        auto serve =
+            ServeProcess::start(folder->path(), "killed-" + store.name, {"--catalogue", store.location}, why);
         ASSERT_TRUE(serve) << why;
         std::mutex mutex;
         std::set<std::string> answered;
@@ -200,9 +211,10 @@ TEST_F(DeployTest, AKilledServerLosesNoMessageItAnswered) {
                 client.set_connection_timeout(1, 0);
                 for (int i = next++; i < 400; i = next++) {
                     const std::string mail = fmt::format("{}@example.es", i);
-                    const auto reply = client.Post("/PHPSellos/Contact.php5",
-                                                   httplib::Params{{"nombre", "Ana"}, {"mail", mail},
-                                                                   {"mensaje", std::string(2000, 'a' + i % 26)}});
+                    const auto reply = client.Post(
+                        "/PHPSellos/Contact.php5",
+                        httplib::Params{
+                            {"nombre", "Ana"}, {"mail", mail}, {"mensaje", std::string(2000, 'a' + i % 26)}});
                     if (reply && reply->body == "1") {
                         std::lock_guard lock(mutex);
                         answered.insert(mail);

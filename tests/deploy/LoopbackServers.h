@@ -26,7 +26,8 @@ inline std::vector<std::vector<std::string>> postgresRows(const std::string& uri
     std::vector<std::vector<std::string>> rows;
     for (int row = 0; row < PQntuples(result); ++row) {
         std::vector<std::string> values;
-        for (int column = 0; column < PQnfields(result); ++column) values.emplace_back(PQgetvalue(result, row, column));
+        for (int column = 0; column < PQnfields(result); ++column)
+            values.emplace_back(PQgetvalue(result, row, column));
         rows.push_back(values);
     }
     PQclear(result);
@@ -84,8 +85,8 @@ public:
         }
         const auto log = folder / "postgres.log";
         {
-            ChildProcess initdb({bin + "/initdb", "-D", (folder / "data").string(), "-U", "tarvena", "--auth=trust",
-                                 "--encoding=UTF8", "--locale=C", "-N"},
+            ChildProcess initdb({bin + "/initdb", "-D", (folder / "data").string(), "-U", "tarvena",
+                                 "--auth=trust", "--encoding=UTF8", "--locale=C", "-N"},
                                 folder / "initdb.out", log, cluster->user_);
             if (initdb.wait() != 0) {
                 whyNot = "initdb failed: " + readText(log);
@@ -95,13 +96,14 @@ public:
         cluster->port_ = freePort();
         std::filesystem::create_directories(folder / "socket");
         if (cluster->user_) {
-            [[maybe_unused]] int ignored = ::chown((folder / "socket").c_str(), cluster->user_->uid, cluster->user_->gid);
+            [[maybe_unused]] int ignored =
+                ::chown((folder / "socket").c_str(), cluster->user_->uid, cluster->user_->gid);
         }
         cluster->server_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{bin + "/postgres", "-D", (folder / "data").string(), "-p",
                                      std::to_string(cluster->port_), "-k", (folder / "socket").string(), "-c",
-                                     "listen_addresses=127.0.0.1", "-c", durable ? "fsync=on" : "fsync=off", "-c",
-                                     "max_connections=200"},
+                                     "listen_addresses=127.0.0.1", "-c", durable ? "fsync=on" : "fsync=off",
+                                     "-c", "max_connections=200"},
             folder / "postgres.out", log, cluster->user_);
         const std::string probe = cluster->uri("postgres");
         if (!waitUntil([&] { return PQping(probe.c_str()) == PQPING_OK; }, *cluster->server_)) {
@@ -162,7 +164,8 @@ public:
         const auto out = folder / (name + ".out");
         const auto err = folder / (name + ".err");
         serve->process_ = std::make_unique<ChildProcess>(argv, out, err);
-        if (!waitUntil([&] { return readText(out).find("Serving") != std::string::npos; }, *serve->process_)) {
+        if (!waitUntil([&] { return readText(out).find("Serving") != std::string::npos; },
+                       *serve->process_)) {
             whyNot = "tarvena serve did not start: " + readText(err);
             return nullptr;
         }
@@ -182,8 +185,8 @@ private:
 class NginxFront {
 public:
     static std::unique_ptr<NginxFront> start(const std::filesystem::path& folder, int port,
-                                             const std::filesystem::path& root, const std::vector<int>& backends,
-                                             std::string& whyNot) {
+                                             const std::filesystem::path& root,
+                                             const std::vector<int>& backends, std::string& whyNot) {
         const std::filesystem::path program = "/usr/sbin/nginx";
         if (!std::filesystem::exists(program)) {
             whyNot = "nginx is not installed (/usr/sbin/nginx)";
@@ -194,8 +197,9 @@ public:
         const auto conf = folder / "conf";
         std::filesystem::create_directories(conf);
         std::filesystem::create_directories(folder / "temp");
-        std::filesystem::copy(std::filesystem::path(TARVENA_SOURCE_DIR) / "deploy" / "nginx" / "tarvena", conf / "tarvena",
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(
+            std::filesystem::path(TARVENA_SOURCE_DIR) / "deploy" / "nginx" / "tarvena", conf / "tarvena",
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         std::string upstream;
         for (const int backend : backends) upstream += fmt::format("        server 127.0.0.1:{};\n", backend);
         std::ofstream(conf / "nginx.conf") << fmt::format(
@@ -223,8 +227,8 @@ http {{
 )",
             folder.string(), upstream, front->port_, root.string());
         front->process_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{program.string(), "-p", folder.string(), "-c", (conf / "nginx.conf").string(),
-                                     "-e", (folder / "error.log").string()},
+            std::vector<std::string>{program.string(), "-p", folder.string(), "-c",
+                                     (conf / "nginx.conf").string(), "-e", (folder / "error.log").string()},
             folder / "nginx.out", folder / "nginx.err");
         auto listening = [port] {
             const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -232,12 +236,14 @@ http {{
             address.sin_family = AF_INET;
             address.sin_port = htons(static_cast<std::uint16_t>(port));
             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            const bool connected = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+            const bool connected =
+                ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
             ::close(probe);
             return connected;
         };
         if (!waitUntil(listening, *front->process_)) {
-            whyNot = "nginx did not start: " + readText(folder / "nginx.err") + readText(folder / "error.log");
+            whyNot =
+                "nginx did not start: " + readText(folder / "nginx.err") + readText(folder / "error.log");
             return nullptr;
         }
         return front;

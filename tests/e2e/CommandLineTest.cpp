@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
@@ -6,7 +7,6 @@
 #include <fstream>
 #include <random>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -40,13 +40,17 @@ struct Misuse {
     std::string says;  // a part of the first line, which starts "tarvena: "
 };
 
-void PrintTo(const Misuse& m, std::ostream* out) { *out << m.args; }
+void PrintTo(const Misuse& m, std::ostream* out) {
+    *out << m.args;
+}
 
 class CommandLineMisuse : public ::testing::TestWithParam<Misuse> {};
 
 TEST_P(CommandLineMisuse, IsOnePlainLineAndTheRightExitStatus) {
-    auto data = std::filesystem::temp_directory_path() / ("tarvena-cli-" + std::to_string(std::random_device{}()));
-    auto r = tarvena(GetParam().args + (GetParam().args.starts_with("play") ? " --data " + data.string() : ""));
+    auto data =
+        std::filesystem::temp_directory_path() / ("tarvena-cli-" + std::to_string(std::random_device{}()));
+    auto r =
+        tarvena(GetParam().args + (GetParam().args.starts_with("play") ? " --data " + data.string() : ""));
     EXPECT_EQ(r.status, GetParam().status) << r.err;
     EXPECT_EQ(r.err.rfind("tarvena: ", 0), 0u) << r.err;
     const std::string first = r.err.substr(0, r.err.find('\n'));
@@ -83,18 +87,22 @@ TEST(CommandLine, VersionAndHelpAnswerAndExitZero) {
 
 TEST(CommandLine, ATraceThatCannotBeWrittenFailsTheRunWithTheReason) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    auto data = std::filesystem::temp_directory_path() / ("tarvena-full-" + std::to_string(std::random_device{}()));
-    auto r = tarvena("play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/contact.scn --data " + data.string(),
-                     "/dev/full");
+    auto data =
+        std::filesystem::temp_directory_path() / ("tarvena-full-" + std::to_string(std::random_device{}()));
+    auto r =
+        tarvena("play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/contact.scn --data " + data.string(),
+                "/dev/full");
     std::filesystem::remove_all(data);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "tarvena: cannot write the trace to standard output: No space left on device\n");
 }
 
 TEST(CommandLine, ABundleOfAClassTheAppDoesNotKnowIsRefused) {
-    auto dir = std::filesystem::temp_directory_path() / ("tarvena-bundle-" + std::to_string(std::random_device{}()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("tarvena-bundle-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "odd.json") << R"({"name": "raro", "main": "Raro", "templates": [{"id": "raro", "name": "Raro",
+    std::ofstream(dir / "odd.json")
+        << R"({"name": "raro", "main": "Raro", "templates": [{"id": "raro", "name": "Raro",
         "components": [{"type": "NoSuchBehaviour"}]}], "resources": {}})";
     auto r = tarvena("bundle " + (dir / "odd.json").string() + " " + (dir / "odd.bundle").string());
     EXPECT_EQ(r.status, 1);

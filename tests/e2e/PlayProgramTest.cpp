@@ -1,20 +1,19 @@
-#include <gtest/gtest.h>
-
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <string>
 #include <arpa/inet.h>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fmt/format.h>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <sstream>
+#include <string>
 
 #include "server/ReferenceServer.h"
 #include "tests/e2e/ProgramRun.h"
@@ -33,7 +32,8 @@ protected:
         std::filesystem::create_directories(dir);
     }
     void TearDown() override {
-        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add);
         std::filesystem::remove_all(dir);
     }
     std::filesystem::path scenario(const std::string& text) {
@@ -47,7 +47,8 @@ protected:
 
 // The tour, downloads from the in-process server included, on a fresh data folder.
 Run playTour(const std::filesystem::path& data) {
-    return runProgram("play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/tour.scn --data " + data.string());
+    return runProgram("play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/tour.scn --data " +
+                      data.string());
 }
 
 TEST_F(PlayProgram, TheTourGivesTheSameTraceByteForByteOnEveryRun) {
@@ -79,15 +80,17 @@ TEST_F(PlayProgram, TheTourGivesTheSameTraceWhileAnotherProgramHoldsTheLocalServ
 }
 
 TEST_F(PlayProgram, TheTourPrintsWhatAUserSeesAndHears) {
-    auto r = runProgram("play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/tour.scn --data " + (dir / "data").string());
+    auto r = runProgram("play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/tour.scn --data " +
+                        (dir / "data").string());
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* line : {"scene Extraccion index=0", "scene Inicio index=7", "scene 01_PrincipalRA index=1",
-                             "anim MenuLateral Abierto=true", "setting Idioma=1", "video PantallaPalacio play",
-                             "audio AudioPalacioENG play audio/palacio_en", "video PantallaPalacio pause",
-                             "torch ARCamera on", "create ContenidoLuna(Clone) parent=SitioContenidoLuna",
-                             "create ContenidoCatedral(Clone)", "particles Tornado play", "scene Buscador index=3",
-                             "text NombreFila \"Faro de Punta Brava\"", "anim PanelSelloIndividual Abierto=true",
-                             "scene Contacto index=4", "input InputNombre private", "PHPSellos/Contact.php5"})
+    for (const char* line :
+         {"scene Extraccion index=0", "scene Inicio index=7", "scene 01_PrincipalRA index=1",
+          "anim MenuLateral Abierto=true", "setting Idioma=1", "video PantallaPalacio play",
+          "audio AudioPalacioENG play audio/palacio_en", "video PantallaPalacio pause", "torch ARCamera on",
+          "create ContenidoLuna(Clone) parent=SitioContenidoLuna", "create ContenidoCatedral(Clone)",
+          "particles Tornado play", "scene Buscador index=3", "text NombreFila \"Faro de Punta Brava\"",
+          "anim PanelSelloIndividual Abierto=true", "scene Contacto index=4", "input InputNombre private",
+          "PHPSellos/Contact.php5"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "persistent" / "ImageTargets" / "La_Cama_Sol.xml"))
         << "a missing data folder is created";
@@ -113,8 +116,8 @@ TEST_F(PlayProgram, ContentIsDownloadedFromTheServerOnceThenTakenFromTheCache) {
     tarvena::ReferenceServer server(so);
     std::string error;
     ASSERT_TRUE(server.start(&error)) << error;
-    auto moon = std::string(TARVENA_SOURCE_DIR) + "/scenarios/moon.scn --server " + server.baseUrl() + " --data " +
-                (dir / "data").string();
+    auto moon = std::string(TARVENA_SOURCE_DIR) + "/scenarios/moon.scn --server " + server.baseUrl() +
+                " --data " + (dir / "data").string();
     auto first = runProgram("play " + moon);
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_NE(first.out.find("web GET http://127.0.0.1:"), std::string::npos) << first.out;
@@ -160,10 +163,9 @@ TEST_F(PlayProgram, TheCalendarPlaysInBothBuildsWithItsBundleFromTheServerThenTh
     auto offline = runProgram("play " + calendar + " --offline");
     ASSERT_EQ(offline.status, 0) << offline.err;
     EXPECT_EQ(offline.out.find("calendario.bundle"), std::string::npos) << "the content is in the scene";
-    for (const char* line :
-         {"video PantallaCalendario play video/calendario", "active Libro true",
-          "36.000 anim Portada Abre=true", "44.000 timescale 0", "45.000 timescale 1",
-          "49.000 video PantallaCalendario play", "49.000 active Libro false"})
+    for (const char* line : {"video PantallaCalendario play video/calendario", "active Libro true",
+                             "36.000 anim Portada Abre=true", "44.000 timescale 0", "45.000 timescale 1",
+                             "49.000 video PantallaCalendario play", "49.000 active Libro false"})
         EXPECT_NE(offline.out.find(line), std::string::npos) << line << "\n" << offline.out;
 }
 
@@ -192,10 +194,12 @@ TEST_F(PlayProgram, TheTourAsJsonIsTheSameEventsAsItsTextLineForLine) {
         ASSERT_EQ((key++).key(), "time");
         ASSERT_EQ((key++).key(), "kind");
         ASSERT_EQ((key++).key(), "subject");
-        const std::string start = fmt::format("{:.3f} {}", event["time"].get<double>(), event["kind"].get<std::string>());
+        const std::string start =
+            fmt::format("{:.3f} {}", event["time"].get<double>(), event["kind"].get<std::string>());
         EXPECT_EQ(textLine.rfind(start, 0), 0u) << textLine << "\n" << jsonLine;
         for (; key != event.end(); ++key)
-            EXPECT_FALSE(key->is_string() && key->get<std::string>().starts_with("\"")) << "text quoting in " << jsonLine;
+            EXPECT_FALSE(key->is_string() && key->get<std::string>().starts_with("\""))
+                << "text quoting in " << jsonLine;
         ++lines;
     }
     EXPECT_FALSE(std::getline(jsonLines, jsonLine)) << "a JSON line too many: " << jsonLine;
@@ -218,7 +222,8 @@ TEST_F(PlayProgram, AnUnwritableDataFolderIsOneClearErrorLine) {
         std::ofstream(dir / "data") << "not a folder";
     } else {
         std::filesystem::create_directories(dir / "data");
-        std::filesystem::permissions(dir / "data", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(dir / "data",
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     }
     auto f = scenario("until 1\n");
     auto r = runProgram("play " + f.string() + " --data " + (dir / "data" / "sub").string());
@@ -229,7 +234,8 @@ TEST_F(PlayProgram, AnUnwritableDataFolderIsOneClearErrorLine) {
 }
 
 TEST_F(PlayProgram, NamesTheAppDoesNotKnowAreRefusedBeforeAnythingRuns) {
-    for (const std::string bad : {"at 0.5 target NoSuchStamp TRACKED", "scene NoScene", "setting Idioma 1.0"}) {
+    for (const std::string bad :
+         {"at 0.5 target NoSuchStamp TRACKED", "scene NoScene", "setting Idioma 1.0"}) {
         auto f = scenario("fps 30\n" + bad + "\nuntil 1\n");
         auto r = runProgram("play " + f.string() + " --data " + (dir / "data").string());
         EXPECT_EQ(r.status, 2) << bad;
@@ -256,7 +262,8 @@ TEST_F(PlayProgram, TheHuntAndTheGalleryScenariosPlayTheirWholeWay) {
         std::vector<std::string> seen, notSeen;
     };
     const std::vector<Case> cases = {
-        {"hunt.scn", "",
+        {"hunt.scn",
+         "",
          {"/tarvena/Assets/Android/magdalena.bundle\n", "1.033 create ContenidoMagdalena(Clone)",
           "1.033 anim PanelInfoSellosPerdidos Abierto=true", "5.000 particles BurbujasMagdalena play",
           "8.000 audio SonidoMagdalena stop", "11.000 anim PanelFelicitacion Abierto=true",
@@ -264,11 +271,14 @@ TEST_F(PlayProgram, TheHuntAndTheGalleryScenariosPlayTheirWholeWay) {
           "13.000 audio SonidoMagdalena play audio/magdalena_ambiente"},
          {"6.000 audio SelloPerdido01"}},
         // In the scene's own hunt, a loss from extended tracking keeps the sound.
-        {"hunt.scn", "--offline",
+        {"hunt.scn",
+         "--offline",
          {"1.000 anim PanelInfoSellosPerdidos Abierto=true", "3.000 audio SonidoMagdalena stop",
-          "11.000 anim PanelFelicitacion Abierto=true", "11.000 audio SonidoMagdalena oneshot audio/magdalena_premio"},
+          "11.000 anim PanelFelicitacion Abierto=true",
+          "11.000 audio SonidoMagdalena oneshot audio/magdalena_premio"},
          {"8.000 audio SonidoMagdalena stop", "magdalena.bundle"}},
-        {"gallery.scn", "",
+        {"gallery.scn",
+         "",
          {"scene Galeria index=2", "text TextoRAGaleria \"RA inactiva\"", "text TextoRAGaleria \"RA activa\"",
           "5.000 url https://www.tarvena.example/filatelia/videos/llegada-a-la-luna",
           "6.000 anim PanelSelloIndividual Abierto=false", "8.033 scene 01_PrincipalRA index=1"},
@@ -277,35 +287,39 @@ TEST_F(PlayProgram, TheHuntAndTheGalleryScenariosPlayTheirWholeWay) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.scenario + " " + c.flags);
-        auto r = runProgram("play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/" + c.scenario + " " + c.flags +
-                            " --data " + (dir / ("data" + std::to_string(i))).string());
+        auto r = runProgram("play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/" + c.scenario + " " +
+                            c.flags + " --data " + (dir / ("data" + std::to_string(i))).string());
         ASSERT_EQ(r.status, 0) << r.err;
-        for (const auto& line : c.seen) EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
-        for (const auto& line : c.notSeen) EXPECT_EQ(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+        for (const auto& line : c.seen)
+            EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+        for (const auto& line : c.notSeen)
+            EXPECT_EQ(r.out.find(line), std::string::npos) << line << "\n" << r.out;
         EXPECT_EQ(r.out.find("log error"), std::string::npos) << r.out;
     }
     // A second run over the first one's data takes the Magdalena bundle from the cache.
     auto again = runProgram("play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/hunt.scn --data " +
                             (dir / "data0").string());
     ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_NE(again.out.find("/tarvena/Assets/Android/magdalena.bundle cached"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("/tarvena/Assets/Android/magdalena.bundle cached"), std::string::npos)
+        << again.out;
     EXPECT_NE(again.out.find("11.000 anim PanelFelicitacion Abierto=true"), std::string::npos) << again.out;
 }
 
 // The ski game as its scenario plays it, twice over the same data: the speed chosen at the end
 // of the first run is the speed of the second.
 TEST_F(PlayProgram, TheSkiScenarioPlaysAWholeRunAndTheNextRunKeepsTheChosenSpeed) {
-    const std::string play = "play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/ski.scn --data " +
-                             (dir / "data").string();
+    const std::string play =
+        "play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/ski.scn --data " + (dir / "data").string();
     auto first = runProgram(play);
     ASSERT_EQ(first.status, 0) << first.err;
     for (const char* line :
          {"1.017 scene SkiScene index=6\n1.017 orientation landscape-left", "2.000 text StartText \"3\"",
-          "5.000 text StartText \"GO!\"", "6.000 active StartText false", "6.000 audio EsquiadorAvance play audio/esqui",
-          "12.217 text ScoreText \"Puntos : 1\"", "14.733 anim EsquiadorAvance Caida2!",
-          "14.733 audio EsquiadorAvance oneshot audio/caida", "16.500 audio EsquiadorAvance play audio/esqui",
-          "text ScoreText \"Puntos : 3\"", "active FinalCanvas true", "text PuntosFinal \"Puntos : 3\"",
-          "38.000 setting Speed=12", "39.017 scene SkiScene index=6", "41.017 scene 01_PrincipalRA index=1",
+          "5.000 text StartText \"GO!\"", "6.000 active StartText false",
+          "6.000 audio EsquiadorAvance play audio/esqui", "12.217 text ScoreText \"Puntos : 1\"",
+          "14.733 anim EsquiadorAvance Caida2!", "14.733 audio EsquiadorAvance oneshot audio/caida",
+          "16.500 audio EsquiadorAvance play audio/esqui", "text ScoreText \"Puntos : 3\"",
+          "active FinalCanvas true", "text PuntosFinal \"Puntos : 3\"", "38.000 setting Speed=12",
+          "39.017 scene SkiScene index=6", "41.017 scene 01_PrincipalRA index=1",
           "41.017 orientation portrait"})
         EXPECT_NE(first.out.find(line), std::string::npos) << line;
     EXPECT_EQ(first.out.find("log error"), std::string::npos) << first.out.substr(0, 4000);

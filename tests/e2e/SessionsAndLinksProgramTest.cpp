@@ -17,8 +17,12 @@ namespace {
 
 using e2e::runProgram;
 
-std::string scenario(const char* name) { return std::string(TARVENA_SOURCE_DIR) + "/scenarios/" + name; }
-bool has(const std::string& out, const std::string& line) { return out.find(line) != std::string::npos; }
+std::string scenario(const char* name) {
+    return std::string(TARVENA_SOURCE_DIR) + "/scenarios/" + name;
+}
+bool has(const std::string& out, const std::string& line) {
+    return out.find(line) != std::string::npos;
+}
 
 // The rating scenario as its comment says to run it: three times on one fresh data folder. The
 // first two sessions get no prompt, the third does (and skips it); a fourth run uses the store
@@ -37,10 +41,12 @@ TEST(SessionsAndLinksProgram, TheRatingScenarioPromptsInTheThirdOfThreeRunsOnOne
         EXPECT_EQ(has(r.out, "2.000 anim PopUpValoracion Abierto=false"), session == 3);
         EXPECT_FALSE(has(r.out, "Valorado"));
     }
-    std::ofstream(folder.path() / "store.scn") << "fps 30\nplatform android\nat 2 click BotonStorePopUp\nuntil 3\n";
+    std::ofstream(folder.path() / "store.scn")
+        << "fps 30\nplatform android\nat 2 click BotonStorePopUp\nuntil 3\n";
     auto store = runProgram("play " + (folder.path() / "store.scn").string() + data);
     ASSERT_EQ(store.status, 0) << store.err;
-    EXPECT_TRUE(has(store.out, "2.000 url https://play.store.example/apps/details?id=example.tarvena.sellos\n"));
+    EXPECT_TRUE(
+        has(store.out, "2.000 url https://play.store.example/apps/details?id=example.tarvena.sellos\n"));
     EXPECT_TRUE(has(store.out, "2.000 setting Valorado=1\n"));
     EXPECT_TRUE(has(store.out, "2.000 anim PopUpValoracion Abierto=false\n"));
     auto after = runProgram("play " + scenario("rating.scn") + data);

@@ -60,11 +60,12 @@ TEST(StampScenariosProgram, TheCartoonistChristmasAndTwoPartStampsPlayTheSameInB
         std::vector<std::vector<std::string>> builds;
         for (const char* flags : {"", " --offline"}) {
             SCOPED_TRACE(flags);
-            auto r = runProgram("play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/" + c.scenario + flags +
-                                " --data " + (folder.path() / std::to_string(run++)).string());
+            auto r = runProgram("play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/" + c.scenario +
+                                flags + " --data " + (folder.path() / std::to_string(run++)).string());
             ASSERT_EQ(r.status, 0) << r.err;
             EXPECT_EQ(r.out.find("log error"), std::string::npos) << r.out;
-            for (const auto& line : c.seen) EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+            for (const auto& line : c.seen)
+                EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
             builds.push_back(linesAbout(r.out, c.subjects));
         }
         EXPECT_EQ(builds[0], builds[1]);

@@ -50,7 +50,8 @@ int decide(Sort sort) {
     if (sort == Sort::Sync) ++s.counts.syncs;
     if (s.injected) return 0;
     switch (s.kind) {
-        case Kind::None: return 0;
+        case Kind::None:
+            return 0;
         case Kind::Eio:
         case Kind::NoSpace:
         case Kind::TooLarge:

@@ -10,12 +10,12 @@ namespace tarvena::testing {
 struct FileFaults {
     enum class Kind {
         None,
-        Eio,          // the call fails with EIO
-        NoSpace,      // ENOSPC
-        TooLarge,     // EFBIG, as a file-size limit gives
-        ShortWrite,   // the Nth write writes half of what it was given (writes only)
-        KillBefore,   // the process dies before the Nth sync point (a flush or a rename)
-        KillAfter,    // ... or right after it
+        Eio,         // the call fails with EIO
+        NoSpace,     // ENOSPC
+        TooLarge,    // EFBIG, as a file-size limit gives
+        ShortWrite,  // the Nth write writes half of what it was given (writes only)
+        KillBefore,  // the process dies before the Nth sync point (a flush or a rename)
+        KillAfter,   // ... or right after it
     };
     struct Counts {
         std::size_t calls = 0;   // every call that changes files

@@ -20,9 +20,9 @@
 
 #include "cli/TimelineWriter.h"
 #include "platform/bundle/BundlePacker.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/image/PictureDecoder.h"
 #include "platform/image/PngFileWriter.h"
-#include "platform/files/AtomicFile.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/web/VersionCache.h"
 #include "tests/faults/FileFaults.h"
@@ -55,7 +55,8 @@ struct WritePath {
 
 std::string versionText(int v) {
     // Sizes vary, so that short writes and truncations fall in different places.
-    return "version " + std::to_string(v) + " " + std::string(static_cast<std::size_t>(v * 977 % 5000), 'a' + v % 26);
+    return "version " + std::to_string(v) + " " +
+           std::string(static_cast<std::size_t>(v * 977 % 5000), 'a' + v % 26);
 }
 
 int versionOf(const std::string& text, int most) {
@@ -85,29 +86,30 @@ std::vector<WritePath> writePaths() {
                          if (text != v && text != v - 1) return {-2, "values of different versions"};
                          return {text, {}};
                      }});
-    paths.push_back({"cache entry",
-                     [](const fs::path& dir, int v) {
-                         runtime::VersionCache cache(dir / "cache");
-                         const std::string text = versionText(v);
-                         return cache.store("http://servidor/luna.bundle", v,
-                                            std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-                     },
-                     [](const fs::path& dir) -> std::pair<int, std::string> {
-                         runtime::VersionCache cache(dir / "cache");
-                         int newest = -1;
-                         std::error_code ec;
-                         for (const auto& entry : fs::directory_iterator(dir / "cache", ec)) {
-                             const std::string name = entry.path().filename().string();
-                             if (!name.ends_with(".entry")) continue;
-                             const int v = std::atoi(name.substr(name.find('-') + 1).c_str());
-                             auto payload = cache.find("http://servidor/luna.bundle", v);
-                             if (!payload) return {-2, "entry " + name + " is damaged"};
-                             const int found = versionOf(std::string(payload->begin(), payload->end()), kMostVersions);
-                             if (found != v) return {-2, "entry " + name + " holds another version"};
-                             newest = std::max(newest, v);
-                         }
-                         return {newest, {}};
-                     }});
+    paths.push_back(
+        {"cache entry",
+         [](const fs::path& dir, int v) {
+             runtime::VersionCache cache(dir / "cache");
+             const std::string text = versionText(v);
+             return cache.store("http://servidor/luna.bundle", v,
+                                std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+         },
+         [](const fs::path& dir) -> std::pair<int, std::string> {
+             runtime::VersionCache cache(dir / "cache");
+             int newest = -1;
+             std::error_code ec;
+             for (const auto& entry : fs::directory_iterator(dir / "cache", ec)) {
+                 const std::string name = entry.path().filename().string();
+                 if (!name.ends_with(".entry")) continue;
+                 const int v = std::atoi(name.substr(name.find('-') + 1).c_str());
+                 auto payload = cache.find("http://servidor/luna.bundle", v);
+                 if (!payload) return {-2, "entry " + name + " is damaged"};
+                 const int found = versionOf(std::string(payload->begin(), payload->end()), kMostVersions);
+                 if (found != v) return {-2, "entry " + name + " holds another version"};
+                 newest = std::max(newest, v);
+             }
+             return {newest, {}};
+         }});
     auto wholeFile = [](std::string file, std::function<bool(const fs::path&, int)> write,
                         std::function<int(const std::string&)> parse, std::string name) {
         return WritePath{std::move(name), std::move(write),
@@ -120,7 +122,9 @@ std::vector<WritePath> writePaths() {
     };
     paths.push_back(wholeFile(
         "La_Cama_Sol.dat",
-        [](const fs::path& dir, int v) { return static_cast<bool>(runtime::AtomicFile::write(dir / "La_Cama_Sol.dat", versionText(v))); },
+        [](const fs::path& dir, int v) {
+            return static_cast<bool>(runtime::AtomicFile::write(dir / "La_Cama_Sol.dat", versionText(v)));
+        },
         [](const std::string& text) { return versionOf(text, kMostVersions); }, "dataset copy"));
     paths.push_back(wholeFile(
         "captura.png",
@@ -128,7 +132,8 @@ std::vector<WritePath> writePaths() {
             runtime::Picture picture;
             picture.width = 16 + v % 7;
             picture.height = 9;
-            picture.rgba.assign(static_cast<std::size_t>(picture.width) * 9 * 4, static_cast<std::uint8_t>(v));
+            picture.rgba.assign(static_cast<std::size_t>(picture.width) * 9 * 4,
+                                static_cast<std::uint8_t>(v));
             return static_cast<bool>(runtime::writePngFile(dir / "captura.png", picture));
         },
         [](const std::string& bytes) {
@@ -141,19 +146,22 @@ std::vector<WritePath> writePaths() {
     paths.push_back(wholeFile(
         "luna.bundle",
         [](const fs::path& dir, int v) {
-            const nlohmann::json source = {{"name", "luna"},
-                                           {"main", "Contenido"},
-                                           {"templates", {{{"id", "c"}, {"name", "Contenido"}, {"tag", versionText(v)}}}}};
+            const nlohmann::json source = {
+                {"name", "luna"},
+                {"main", "Contenido"},
+                {"templates", {{{"id", "c"}, {"name", "Contenido"}, {"tag", versionText(v)}}}}};
             std::ofstream(dir / "luna.json") << source.dump();
             return static_cast<bool>(runtime::packBundleFile(dir / "luna.json", dir / "luna.bundle"));
         },
         [](const std::string& bytes) {
             for (int v = 0; v <= kMostVersions; ++v) {
-                const nlohmann::json source = {{"name", "luna"},
-                                               {"main", "Contenido"},
-                                               {"templates", {{{"id", "c"}, {"name", "Contenido"}, {"tag", versionText(v)}}}}};
+                const nlohmann::json source = {
+                    {"name", "luna"},
+                    {"main", "Contenido"},
+                    {"templates", {{{"id", "c"}, {"name", "Contenido"}, {"tag", versionText(v)}}}}};
                 std::vector<std::uint8_t> packed;
-                if (runtime::packBundle(source, packed, nullptr) && std::string(packed.begin(), packed.end()) == bytes)
+                if (runtime::packBundle(source, packed, nullptr) &&
+                    std::string(packed.begin(), packed.end()) == bytes)
                     return v;
             }
             return -2;
@@ -162,12 +170,13 @@ std::vector<WritePath> writePaths() {
     paths.push_back(wholeFile(
         "recorrido.html",
         [](const fs::path& dir, int v) {
-            return static_cast<bool>(
-                writeTimeline(dir / "recorrido.html", {runtime::TraceEvent{0.5, "log", "info", versionText(v)}}));
+            return static_cast<bool>(writeTimeline(
+                dir / "recorrido.html", {runtime::TraceEvent{0.5, "log", "info", versionText(v)}}));
         },
         [](const std::string& page) {
             for (int v = 0; v <= kMostVersions; ++v)
-                if (page.find(versionText(v) + "</title>") != std::string::npos && page.ends_with("</html>\n"))
+                if (page.find(versionText(v) + "</title>") != std::string::npos &&
+                    page.ends_with("</html>\n"))
                     return v;
             return -2;
         },
@@ -211,8 +220,8 @@ protected:
         auto [v, problem] = path.read(dir);
         if (!problem.empty() || v < lastOk || v > count) {
             ++totals.unreadable;
-            ADD_FAILURE() << path.name << " after " << fault << ": version " << v << " (last success " << lastOk
-                          << ") " << problem;
+            ADD_FAILURE() << path.name << " after " << fault << ": version " << v << " (last success "
+                          << lastOk << ") " << problem;
         }
     }
 
@@ -230,8 +239,8 @@ TEST_F(WritePathFaults, EveryFileIsWholeAndNoOlderThanItsLastSuccessfulWrite) {
         const FileFaults::Counts clean = FileFaults::disarm();
         check(path, dir, count, count, "a clean run");
         ASSERT_GT(clean.syncs, 0u) << path.name;
-        std::printf("%s: %zu calls, %zu writes, %zu sync points in a run of %d\n", path.name.c_str(), clean.calls,
-                    clean.writes, clean.syncs, count);
+        std::printf("%s: %zu calls, %zu writes, %zu sync points in a run of %d\n", path.name.c_str(),
+                    clean.calls, clean.writes, clean.syncs, count);
 
         for (Kind kind : {Kind::Eio, Kind::NoSpace, Kind::TooLarge, Kind::ShortWrite}) {
             const std::size_t total = kind == Kind::ShortWrite ? clean.writes : clean.calls;
@@ -242,8 +251,8 @@ TEST_F(WritePathFaults, EveryFileIsWholeAndNoOlderThanItsLastSuccessfulWrite) {
                 bool injected = false;
                 FileFaults::disarm(&injected);
                 totals.faults += injected;
-                check(path, dir, lastOk, count, "fault " + std::to_string(static_cast<int>(kind)) + " at call " +
-                                                    std::to_string(at));
+                check(path, dir, lastOk, count,
+                      "fault " + std::to_string(static_cast<int>(kind)) + " at call " + std::to_string(at));
             }
         }
         for (Kind kind : {Kind::KillBefore, Kind::KillAfter}) {
@@ -259,7 +268,8 @@ TEST_F(WritePathFaults, EveryFileIsWholeAndNoOlderThanItsLastSuccessfulWrite) {
                 }
                 int status = 0;
                 ::waitpid(child, &status, 0);
-                const bool killed = WIFEXITED(status) && (WEXITSTATUS(status) == 97 || WEXITSTATUS(status) == 98);
+                const bool killed =
+                    WIFEXITED(status) && (WEXITSTATUS(status) == 97 || WEXITSTATUS(status) == 98);
                 if (!killed) ++totals.crashes;
                 EXPECT_TRUE(killed) << path.name << ": the child ended otherwise, status " << status;
                 ++totals.faults;
@@ -268,8 +278,8 @@ TEST_F(WritePathFaults, EveryFileIsWholeAndNoOlderThanItsLastSuccessfulWrite) {
             }
         }
     }
-    std::printf("write paths under injected faults: %zu faults, %zu crashes, %zu unreadable files\n", totals.faults,
-                totals.crashes, totals.unreadable);
+    std::printf("write paths under injected faults: %zu faults, %zu crashes, %zu unreadable files\n",
+                totals.faults, totals.crashes, totals.unreadable);
     EXPECT_GT(totals.faults, 0u);
 }
 

@@ -41,7 +41,9 @@ struct GoodCase {
     int height;
 };
 
-void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GoodCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DecodesGoodPicture : public testing::TestWithParam<GoodCase> {};
 
@@ -72,7 +74,9 @@ struct BadCase {
     const char* prefix;
 };
 
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RefusesBadPicture : public testing::TestWithParam<BadCase> {};
 

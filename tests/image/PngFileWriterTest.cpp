@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 
 class PngFileWriterTest : public testing::Test {
 protected:
-
     static std::vector<std::uint8_t> read(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -26,8 +26,12 @@ NamePair ordered(std::string a, std::string b) {
 // Keeps the pairs its object is in, from the enter and exit reports alone.
 struct Touching : Behaviour {
     std::set<NamePair>* pairs = nullptr;
-    void OnTriggerEnter(Collider& other) override { pairs->insert(ordered(object().name(), other.object().name())); }
-    void OnTriggerExit(Collider& other) override { pairs->erase(ordered(object().name(), other.object().name())); }
+    void OnTriggerEnter(Collider& other) override {
+        pairs->insert(ordered(object().name(), other.object().name()));
+    }
+    void OnTriggerExit(Collider& other) override {
+        pairs->erase(ordered(object().name(), other.object().name()));
+    }
 };
 
 // Hears only the hub, as a thrown stamp hears only the tornado.
@@ -58,7 +62,8 @@ const Mover kMovers[] = {
 };
 
 glm::vec3 at(const Mover& m, int frame, int frames) {
-    const float t = 0.5f - 0.5f * std::cos(6.2831853f * static_cast<float>(frame) / static_cast<float>(frames));
+    const float t =
+        0.5f - 0.5f * std::cos(6.2831853f * static_cast<float>(frame) / static_cast<float>(frames));
     return m.from + (m.to - m.from) * t;
 }
 
@@ -104,7 +109,8 @@ TEST(PhysicsPairs, AreTheTouchingPairsSomebodyHearsFrameByFrame) {
     constexpr int kFrames = 240;
     int checked = 0, touchingSeen = 0;
     for (int f = 0; f <= kFrames; ++f) {
-        for (std::size_t i = 0; i < objects.size(); ++i) objects[i]->transform().setLocalPosition(at(kMovers[i], f, kFrames));
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            objects[i]->transform().setLocalPosition(at(kMovers[i], f, kFrames));
         world.frame(1.0 / 60);
         for (std::size_t i = 0; i < objects.size(); ++i)
             for (std::size_t j = i + 1; j < objects.size(); ++j) {

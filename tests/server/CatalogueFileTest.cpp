@@ -69,7 +69,8 @@ TEST_F(CatalogueFileTest, OpensOnlyACatalogueThisProgramMade) {
               },
               "application id 0x4d2"},
              {"an empty database of a later schema",
-              [](CatalogueFileTest& t) { executeOn(t.file(), "PRAGMA user_version = 7;"); }, "not a stamp catalogue"},
+              [](CatalogueFileTest& t) { executeOn(t.file(), "PRAGMA user_version = 7;"); },
+              "not a stamp catalogue"},
              {"a catalogue of a newer version of this program",
               [](CatalogueFileTest& t) {
                   t.makeCatalogue();
@@ -91,7 +92,8 @@ TEST_F(CatalogueFileTest, OpensOnlyACatalogueThisProgramMade) {
 
 TEST_F(CatalogueFileTest, MarksANewCatalogueAndTakesOneFromBeforeTheMark) {
     makeCatalogue();
-    EXPECT_EQ(sqliteRows(file(), "PRAGMA application_id")[0][0], std::to_string(SqliteCatalogueStore::kApplicationId));
+    EXPECT_EQ(sqliteRows(file(), "PRAGMA application_id")[0][0],
+              std::to_string(SqliteCatalogueStore::kApplicationId));
     EXPECT_EQ(sqliteRows(file(), "PRAGMA user_version")[0][0], std::to_string(latestCatalogueVersion()));
     EXPECT_EQ(sqliteRows(file(), "PRAGMA journal_mode")[0][0], "wal");
 
@@ -103,7 +105,8 @@ TEST_F(CatalogueFileTest, MarksANewCatalogueAndTakesOneFromBeforeTheMark) {
                            "PRAGMA user_version = 1;");
     CatalogueDatabase catalogue(earlier.string(), kBase);
     EXPECT_EQ(catalogue.searchReply("antiguo"), "1;Sello antiguo;Historia;1990;;Uno de antes.;A;");
-    EXPECT_EQ(sqliteRows(earlier, "PRAGMA application_id")[0][0], std::to_string(SqliteCatalogueStore::kApplicationId));
+    EXPECT_EQ(sqliteRows(earlier, "PRAGMA application_id")[0][0],
+              std::to_string(SqliteCatalogueStore::kApplicationId));
 }
 
 TEST_F(CatalogueFileTest, RefusesADamagedCatalogueAtStart) {

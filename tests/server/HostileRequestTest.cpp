@@ -110,8 +110,9 @@ TEST_F(HostileRequestTest, ServesOnlyTheBundlesThatLieInTheContentFolder) {
 }
 
 TEST_F(HostileRequestTest, RefusesABodyThatCouldBeReadTwoWays) {
-    const std::string search = "POST /PHPSellos/BuscarSellos_02.php5 HTTP/1.1\r\nHost: x\r\n"
-                               "Content-Type: application/x-www-form-urlencoded\r\n";
+    const std::string search =
+        "POST /PHPSellos/BuscarSellos_02.php5 HTTP/1.1\r\nHost: x\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\n";
     const std::string smuggled = "GET /tarvena/Assets/Android/luna.bundle HTTP/1.1\r\nHost: x\r\n\r\n";
     struct Case {
         const char* what;
@@ -122,7 +123,8 @@ TEST_F(HostileRequestTest, RefusesABodyThatCouldBeReadTwoWays) {
              {"two equal lengths", search + "Content-Length: 11\r\nContent-Length: 11\r\n\r\nNombre=2019"},
              {"length and chunked",
               search + "Content-Length: 4\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + smuggled},
-             {"chunked twice", search + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n"},
+             {"chunked twice",
+              search + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n"},
              {"another coding", search + "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n"},
              {"chunked misspelt", search + "Transfer-Encoding: xchunked\r\n\r\n0\r\n\r\n" + smuggled},
              {"a signed length", search + "Content-Length: +11\r\n\r\nNombre=2019"},
@@ -136,14 +138,16 @@ TEST_F(HostileRequestTest, RefusesABodyThatCouldBeReadTwoWays) {
         EXPECT_EQ(reply.find("HTTP/1.1 200"), std::string::npos) << reply;
     }
     // Chunked alone is a body like any other.
-    const std::string chunked = exchange(search + "Transfer-Encoding: chunked\r\n\r\nb\r\nNombre=2019\r\n0\r\n\r\n");
+    const std::string chunked =
+        exchange(search + "Transfer-Encoding: chunked\r\n\r\nb\r\nNombre=2019\r\n0\r\n\r\n");
     EXPECT_EQ(statusOf(chunked), "HTTP/1.1 200 OK") << chunked;
     EXPECT_NE(chunked.find("\r\n\r\n3;"), std::string::npos) << chunked;
 }
 
 TEST_F(HostileRequestTest, RefusesTextThatNoCatalogueFieldHolds) {
     for (const char* body : {"Nombre=%00", "Nombre=Faro%00", "Nombre=%FF%FE", "Nombre=%C0%AF"}) {
-        const auto reply = client().Post("/PHPSellos/BuscarSellos_02.php5", body, "application/x-www-form-urlencoded");
+        const auto reply =
+            client().Post("/PHPSellos/BuscarSellos_02.php5", body, "application/x-www-form-urlencoded");
         ASSERT_TRUE(reply) << body;
         EXPECT_EQ(reply->status, 400) << body;
         EXPECT_EQ(reply->body, "") << body;
@@ -173,12 +177,14 @@ TEST_F(HostileRequestTest, TwoHundredHostileRequestsLeaveTheServerServing) {
         "GET /tarvena/Assets/Android/luna.bundle HTTP/1.1\r\nRange: bytes=999999999-\r\n\r\n",
     };
     for (int i = 0; i < 200; ++i) {
-        const std::string reply = exchange(shapes[static_cast<std::size_t>(i) % shapes.size()], nullptr, 300ms);
+        const std::string reply =
+            exchange(shapes[static_cast<std::size_t>(i) % shapes.size()], nullptr, 300ms);
         if (i < static_cast<int>(shapes.size())) {
             EXPECT_NE(statusOf(reply), "") << i;
         }
     }
-    const auto reply = client().Post("/PHPSellos/BuscarSellos_02.php5", "Nombre=Faro", "application/x-www-form-urlencoded");
+    const auto reply =
+        client().Post("/PHPSellos/BuscarSellos_02.php5", "Nombre=Faro", "application/x-www-form-urlencoded");
     ASSERT_TRUE(reply);
     EXPECT_TRUE(reply->body.starts_with("1;Faro de Punta Brava;")) << reply->body;
 }

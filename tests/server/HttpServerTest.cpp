@@ -49,7 +49,8 @@ TEST_F(HttpServerTest, AnswersRequestsOnOneKeptAliveConnectionAndPipelined) {
     std::string replies;
     auto count = [&replies] {
         std::size_t found = 0;
-        for (auto at = replies.find("hello"); at != std::string::npos; at = replies.find("hello", at + 1)) ++found;
+        for (auto at = replies.find("hello"); at != std::string::npos; at = replies.find("hello", at + 1))
+            ++found;
         return found;
     };
     for (int i = 0; i < 20 && count() < 3; ++i) replies += connection.readReply(200ms);

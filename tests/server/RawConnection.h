@@ -70,7 +70,8 @@ public:
 
 private:
     bool readSome(std::string& received, std::chrono::steady_clock::time_point end) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd entry{socket_, POLLIN, 0};
         if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) return false;

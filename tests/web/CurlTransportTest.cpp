@@ -4,9 +4,9 @@
 
 #include "platform/web/CurlTransport.h"
 #include "platform/web/WebClient.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/web/LoopbackServer.h"
 #include "tests/web/PollUntilDone.h"
-#include "tests/support/TemporaryFolder.h"
 
 namespace runtime {
 namespace {

@@ -34,14 +34,15 @@ protected:
         auto& s = loopback.server;
         // Headers and a first part of the body, then nothing while the connection stays open.
         s.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/octet-stream", [this](std::size_t offset, httplib::DataSink& sink) {
-                if (offset == 0) {
-                    sink.write("part", 4);
-                    return true;
-                }
-                waitForTheEnd();
-                return false;
-            });
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [this](std::size_t offset, httplib::DataSink& sink) {
+                                                 if (offset == 0) {
+                                                     sink.write("part", 4);
+                                                     return true;
+                                                 }
+                                                 waitForTheEnd();
+                                                 return false;
+                                             });
         });
         s.Get("/silent", [this](const httplib::Request&, httplib::Response& res) {
             waitForTheEnd();
@@ -133,7 +134,8 @@ TEST_F(UnreadForms, AtExitRunningTransfersGetAShortGrace) {
         std::this_thread::sleep_for(20ms);
     }
     const auto took = Clock::now() - start;
-    EXPECT_EQ(arrived(), std::vector<std::string>{"mensaje=adios"}) << "the message got through before the end";
+    EXPECT_EQ(arrived(), std::vector<std::string>{"mensaje=adios"})
+        << "the message got through before the end";
     EXPECT_LT(took, 800ms) << "the grace ends as soon as nothing runs";
 }
 
@@ -161,7 +163,8 @@ protected:
         s.Post("/see-other", [this](const httplib::Request&, httplib::Response& res) {
             res.set_redirect(other.url("/steal"), 303);
         });
-        s.Post("/here", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/form", 307); });
+        s.Post("/here",
+               [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/form", 307); });
         s.Post("/form", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content("got " + req.body, "text/plain");
         });

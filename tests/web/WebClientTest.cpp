@@ -4,12 +4,11 @@
 
 #include "platform/web/MemoryTransport.h"
 #include "platform/web/WebClient.h"
-#include "tests/web/PollUntilDone.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/web/PollUntilDone.h"
 
 namespace runtime {
 namespace {
-
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) {
     return {text.begin(), text.end()};
