@@ -29,6 +29,8 @@ test=(
 tools=(
   libbenchmark-dev
   clang-14 libclang-rt-14-dev
+  # CI checks that every source is laid out as .clang-format says.
+  clang-format
 )
 
 case "$mode" in
