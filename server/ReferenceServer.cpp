@@ -159,6 +159,17 @@ void ReferenceServer::route(HttpServer& http) {
                                                 const httplib::ContentReader& reader) {
         if (const auto form = readForm(request, reader)) contact(*form, response);
     });
+    // Someone who opens the server's address in a browser learns what it is.
+    http.Get("/", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(
+            "<!doctype html><meta charset=\"utf-8\"><title>Tarvena reference server</title>"
+            "<h1>Tarvena reference server</h1><p>The catalogue and content server the Tarvena app talks to:</p><ul>"
+            "<li>POST PHPSellos/BuscarSellos_02.php5: the catalogue search (form field Nombre)</li>"
+            "<li>POST PHPSellos/Contact.php5: contact messages (form fields nombre, mail, mensaje)</li>"
+            "<li>GET PHPSellos/imagenes/...: the stamps' pictures</li>"
+            "<li>GET tarvena/Assets/Android/...: the content bundles</li></ul>\n",
+            "text/html; charset=utf-8");
+    });
     http.Get(
         std::string(kBundlePath) + "(.*)",
         [this](const httplib::Request& request, httplib::Response& response) { bundle(request, response); });

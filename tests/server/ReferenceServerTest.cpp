@@ -284,3 +284,19 @@ TEST(ReferenceServerLifecycleTest, ReportsABadCatalogueAndFreesThePort) {
 
 }  // namespace
 }  // namespace tarvena
+
+namespace tarvena {
+namespace {
+
+TEST_F(ReferenceServerTest, ItsOwnAddressAnswersWithAPageThatSaysWhatItServes) {
+    auto reply = client().Get("/");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(reply->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_NE(reply->body.find("Tarvena reference server"), std::string::npos);
+    EXPECT_NE(reply->body.find("BuscarSellos_02.php5"), std::string::npos);
+    EXPECT_EQ(client().Get("/otra")->status, 404);
+}
+
+}  // namespace
+}  // namespace tarvena
