@@ -3,12 +3,10 @@
 #include <fmt/format.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <thread>
 #include <vector>
 
 #include "app/StoredSettings.h"
