@@ -8,7 +8,6 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -41,10 +40,8 @@ std::string chromium() {
 }
 
 std::string unescape(std::string s) {
-    for (auto [from, to] :
-         {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}})
-        for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + 1))
-            s.replace(at, std::strlen(from), to);
+    for (auto [from, to] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}})
+        for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + 1)) s.replace(at, std::strlen(from), to);
     return s;
 }
 
@@ -62,12 +59,10 @@ protected:
 
 TEST_F(TimelineInBrowser, TheToursPageHasALanePerTracedSubjectAndASpanPerPlay) {
     const std::string browser = chromium();
-    if (browser.empty())
-        GTEST_SKIP() << "headless Chromium is not installed (scripts/install-deps.sh test installs it)";
+    if (browser.empty()) GTEST_SKIP() << "headless Chromium is not installed (scripts/install-deps.sh test installs it)";
     const auto page = dir / "tour.html";
-    auto tour = run(std::string(TARVENA_PROGRAM) + " play " + TARVENA_SOURCE_DIR +
-                    "/scenarios/tour.scn --json --data " + (dir / "data").string() + " --timeline " +
-                    page.string() + " 2>/dev/null");
+    auto tour = run(std::string(TARVENA_PROGRAM) + " play " + TARVENA_SOURCE_DIR + "/scenarios/tour.scn --json --data " +
+                    (dir / "data").string() + " --timeline " + page.string() + " 2>/dev/null");
     ASSERT_EQ(tour.status, 0);
 
     // Root may only run Chromium without its sandbox; nobody else needs to.
@@ -78,19 +73,28 @@ TEST_F(TimelineInBrowser, TheToursPageHasALanePerTracedSubjectAndASpanPerPlay) {
         GTEST_SKIP() << "Chromium cannot run here (exit status " << dom.status << ")";
     EXPECT_NE(dom.out.find("data-ready=\"1\""), std::string::npos) << "the page's script did not run";
 
+    // Each lane's element: <g class="lane" data-kind="K" data-subject="S" ...>.
     std::set<std::pair<std::string, std::string>> drawn;
-    const std::regex lane(R"re(<g class="lane" data-kind="([^"]*)" data-subject="([^"]*)")re");
-    for (auto it = std::sregex_iterator(dom.out.begin(), dom.out.end(), lane); it != std::sregex_iterator();
-         ++it)
-        drawn.emplace(unescape((*it)[1]), unescape((*it)[2]));
+    auto attribute = [&](std::size_t& at, const std::string& name) {
+        const std::string start = name + "=\"";
+        at = dom.out.find(start, at) + start.size();
+        const std::size_t end = dom.out.find('"', at);
+        std::string value = unescape(dom.out.substr(at, end - at));
+        at = end;
+        return value;
+    };
+    for (std::size_t at = dom.out.find("<g class=\"lane\""); at != std::string::npos;
+         at = dom.out.find("<g class=\"lane\"", at)) {
+        std::string kind = attribute(at, "data-kind");
+        drawn.emplace(std::move(kind), attribute(at, "data-subject"));
+    }
 
     std::set<std::pair<std::string, std::string>> traced;
     std::size_t plays = 0;
     std::istringstream lines(tour.out);
     for (std::string line; std::getline(lines, line);) {
         auto e = nlohmann::json::parse(line);
-        const std::string kind = e["kind"],
-                          subject = e["subject"].is_null() ? kind : e["subject"].get<std::string>();
+        const std::string kind = e["kind"], subject = e["subject"].is_null() ? kind : e["subject"].get<std::string>();
         if (kind == "scene") continue;  // scenes are the bands behind the lanes
         if (kind == "web") {
             traced.emplace(kind, e["url"].get<std::string>());
@@ -107,12 +111,14 @@ TEST_F(TimelineInBrowser, TheToursPageHasALanePerTracedSubjectAndASpanPerPlay) {
         ++spans;
     EXPECT_EQ(spans, plays);
     // Repeated clones share one lane that says how many were made.
-    EXPECT_TRUE(std::regex_search(dom.out, std::regex(R"(Sello0\d\(Clone\) x \d+)")))
-        << "no folded clone lane";
+    bool folded = false;
+    for (const char* clone : {"Sello01(Clone) x ", "Sello02(Clone) x ", "Sello03(Clone) x ", "Sello04(Clone) x "})
+        folded = folded || dom.out.find(clone) != std::string::npos;
+    EXPECT_TRUE(folded) << "no folded clone lane";
 
     const auto shot = dir / "tour.png";
-    auto picture = run(browser + flags + " --window-size=1600,1200 --screenshot=" + shot.string() +
-                       " file://" + page.string() + " 2>/dev/null");
+    auto picture = run(browser + flags + " --window-size=1600,1200 --screenshot=" + shot.string() + " file://" +
+                       page.string() + " 2>/dev/null");
     ASSERT_EQ(picture.status, 0);
     ASSERT_TRUE(std::filesystem::exists(shot));
     std::ifstream png(shot, std::ios::binary);
