@@ -65,8 +65,9 @@ int ServeCommands::serve(const std::string& catalogue, const std::filesystem::pa
     if (!publicUrl_.empty() && !publicUrl_.ends_with("/")) publicUrl_ += "/";
     std::error_code ec;
     if (!std::filesystem::is_directory(content, ec)) {
-        return failed("no content folder " + content.string() + ": " +
-                      (std::filesystem::exists(content, ec) ? "it is not a folder" : "No such file or directory"));
+        return failed(
+            "no content folder " + content.string() + ": " +
+            (std::filesystem::exists(content, ec) ? "it is not a folder" : "No such file or directory"));
     }
     ReferenceServer server(
         {.catalogue = catalogue, .content = content, .host = host_, .port = port_, .publicUrl = publicUrl_});

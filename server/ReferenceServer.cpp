@@ -163,7 +163,8 @@ void ReferenceServer::route(HttpServer& http) {
     http.Get("/", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(
             "<!doctype html><meta charset=\"utf-8\"><title>Tarvena reference server</title>"
-            "<h1>Tarvena reference server</h1><p>The catalogue and content server the Tarvena app talks to:</p><ul>"
+            "<h1>Tarvena reference server</h1><p>The catalogue and content server the Tarvena app talks "
+            "to:</p><ul>"
             "<li>POST PHPSellos/BuscarSellos_02.php5: the catalogue search (form field Nombre)</li>"
             "<li>POST PHPSellos/Contact.php5: contact messages (form fields nombre, mail, mensaje)</li>"
             "<li>GET PHPSellos/imagenes/...: the stamps' pictures</li>"

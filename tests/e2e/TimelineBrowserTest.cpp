@@ -40,8 +40,10 @@ std::string chromium() {
 }
 
 std::string unescape(std::string s) {
-    for (auto [from, to] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}})
-        for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + 1)) s.replace(at, std::strlen(from), to);
+    for (auto [from, to] :
+         {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}})
+        for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + 1))
+            s.replace(at, std::strlen(from), to);
     return s;
 }
 
@@ -59,10 +61,12 @@ protected:
 
 TEST_F(TimelineInBrowser, TheToursPageHasALanePerTracedSubjectAndASpanPerPlay) {
     const std::string browser = chromium();
-    if (browser.empty()) GTEST_SKIP() << "headless Chromium is not installed (scripts/install-deps.sh test installs it)";
+    if (browser.empty())
+        GTEST_SKIP() << "headless Chromium is not installed (scripts/install-deps.sh test installs it)";
     const auto page = dir / "tour.html";
-    auto tour = run(std::string(TARVENA_PROGRAM) + " play " + TARVENA_SOURCE_DIR + "/scenarios/tour.scn --json --data " +
-                    (dir / "data").string() + " --timeline " + page.string() + " 2>/dev/null");
+    auto tour = run(std::string(TARVENA_PROGRAM) + " play " + TARVENA_SOURCE_DIR +
+                    "/scenarios/tour.scn --json --data " + (dir / "data").string() + " --timeline " +
+                    page.string() + " 2>/dev/null");
     ASSERT_EQ(tour.status, 0);
 
     // Root may only run Chromium without its sandbox; nobody else needs to.
@@ -94,7 +98,8 @@ TEST_F(TimelineInBrowser, TheToursPageHasALanePerTracedSubjectAndASpanPerPlay) {
     std::istringstream lines(tour.out);
     for (std::string line; std::getline(lines, line);) {
         auto e = nlohmann::json::parse(line);
-        const std::string kind = e["kind"], subject = e["subject"].is_null() ? kind : e["subject"].get<std::string>();
+        const std::string kind = e["kind"],
+                          subject = e["subject"].is_null() ? kind : e["subject"].get<std::string>();
         if (kind == "scene") continue;  // scenes are the bands behind the lanes
         if (kind == "web") {
             traced.emplace(kind, e["url"].get<std::string>());
@@ -112,13 +117,14 @@ TEST_F(TimelineInBrowser, TheToursPageHasALanePerTracedSubjectAndASpanPerPlay) {
     EXPECT_EQ(spans, plays);
     // Repeated clones share one lane that says how many were made.
     bool folded = false;
-    for (const char* clone : {"Sello01(Clone) x ", "Sello02(Clone) x ", "Sello03(Clone) x ", "Sello04(Clone) x "})
+    for (const char* clone :
+         {"Sello01(Clone) x ", "Sello02(Clone) x ", "Sello03(Clone) x ", "Sello04(Clone) x "})
         folded = folded || dom.out.find(clone) != std::string::npos;
     EXPECT_TRUE(folded) << "no folded clone lane";
 
     const auto shot = dir / "tour.png";
-    auto picture = run(browser + flags + " --window-size=1600,1200 --screenshot=" + shot.string() + " file://" +
-                       page.string() + " 2>/dev/null");
+    auto picture = run(browser + flags + " --window-size=1600,1200 --screenshot=" + shot.string() +
+                       " file://" + page.string() + " 2>/dev/null");
     ASSERT_EQ(picture.status, 0);
     ASSERT_TRUE(std::filesystem::exists(shot));
     std::ifstream png(shot, std::ios::binary);
