@@ -177,7 +177,7 @@ TEST_F(ReferenceServerTest, RefusesEveryPathOutsideTheContentFolder) {
 }
 
 TEST_F(ReferenceServerTest, AnswersOtherPathsAndMethodsWith404) {
-    EXPECT_EQ(client().Get("/")->status, 404);
+    EXPECT_EQ(client().Get("/index.php")->status, 404);
     EXPECT_EQ(client().Get(kSearch)->status, 404);
     EXPECT_EQ(
         client().Post("/PHPSellos/Otro.php5", "Nombre=2019", "application/x-www-form-urlencoded")->status,
