@@ -154,10 +154,9 @@ void CurlTransport::run() {
             stopping = stopping_;
         }
         if (stopping) {
-            // Transfers still running get the grace to finish; nothing new starts meanwhile.
+            // Transfers asked for before the stop, started or still queued, get the grace to finish.
             if (!graceEnds) graceEnds = SteadyClock::now() + options_.exitGrace;
-            if (transfers_.empty() || SteadyClock::now() >= *graceEnds) break;
-            starts.clear();
+            if ((transfers_.empty() && starts.empty()) || SteadyClock::now() >= *graceEnds) break;
         }
         // Starts first: a cancel may name a transfer queued in the same batch.
         for (Start& s : starts) begin(std::move(s));

@@ -130,8 +130,8 @@ TEST_F(UnreadForms, AtExitRunningTransfersGetAShortGrace) {
     const auto start = Clock::now();
     {
         WebClient client(std::make_unique<CurlTransport>(o), nullptr);
+        // Gone at once: the transfer may not even have started when the client is destroyed.
         client.postForm(loopback.url("/Contact.php5"), {{"mensaje", "adios"}});
-        std::this_thread::sleep_for(20ms);
     }
     const auto took = Clock::now() - start;
     EXPECT_EQ(arrived(), std::vector<std::string>{"mensaje=adios"})
