@@ -59,30 +59,36 @@ bool needsQuotes(std::string_view text) {
     return needs;
 }
 
+// The escapes text and JSON quoting share: a quote, a backslash and the three common white-space
+// controls. False, having added nothing, for any other character.
+bool appendShortEscape(std::string& out, char32_t c) {
+    switch (c) {
+        case '"':
+            out += "\\\"";
+            return true;
+        case '\\':
+            out += "\\\\";
+            return true;
+        case '\n':
+            out += "\\n";
+            return true;
+        case '\r':
+            out += "\\r";
+            return true;
+        case '\t':
+            out += "\\t";
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::string jsonString(std::string_view text, bool forHtml) {
     std::string out = "\"";
     walkUtf8(
         text,
         [&](char32_t c, std::string_view bytes) {
-            switch (c) {
-                case '"':
-                    out += "\\\"";
-                    return;
-                case '\\':
-                    out += "\\\\";
-                    return;
-                case '\n':
-                    out += "\\n";
-                    return;
-                case '\r':
-                    out += "\\r";
-                    return;
-                case '\t':
-                    out += "\\t";
-                    return;
-                default:
-                    break;
-            }
+            if (appendShortEscape(out, c)) return;
             const bool html = forHtml && (c == '<' || c == '>' || c == '&' || c == 0x2028 || c == 0x2029);
             if (isControl(c) || html) {
                 out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
@@ -176,25 +182,7 @@ std::string Trace::quote(std::string_view text) {
     walkUtf8(
         text,
         [&](char32_t c, std::string_view bytes) {
-            switch (c) {
-                case '"':
-                    out += "\\\"";
-                    return;
-                case '\\':
-                    out += "\\\\";
-                    return;
-                case '\n':
-                    out += "\\n";
-                    return;
-                case '\r':
-                    out += "\\r";
-                    return;
-                case '\t':
-                    out += "\\t";
-                    return;
-                default:
-                    break;
-            }
+            if (appendShortEscape(out, c)) return;
             if (c < 0x20 || c == 0x7F) {
                 out += fmt::format("\\x{:02X}", static_cast<unsigned>(c));
             } else if (isControl(c)) {
