@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -40,6 +41,16 @@ protected:
         auto f = dir / "test.scn";
         std::ofstream(f) << text;
         return f;
+    }
+    // A reference server of the test's own over the packed bundles, so that runs share its address.
+    std::unique_ptr<tarvena::ReferenceServer> contentServer() {
+        tarvena::ServerOptions so;
+        so.catalogue = dir / "catalogue.sqlite";
+        so.content = std::filesystem::path(TARVENA_BINARY_DIR) / "content";
+        auto server = std::make_unique<tarvena::ReferenceServer>(so);
+        std::string error;
+        EXPECT_TRUE(server->start(&error)) << error;
+        return server;
     }
 };
 
@@ -110,13 +121,9 @@ TEST_F(PlayProgram, AScenarioDrivesTargetsAndTheSameRunGivesTheSameTrace) {
 
 TEST_F(PlayProgram, ContentIsDownloadedFromTheServerOnceThenTakenFromTheCache) {
     // A server of the test's own, so that both runs use the same address whatever else runs.
-    tarvena::ServerOptions so;
-    so.catalogue = dir / "catalogue.sqlite";
-    so.content = std::filesystem::path(TARVENA_BINARY_DIR) / "content";
-    tarvena::ReferenceServer server(so);
-    std::string error;
-    ASSERT_TRUE(server.start(&error)) << error;
-    auto moon = std::string(TARVENA_SOURCE_DIR) + "/scenarios/moon.scn --server " + server.baseUrl() +
+    auto server = contentServer();
+    ASSERT_FALSE(HasFailure());
+    auto moon = std::string(TARVENA_SOURCE_DIR) + "/scenarios/moon.scn --server " + server->baseUrl() +
                 " --data " + (dir / "data").string();
     auto first = runProgram("play " + moon);
     ASSERT_EQ(first.status, 0) << first.err;
@@ -133,14 +140,10 @@ TEST_F(PlayProgram, ContentIsDownloadedFromTheServerOnceThenTakenFromTheCache) {
 }
 
 TEST_F(PlayProgram, TheCalendarPlaysInBothBuildsWithItsBundleFromTheServerThenTheCache) {
-    tarvena::ServerOptions so;
-    so.catalogue = dir / "catalogue.sqlite";
-    so.content = std::filesystem::path(TARVENA_BINARY_DIR) / "content";
-    tarvena::ReferenceServer server(so);
-    std::string error;
-    ASSERT_TRUE(server.start(&error)) << error;
-    auto calendar = std::string(TARVENA_SOURCE_DIR) + "/scenarios/calendar.scn --server " + server.baseUrl() +
-                    " --data " + (dir / "data").string();
+    auto server = contentServer();
+    ASSERT_FALSE(HasFailure());
+    auto calendar = std::string(TARVENA_SOURCE_DIR) + "/scenarios/calendar.scn --server " +
+                    server->baseUrl() + " --data " + (dir / "data").string();
     auto first = runProgram("play " + calendar);
     ASSERT_EQ(first.status, 0) << first.err;
     for (const char* line :
