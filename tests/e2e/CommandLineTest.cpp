@@ -1,38 +1,15 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
+
+#include "tests/e2e/ProgramRun.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
-struct Run {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Run tarvena(const std::string& args, const std::string& stdoutTo = {}) {
-    std::random_device rd;
-    auto errFile = std::filesystem::temp_directory_path() / ("tarvena-cli-err-" + std::to_string(rd()));
-    std::string cmd = std::string(TARVENA_PROGRAM) + " " + args + " 2>" + errFile.string();
-    if (!stdoutTo.empty()) cmd += " >" + stdoutTo;
-    Run r{};
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream e(errFile);
-    r.err.assign(std::istreambuf_iterator<char>(e), {});
-    std::filesystem::remove(errFile);
-    return r;
-}
+using e2e::runProgram;
 
 struct Misuse {
     std::string args;
@@ -47,10 +24,10 @@ void PrintTo(const Misuse& m, std::ostream* out) {
 class CommandLineMisuse : public ::testing::TestWithParam<Misuse> {};
 
 TEST_P(CommandLineMisuse, IsOnePlainLineAndTheRightExitStatus) {
-    auto data =
-        std::filesystem::temp_directory_path() / ("tarvena-cli-" + std::to_string(std::random_device{}()));
+    TemporaryFolder folder;
+    const auto data = folder.path() / "data";
     auto r =
-        tarvena(GetParam().args + (GetParam().args.starts_with("play") ? " --data " + data.string() : ""));
+        runProgram(GetParam().args + (GetParam().args.starts_with("play") ? " --data " + data.string() : ""));
     EXPECT_EQ(r.status, GetParam().status) << r.err;
     EXPECT_EQ(r.err.rfind("tarvena: ", 0), 0u) << r.err;
     const std::string first = r.err.substr(0, r.err.find('\n'));
@@ -58,7 +35,6 @@ TEST_P(CommandLineMisuse, IsOnePlainLineAndTheRightExitStatus) {
     EXPECT_LT(first.size(), 300u) << "a message a person can read";
     EXPECT_TRUE(r.out.empty()) << "nothing ran: " << r.out.substr(0, 200);
     EXPECT_FALSE(std::filesystem::exists(data)) << "nothing ran";
-    std::filesystem::remove_all(data);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,10 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
                              "cannot write /nonexistent-folder/run.html: No such file or directory"}));
 
 TEST(CommandLine, VersionAndHelpAnswerAndExitZero) {
-    auto version = tarvena("--version");
+    auto version = runProgram("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("tarvena ", 0), 0u) << version.out;
-    auto help = tarvena("play --help");
+    auto help = runProgram("play --help");
     EXPECT_EQ(help.status, 0);
     for (const char* part : {"default: ", "60", "TARVENA_HOME", "TARVENA_CONTENT", "--timeline"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
@@ -89,34 +65,30 @@ TEST(CommandLine, VersionAndHelpAnswerAndExitZero) {
 
 TEST(CommandLine, ATraceThatCannotBeWrittenFailsTheRunWithTheReason) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    auto data =
-        std::filesystem::temp_directory_path() / ("tarvena-full-" + std::to_string(std::random_device{}()));
-    auto r =
-        tarvena("play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/contact.scn --data " + data.string(),
-                "/dev/full");
-    std::filesystem::remove_all(data);
+    TemporaryFolder folder;
+    auto r = runProgram("play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/contact.scn --data " +
+                            (folder.path() / "data").string(),
+                        "/dev/full");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "tarvena: cannot write the trace to standard output: No space left on device\n");
 }
 
 TEST(CommandLine, ABundleOfAClassTheAppDoesNotKnowIsRefused) {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("tarvena-bundle-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir);
+    TemporaryFolder folder;
+    const auto& dir = folder.path();
     std::ofstream(dir / "odd.json")
         << R"({"name": "raro", "main": "Raro", "templates": [{"id": "raro", "name": "Raro",
         "components": [{"type": "NoSuchBehaviour"}]}], "resources": {}})";
-    auto r = tarvena("bundle " + (dir / "odd.json").string() + " " + (dir / "odd.bundle").string());
+    auto r = runProgram("bundle " + (dir / "odd.json").string() + " " + (dir / "odd.bundle").string());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("tarvena: ", 0), 0u);
     EXPECT_NE(r.err.find("NoSuchBehaviour"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "odd.bundle"));
     for (const char* name : {"luna", "catedral", "calendario", "magdalena"}) {
-        auto good = tarvena("bundle " + std::string(TARVENA_SOURCE_DIR) + "/content/" + name + ".json " +
-                            (dir / name).string() + ".bundle");
+        auto good = runProgram("bundle " + std::string(TARVENA_SOURCE_DIR) + "/content/" + name + ".json " +
+                               (dir / name).string() + ".bundle");
         EXPECT_EQ(good.status, 0) << name << ": " << good.err;
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -12,12 +12,12 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <sstream>
 #include <string>
 
 #include "server/ReferenceServer.h"
 #include "tests/e2e/ProgramRun.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -26,17 +26,8 @@ using e2e::runProgram;
 
 class PlayProgram : public ::testing::Test {
 protected:
-    std::filesystem::path dir;
-    void SetUp() override {
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("tarvena-e2e-" + std::to_string(rd()));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add);
-        std::filesystem::remove_all(dir);
-    }
+    TemporaryFolder folder;
+    const std::filesystem::path& dir = folder.path();
     std::filesystem::path scenario(const std::string& text) {
         auto f = dir / "test.scn";
         std::ofstream(f) << text;

@@ -7,10 +7,11 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
+
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -50,13 +51,8 @@ std::string unescape(std::string s) {
 // The tour's page in a real browser: the DOM after its script ran, and a picture of it.
 class TimelineInBrowser : public ::testing::Test {
 protected:
-    std::filesystem::path dir;
-    void SetUp() override {
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("tarvena-timeline-" + std::to_string(rd()));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    TemporaryFolder folder;
+    const std::filesystem::path& dir = folder.path();
 };
 
 TEST_F(TimelineInBrowser, TheToursPageHasALanePerTracedSubjectAndASpanPerPlay) {

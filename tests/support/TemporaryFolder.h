@@ -22,6 +22,9 @@ public:
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
     ~TemporaryFolder() {
+        // A test may have taken its own rights away from a folder in here (to see a write fail);
+        // give them back first, or the folder would outlive the test.
+        restoreOwnerRights(path_);
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
@@ -38,6 +41,16 @@ public:
     }
 
 private:
+    static void restoreOwnerRights(const std::filesystem::path& folder) {
+        std::error_code ignored;
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        for (std::filesystem::directory_iterator it(folder, ignored), end; !ignored && it != end;
+             it.increment(ignored)) {
+            if (it->is_directory(ignored) && !it->is_symlink(ignored)) restoreOwnerRights(it->path());
+        }
+    }
+
     std::filesystem::path path_;
 };
 

@@ -4,12 +4,12 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "platform/image/PngEncoder.h"
 #include "platform/vision/StampTracker.h"
 #include "platform/vision/SyntheticCamera.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/vision/StampDesigns.h"
 
 namespace {
@@ -26,13 +26,9 @@ std::string slurp(const std::filesystem::path& file) {
 
 class CameraPlay : public ::testing::Test {
 protected:
-    std::filesystem::path dir;
-    void SetUp() override {
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("tarvena-camera-" + std::to_string(rd()));
-        std::filesystem::create_directories(dir / "frames");
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    TemporaryFolder folder;
+    const std::filesystem::path& dir = folder.path();
+    void SetUp() override { std::filesystem::create_directories(dir / "frames"); }
 
     // Plays a scenario with the real program; its trace, or the failure.
     std::string play(const std::string& scenario, const std::string& name, const std::string& extra = "") {
