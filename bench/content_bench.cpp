@@ -54,7 +54,10 @@ void BM_TornadoAtCap(benchmark::State& state) {
       "templates": [{"id": "x", "name": "Sello", "children": [{"id": "xg", "name": "SelloGiro", "components": [
                      {"type": "Renderer"}, {"type": "RotacionSellos", "padre": {"ref": "x"}},
                      {"type": "Collider", "isTrigger": true, "size": [0.05, 0.05, 0.05]}]}]}]})");
-    runtime::SceneLoader(world, world.classes(), "bench").load(scene);
+    if (auto loaded = runtime::SceneLoader(world, world.classes(), "bench").load(scene); !loaded) {
+        state.SkipWithError(loaded.error().message.c_str());
+        return;
+    }
     world.frame(1.0 / 60);
     auto bundle = runtime::Bundle::load(
         world, fileBytes(std::string(TARVENA_BINARY_DIR) + "/content/catedral.bundle"), "catedral", nullptr);

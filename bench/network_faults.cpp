@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -299,14 +300,23 @@ void prepareWorld(Run& run, const std::string& base, const runtime::CurlTranspor
     w.setSceneCheck([](const runtime::SceneRequest&) { return false; });
 }
 
+// Builds a scene into a run's world; the harness cannot measure anything without it.
+void loadScene(runtime::World& world, const std::string& name, const runtime::Result<nlohmann::json>& scene) {
+    auto loaded = scene ? runtime::SceneLoader(world, world.classes(), name).load(*scene)
+                        : runtime::Result<void>(scene.error());
+    if (!loaded) {
+        std::fprintf(stderr, "network_faults: %s\n", loaded.error().message.c_str());
+        std::exit(1);
+    }
+}
+
 std::vector<Endpoint> endpoints(const fs::path& source, const fs::path& binary) {
     std::vector<Endpoint> list;
     const std::string searchReply = "1;Faro de Tarvena;Faros;2019;http://127.0.0.1:9/faro.jpg;Un faro;A;";
     Endpoint search{"search", searchReply, 7.0, 7.0, false, {}, {}, {}};
     search.launch = [source](Run& run, const std::string& base) {
         prepareWorld(run, base, {}, false);
-        runtime::SceneLoader(*run.world, run.world->classes(), "Buscador")
-            .load(runtime::readSceneFile(source / "scenes" / "Buscador.scene.json"));
+        loadScene(*run.world, "Buscador", runtime::readSceneFile(source / "scenes" / "Buscador.scene.json"));
     };
     search.judge = [](Run& run, const Endpoint&, const std::vector<std::string>&) {
         if (auto* e = firstLog(run, "Error en la web: ")) return Outcome{Outcome::Error, e->time, e->detail};
@@ -327,8 +337,7 @@ std::vector<Endpoint> endpoints(const fs::path& source, const fs::path& binary) 
     Endpoint contact{"contact", std::string(4096, 'k'), 7.0, 7.0, false, {}, {}, {}};
     contact.launch = [source](Run& run, const std::string& base) {
         prepareWorld(run, base, {}, false);
-        runtime::SceneLoader(*run.world, run.world->classes(), "Contacto")
-            .load(runtime::readSceneFile(source / "scenes" / "Contacto.scene.json"));
+        loadScene(*run.world, "Contacto", runtime::readSceneFile(source / "scenes" / "Contacto.scene.json"));
         run.world->frame(1.0 / 60);
         run.world->findIncludingInactive("InputMensaje")
             ->getComponent<runtime::InputField>()
@@ -359,7 +368,7 @@ std::vector<Endpoint> endpoints(const fs::path& source, const fs::path& binary) 
     bundle.launch = [transfers = bundle.transfers](Run& run, const std::string& base) {
         prepareWorld(run, base, transfers, true);
         run.physics = runtime::PhysicsWorld::install(*run.world);
-        runtime::SceneLoader(*run.world, run.world->classes(), "bundle").load(nlohmann::json::parse(R"({
+        loadScene(*run.world, "bundle", nlohmann::json::parse(R"({
           "name": "01_PrincipalRA",
           "objects": [
             {"id": "gm", "name": "GameManager", "components": [{"type": "GameManager"}]},

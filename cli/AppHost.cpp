@@ -33,12 +33,9 @@ ScenarioNames packagedNames(const std::filesystem::path& scenes,
                             const std::filesystem::path& streamingAssets) {
     ScenarioNames names;
     runtime::ClassRegistry registry;
-    try {
-        runtime::SceneLibrary library(scenes, registry);
-        for (const auto& entry : library.entries()) names.scenes.push_back(entry.name);
-    } catch (const runtime::SceneError& e) {
-        throw LaunchError(e.what());
-    }
+    auto library = runtime::SceneLibrary::read(scenes, registry);
+    if (!library) throw LaunchError(library.error().message);
+    for (const auto& entry : library->entries()) names.scenes.push_back(entry.name);
     auto dataset = streamingAssets / "ImageTargets" / (std::string(kDataset) + ".xml");
     std::string error;
     names.targets = runtime::Tracker::readDataset(dataset, error);
@@ -51,12 +48,10 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
     if (options_.showDataAs) options_.data = std::filesystem::absolute(options_.data).lexically_normal();
     world_ = std::make_unique<runtime::World>();
     registerAppClasses(world_->classes());
-    try {
-        library_ = std::make_unique<runtime::SceneLibrary>(options_.scenes, world_->classes());
-        library_->validateAll();
-    } catch (const runtime::SceneError& e) {
-        throw LaunchError(e.what());
-    }
+    auto read = runtime::SceneLibrary::read(options_.scenes, world_->classes());
+    if (!read) throw LaunchError(read.error().message);
+    library_ = std::make_unique<runtime::SceneLibrary>(std::move(*read));
+    if (auto valid = library_->validateAll(); !valid) throw LaunchError(valid.error().message);
     if (options_.offline) library_->setVariant("offline");
 
     auto persistent = options_.data / "persistent";

@@ -13,12 +13,9 @@
 namespace tarvena {
 
 runtime::Result<void> packAppBundle(const std::filesystem::path& source, const std::filesystem::path& out) {
-    nlohmann::json description;
-    try {
-        description = runtime::readJsonFile(source);
-    } catch (const runtime::SceneError& e) {
-        return runtime::Error{e.what()};
-    }
+    auto read = runtime::readJsonFile(source);
+    if (!read) return read.error();
+    const nlohmann::json& description = *read;
     std::vector<std::uint8_t> bytes;
     std::string why;
     if (!runtime::packBundle(description, bytes, &why)) return runtime::Error{source.string() + ": " + why};

@@ -1,4 +1,4 @@
-// Scene files: any bytes are either refused with a SceneError or built; nothing crashes.
+// Scene files: any bytes are either refused with a reason or built; nothing crashes.
 #include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -14,9 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     auto scene = nlohmann::json::parse(data, data + size, nullptr, false);
     if (scene.is_discarded()) return 0;
-    try {
-        runtime::SceneLoader::validate(scene, registry, "fuzz.scene.json");
-    } catch (const runtime::SceneError&) {
-    }
+    auto checked = runtime::SceneLoader::validate(scene, registry, "fuzz.scene.json");
+    if (!checked && checked.error().message.empty()) __builtin_trap();  // a refusal always says why
     return 0;
 }

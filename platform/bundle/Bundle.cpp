@@ -18,13 +18,8 @@ std::unique_ptr<Bundle> Bundle::load(World& world, std::span<const std::uint8_t>
     SceneLoader loader(world, world.classes(), "bundle " + label);
     if (limits.maxDepth <= 64) loader.setNestingAlreadyBounded();
     // A refused description leaves the world and its resources as they were (see SceneLoader).
-    try {
-        loader.load(*description);
-    } catch (const SceneError& e) {
-        if (error) *error = e.what();
-        return nullptr;
-    } catch (const std::exception& e) {
-        if (error) *error = "bundle " + label + ": " + e.what();
+    if (auto loaded = loader.load(*description); !loaded) {
+        if (error) *error = loaded.error().message;
         return nullptr;
     }
     std::unique_ptr<Bundle> bundle(new Bundle());

@@ -4,7 +4,6 @@
 
 #include "platform/bundle/BundleCodec.h"
 #include "platform/core/SceneLibrary.h"
-#include "platform/core/SceneLoader.h"
 #include "platform/files/AtomicFile.h"
 
 namespace runtime {
@@ -14,15 +13,11 @@ bool packBundle(const nlohmann::json& source, std::vector<std::uint8_t>& out, st
 }
 
 Result<void> packBundleFile(const std::filesystem::path& source, const std::filesystem::path& out) {
-    nlohmann::json description;
-    try {
-        description = readJsonFile(source);
-    } catch (const SceneError& e) {
-        return Error{e.what()};
-    }
+    auto description = readJsonFile(source);
+    if (!description) return description.error();
     std::vector<std::uint8_t> bytes;
     std::string why;
-    if (!packBundle(description, bytes, &why)) return Error{"cannot pack " + source.string() + ": " + why};
+    if (!packBundle(*description, bytes, &why)) return Error{"cannot pack " + source.string() + ": " + why};
     // Replaced whole or not at all: a build cut short never leaves a torn bundle to be served.
     return AtomicFile::write(out, AtomicFile::Bytes(bytes));
 }

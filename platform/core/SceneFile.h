@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "platform/files/Result.h"
+
 namespace runtime {
 
 // Reads a scene file, composing the part files it includes into one description.
@@ -11,7 +13,7 @@ namespace runtime {
 // scene's own in include order, so one object shared by two scenes (two builds of the same scene)
 // is written once. A top-level object of a part may name `"parent": "<id>"`: it becomes the last
 // child of that object of the composed scene. A resource given by several parts must be given
-// the same way each time. Throws SceneError naming the file and what is wrong.
-nlohmann::json readSceneFile(const std::filesystem::path& file);
+// the same way each time. A refused file gives "cannot read FILE: WHAT", naming the scene or part.
+Result<nlohmann::json> readSceneFile(const std::filesystem::path& file);
 
 }  // namespace runtime

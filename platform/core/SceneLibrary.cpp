@@ -8,46 +8,55 @@ namespace runtime {
 
 using nlohmann::json;
 
-json readJsonFile(const std::filesystem::path& file, std::size_t maxBytes) {
+Result<json> readJsonFile(const std::filesystem::path& file, std::size_t maxBytes) {
     auto text = readFile(file, maxBytes);
-    if (!text) throw SceneError(text.error().message);
+    if (!text) return text.error();
+    // The JSON library reports a syntax error by throwing; it goes no further than here.
     try {
         return json::parse(*text);
     } catch (const json::exception& e) {
-        throw SceneError("cannot read " + file.string() + ": not valid JSON: " + e.what());
+        return Error{"cannot read " + file.string() + ": not valid JSON: " + e.what()};
     }
 }
 
-SceneLibrary::SceneLibrary(const std::filesystem::path& folder, const ClassRegistry& registry)
-    : registry_(registry) {
+Result<SceneLibrary> SceneLibrary::read(const std::filesystem::path& folder, const ClassRegistry& registry) {
     auto listFile = folder / "build.json";
-    json list = readJsonFile(listFile);
-    auto bad = [&](const std::string& what) { throw SceneError(listFile.string() + ": " + what); };
+    auto read = readJsonFile(listFile);
+    if (!read) return read.error();
+    json& list = *read;
+    auto bad = [&](const std::string& what) {
+        return Error{"cannot read " + listFile.string() + ": " + what};
+    };
     if (!list.is_object() || !list.contains("scenes") || !list["scenes"].is_array())
-        bad("expected {\"scenes\": [...]}");
+        return bad("expected {\"scenes\": [...]}");
+    SceneLibrary library(registry);
     for (auto& s : list["scenes"]) {
         if (!s.is_object() || !s.contains("index") || !s["index"].is_number_integer() ||
             !s.contains("name") || !s["name"].is_string() || !s.contains("file") || !s["file"].is_string())
-            bad("each scene needs \"index\", \"name\" and \"file\"");
+            return bad("each scene needs \"index\", \"name\" and \"file\"");
         Entry e{
             s["index"].get<int>(), s["name"].get<std::string>(), folder / s["file"].get<std::string>(), {}};
         if (s.contains("variants")) {
-            if (!s["variants"].is_object()) bad("\"variants\" of " + e.name + " must map names to files");
+            if (!s["variants"].is_object())
+                return bad("\"variants\" of " + e.name + " must map names to files");
             for (auto& [k, v] : s["variants"].items()) {
-                if (!v.is_string()) bad("\"variants\" of " + e.name + " must map names to files");
+                if (!v.is_string()) return bad("\"variants\" of " + e.name + " must map names to files");
                 e.variants[k] = folder / v.get<std::string>();
             }
         }
-        for (auto& other : entries_)
-            if (other.index == e.index) bad("two scenes with index " + std::to_string(e.index));
-        entries_.push_back(std::move(e));
+        for (auto& other : library.entries_)
+            if (other.index == e.index) return bad("two scenes with index " + std::to_string(e.index));
+        library.entries_.push_back(std::move(e));
     }
+    return library;
 }
 
-const json& SceneLibrary::parsed(const std::filesystem::path& file) const {
+Result<const json*> SceneLibrary::parsed(const std::filesystem::path& file) const {
     auto it = parsed_.find(file);
-    if (it != parsed_.end()) return it->second;
-    return parsed_.emplace(file, readSceneFile(file)).first->second;
+    if (it != parsed_.end()) return &it->second;
+    auto scene = readSceneFile(file);
+    if (!scene) return scene.error();
+    return &parsed_.emplace(file, std::move(*scene)).first->second;
 }
 
 std::filesystem::path SceneLibrary::fileFor(const Entry& e) const {
@@ -55,11 +64,18 @@ std::filesystem::path SceneLibrary::fileFor(const Entry& e) const {
     return it == e.variants.end() ? e.file : it->second;
 }
 
-void SceneLibrary::validateAll() const {
+Result<void> SceneLibrary::validateAll() const {
+    auto check = [&](const std::filesystem::path& file) -> Result<void> {
+        auto scene = parsed(file);
+        if (!scene) return scene.error();
+        return SceneLoader::validate(**scene, registry_, file.string());
+    };
     for (auto& e : entries_) {
-        SceneLoader::validate(parsed(e.file), registry_, e.file.string());
-        for (auto& [name, file] : e.variants) SceneLoader::validate(parsed(file), registry_, file.string());
+        if (auto checked = check(e.file); !checked) return checked;
+        for (auto& [name, file] : e.variants)
+            if (auto checked = check(file); !checked) return checked;
     }
+    return {};
 }
 
 const SceneLibrary::Entry* SceneLibrary::find(const SceneRequest& request) const {
@@ -76,12 +92,15 @@ bool SceneLibrary::build(World& world, const SceneRequest& request) const {
         return false;
     }
     auto file = fileFor(*e);
-    try {
-        SceneLoader loader(world, registry_, file.string());
-        world.setCurrentScene(e->name, e->index);
-        loader.load(parsed(file));
-    } catch (const SceneError& err) {
-        world.log().error(err.what());
+    SceneLoader loader(world, registry_, file.string());
+    world.setCurrentScene(e->name, e->index);
+    auto scene = parsed(file);
+    if (!scene) {
+        world.log().error(scene.error().message);
+        return false;
+    }
+    if (auto loaded = loader.load(**scene); !loaded) {
+        world.log().error(loaded.error().message);
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/World.h"
+#include "platform/files/Result.h"
 
 namespace runtime {
 
@@ -22,13 +23,13 @@ public:
         std::map<std::string, std::filesystem::path> variants;
     };
 
-    // Reads "build.json" in `folder`; throws SceneError naming the file and what is wrong.
-    SceneLibrary(const std::filesystem::path& folder, const ClassRegistry& registry);
+    // Reads "build.json" in `folder`; a refused list gives "cannot read FILE: WHAT".
+    static Result<SceneLibrary> read(const std::filesystem::path& folder, const ClassRegistry& registry);
 
     // Chooses the variant used from now on ("" for the default).
     void setVariant(std::string variant) { variant_ = std::move(variant); }
-    // Parses and checks every scene file of the list (every variant); throws SceneError.
-    void validateAll() const;
+    // Parses and checks every scene file of the list (every variant); the first refusal, if any.
+    Result<void> validateAll() const;
     const Entry* find(const SceneRequest& request) const;
     const std::vector<Entry>& entries() const { return entries_; }
     // Builds the requested scene into the world; logs and returns false when it cannot.
@@ -38,15 +39,16 @@ public:
     }
 
 private:
+    explicit SceneLibrary(const ClassRegistry& registry) : registry_(registry) {}
     const ClassRegistry& registry_;
     std::vector<Entry> entries_;
     std::string variant_;
     mutable std::map<std::filesystem::path, nlohmann::json> parsed_;
-    const nlohmann::json& parsed(const std::filesystem::path& file) const;
+    Result<const nlohmann::json*> parsed(const std::filesystem::path& file) const;
     std::filesystem::path fileFor(const Entry& e) const;
 };
 
-// Reads a JSON file, refusing files over `maxBytes`; throws SceneError naming the file.
-nlohmann::json readJsonFile(const std::filesystem::path& file, std::size_t maxBytes = 16u << 20);
+// Reads a JSON file, refusing files over `maxBytes`: "cannot read FILE: REASON".
+Result<nlohmann::json> readJsonFile(const std::filesystem::path& file, std::size_t maxBytes = 16u << 20);
 
 }  // namespace runtime

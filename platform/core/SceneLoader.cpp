@@ -27,12 +27,19 @@ constexpr float kMaxCoordinate = 1e6f;
 // Points of a path and the like.
 constexpr std::size_t kMaxPointList = 1u << 16;
 
-[[noreturn]] void throwSceneError(const std::string& file, std::string_view object, std::string_view field,
-                                  const std::string& what) {
-    std::string where = file;
-    if (!object.empty()) where.append(": object ").append(object);
-    if (!field.empty()) where.append(": field ").append(field);
-    throw SceneError(where + ": " + what);
+// A description is checked as it is walked, deep in the tree and inside each component's own
+// visit of its fields, whose interface returns nothing. The first fault unwinds the walk as this
+// refusal, which never leaves the loader: load() turns it into its Result.
+struct Refusal {
+    std::string message;
+};
+
+[[noreturn]] void refuse(const std::string& file, std::string_view object, std::string_view field,
+                         const std::string& what) {
+    std::string message = "cannot load " + file;
+    if (!object.empty()) message.append(": object ").append(object);
+    if (!field.empty()) message.append(": field ").append(field);
+    throw Refusal{message + ": " + what};
 }
 
 // Reads a component's fields from its JSON object. Every key of the object must be a
@@ -166,7 +173,7 @@ private:
     [[noreturn]] void fail(const char* field, const std::string& what) const {
         std::string qualified = where_.className;
         qualified.append(".").append(field);
-        throwSceneError(where_.file, where_.object, qualified, what);
+        refuse(where_.file, where_.object, qualified, what);
     }
     bool isMatched(const json* value) const {
         for (const json* m : matched_)
@@ -248,7 +255,7 @@ struct SceneLoader::Pending {
 };
 
 void SceneLoader::fail(const std::string& object, const std::string& field, const std::string& what) const {
-    throwSceneError(file_, object, field, what);
+    refuse(file_, object, field, what);
 }
 
 std::shared_ptr<const Mesh> SceneLoader::readMesh(const json& e, std::string name) const {
@@ -429,7 +436,16 @@ SceneObject* SceneLoader::createTree(const json& node, SceneObject* parent, bool
     return o;
 }
 
-void SceneLoader::load(const json& scene) {
+Result<void> SceneLoader::load(const json& scene) {
+    try {
+        build(scene);
+    } catch (const Refusal& refusal) {
+        return Error{refusal.message};
+    }
+    return {};
+}
+
+void SceneLoader::build(const json& scene) {
     if (!scene.is_object()) fail("", "", "a scene must be a JSON object");
     if (!nestingBounded_ && depthOf(scene, 0) > kMaxDepth) fail("", "", "nesting deeper than 64 levels");
     const json *objects = nullptr, *templates = nullptr, *resources = nullptr;
@@ -492,10 +508,11 @@ void SceneLoader::abandon() {
     staged_ = Resources();
 }
 
-void SceneLoader::validate(const json& scene, const ClassRegistry& registry, const std::string& fileName) {
+Result<void> SceneLoader::validate(const json& scene, const ClassRegistry& registry,
+                                   const std::string& fileName) {
     World scratch;
     SceneLoader loader(scratch, registry, fileName);
-    loader.load(scene);
+    return loader.load(scene);
 }
 
 }  // namespace runtime

@@ -2,13 +2,13 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
-#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Resources.h"
+#include "platform/files/Result.h"
 
 namespace runtime {
 
@@ -16,15 +16,10 @@ class World;
 class SceneObject;
 struct Mesh;
 
-// Raised for anything wrong in a scene (or bundle) description; the message names the file,
-// the object and the field.
-struct SceneError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 // Builds objects, templates and resources from the JSON description of a scene. A refused
-// description leaves the world as it was: the objects built so far are taken back before they
-// ever wake, and its resources reach the world only once the whole description is accepted.
+// description says why, naming the file, the object and the field ("cannot load FILE: object O:
+// field F: WHAT"), and leaves the world as it was: the objects built so far are taken back before
+// they ever wake, and its resources reach the world only once the whole description is accepted.
 class SceneLoader {
 public:
     SceneLoader(World& world, const ClassRegistry& registry, std::string fileName)
@@ -32,11 +27,11 @@ public:
 
     using IdMap = std::unordered_map<std::string, SceneObject*>;
 
-    // Throws SceneError. Adds the scene's objects and templates; Awake runs once all are in place.
-    void load(const nlohmann::json& scene);
+    // Adds the scene's objects and templates; Awake runs once all are in place.
+    Result<void> load(const nlohmann::json& scene);
     // Checks a description without keeping anything of it.
-    static void validate(const nlohmann::json& scene, const ClassRegistry& registry,
-                         const std::string& fileName);
+    static Result<void> validate(const nlohmann::json& scene, const ClassRegistry& registry,
+                                 const std::string& fileName);
 
     // For a description whose reader already refused nesting past 64 levels (the bundle
     // decoder does while decoding), so load() need not walk the whole tree again for it.
@@ -58,6 +53,7 @@ private:
     struct Pending;
     void loadResources(const nlohmann::json& resources);
     std::shared_ptr<const Mesh> readMesh(const nlohmann::json& entry, std::string name) const;
+    void build(const nlohmann::json& scene);
     void abandon();
     SceneObject* createTree(const nlohmann::json& node, SceneObject* parent, bool isTemplate,
                             std::vector<Pending>& pending);

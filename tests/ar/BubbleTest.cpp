@@ -3,6 +3,7 @@
 #include "platform/core/SceneFile.h"
 #include "platform/core/Ui.h"
 #include "tests/ar/ContentWorld.h"
+#include "tests/support/ResultOf.h"
 
 using namespace tarvena;
 
@@ -16,8 +17,8 @@ protected:
 
     void SetUp() override {
         ContentWorld::SetUp();
-        launch(runtime::readSceneFile(std::string(TARVENA_SOURCE_DIR) +
-                                      "/scenes/01_PrincipalRA.offline.scene.json"));
+        launch(valueOf(runtime::readSceneFile(std::string(TARVENA_SOURCE_DIR) +
+                                              "/scenes/01_PrincipalRA.offline.scene.json")));
         visitor = w->createObject("Visitante");
         visitor->addComponent<runtime::Collider>()->size = glm::vec3(0.1f);
         visitor->transform().setPosition({5, 5, -5});

@@ -22,6 +22,7 @@
 #include "platform/web/MemoryTransport.h"
 #include "platform/web/VersionCache.h"
 #include "platform/web/WebClient.h"
+#include "tests/support/ResultOf.h"
 
 namespace tarvena::testing {
 
@@ -79,7 +80,7 @@ protected:
         w->trace().setClock([this] { return w->time().realtimeSinceStartup(); });
         w->trace().addSink([this](const runtime::TraceEvent& e) { events.push_back(e); });
         physics = runtime::PhysicsWorld::install(*w);
-        runtime::SceneLoader(*w, w->classes(), "test scene").load(scene);
+        ASSERT_TRUE(succeeded(runtime::SceneLoader(*w, w->classes(), "test scene").load(scene)));
         if (beforeStart) beforeStart(*w);
         w->frame(frameLength);
     }

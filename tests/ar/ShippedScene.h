@@ -6,6 +6,7 @@
 #include "platform/core/SceneFile.h"
 #include "platform/core/VideoPlayer.h"
 #include "tests/ar/ContentWorld.h"
+#include "tests/support/ResultOf.h"
 
 namespace tarvena::testing {
 
@@ -13,8 +14,8 @@ namespace tarvena::testing {
 class ShippedScene : public ContentWorld {
 protected:
     static nlohmann::json shippedScene() {
-        return runtime::readSceneFile(std::string(TARVENA_SOURCE_DIR) +
-                                      "/scenes/01_PrincipalRA.offline.scene.json");
+        return valueOf(runtime::readSceneFile(std::string(TARVENA_SOURCE_DIR) +
+                                              "/scenes/01_PrincipalRA.offline.scene.json"));
     }
     void launchShipped(const std::function<void(runtime::World&)>& beforeStart = {}) {
         launch(shippedScene(), {}, beforeStart);

@@ -1,6 +1,7 @@
 #include <set>
 
 #include "tests/ar/ShippedScene.h"
+#include "tests/support/ResultOf.h"
 
 namespace tarvena::testing {
 namespace {
@@ -12,7 +13,7 @@ using runtime::TargetStatus;
 class StampsInBothBuilds : public ShippedScene {
 protected:
     std::vector<std::string> play(const char* sceneFile) {
-        launch(runtime::readSceneFile(std::string(TARVENA_SOURCE_DIR) + "/scenes/" + sceneFile));
+        launch(valueOf(runtime::readSceneFile(std::string(TARVENA_SOURCE_DIR) + "/scenes/" + sceneFile)));
         report("Mirtel", TargetStatus::Tracked);
         report("Navidad", TargetStatus::Tracked);
         report("Caldereta", TargetStatus::Tracked);

@@ -9,6 +9,7 @@
 #include "platform/core/Ui.h"
 #include "platform/image/Sprite.h"
 #include "tests/ar/ContentWorld.h"
+#include "tests/support/ResultOf.h"
 
 namespace tarvena::testing {
 
@@ -17,8 +18,8 @@ namespace tarvena::testing {
 class CalendarWorld : public ContentWorld {
 protected:
     static nlohmann::json mainScene(bool offline) {
-        return runtime::readSceneFile(std::string(TARVENA_SOURCE_DIR) + "/scenes/01_PrincipalRA" +
-                                      (offline ? ".offline" : "") + ".scene.json");
+        return valueOf(runtime::readSceneFile(std::string(TARVENA_SOURCE_DIR) + "/scenes/01_PrincipalRA" +
+                                              (offline ? ".offline" : "") + ".scene.json"));
     }
     void launchMain(bool offline) { launchWith(mainScene(offline)); }
     // A launch of this scene, with this calendar bundle on the server.

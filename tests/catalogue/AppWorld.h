@@ -14,6 +14,7 @@
 #include "platform/core/World.h"
 #include "platform/web/MemoryTransport.h"
 #include "platform/web/WebClient.h"
+#include "tests/support/ResultOf.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace tarvena::testing {
@@ -51,7 +52,7 @@ public:
     void loadSceneFile(const std::string& file) {
         const auto path = std::filesystem::path(TARVENA_SOURCE_DIR) / "scenes" / file;
         runtime::SceneLoader loader(world, world.classes(), file);
-        loader.load(runtime::readSceneFile(path));
+        EXPECT_TRUE(succeeded(loader.load(valueOf(runtime::readSceneFile(path)))));
     }
 
     void frames(int count, double dt = 1.0 / 60) {

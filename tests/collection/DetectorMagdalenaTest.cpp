@@ -1,5 +1,6 @@
 #include "collection/Detector_Magdalena.h"
 #include "tests/collection/MagdalenaWorld.h"
+#include "tests/support/ResultOf.h"
 
 namespace tarvena::testing {
 namespace {
@@ -32,7 +33,8 @@ TEST_F(InSceneHunt, StartsUninformedWithBothPanelsHiddenAndGreetsAtASighting) {
 TEST_F(InSceneHunt, AStampInViewAtTheStartKeepsItsGreeting) {
     launch(nlohmann::json{{"name", "empty"}});
     report("Magdalena", TargetStatus::Tracked);  // the tracker sees it before the scene exists
-    runtime::SceneLoader(world(), world().classes(), "01_PrincipalRA").load(inSceneHunt());
+    ASSERT_TRUE(
+        succeeded(runtime::SceneLoader(world(), world().classes(), "01_PrincipalRA").load(inSceneHunt())));
     run(0.1);
     EXPECT_TRUE(shown("PanelInfoSellosPerdidos"));
     EXPECT_TRUE(open("PanelInfoSellosPerdidos"));

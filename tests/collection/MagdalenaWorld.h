@@ -9,6 +9,7 @@
 #include "platform/core/SceneLibrary.h"
 #include "platform/core/Tap.h"
 #include "tests/ar/ContentWorld.h"
+#include "tests/support/ResultOf.h"
 
 namespace tarvena::testing {
 
@@ -31,8 +32,8 @@ protected:
     }
     // The shipped bundle's source, for variants of the content.
     static nlohmann::json bundleSource() {
-        return runtime::readJsonFile(std::filesystem::path(TARVENA_SOURCE_DIR) / "content" /
-                                     "magdalena.json");
+        return valueOf(
+            runtime::readJsonFile(std::filesystem::path(TARVENA_SOURCE_DIR) / "content" / "magdalena.json"));
     }
     static std::vector<std::uint8_t> pack(const nlohmann::json& source) {
         std::vector<std::uint8_t> out;
@@ -78,9 +79,9 @@ protected:
 
     // The main AR scene as shipped, in either build.
     static nlohmann::json mainScene(bool offline = false) {
-        return runtime::readSceneFile(
+        return valueOf(runtime::readSceneFile(
             std::filesystem::path(TARVENA_SOURCE_DIR) / "scenes" /
-            (offline ? "01_PrincipalRA.offline.scene.json" : "01_PrincipalRA.scene.json"));
+            (offline ? "01_PrincipalRA.offline.scene.json" : "01_PrincipalRA.scene.json")));
     }
     static nlohmann::json magdalenaScene() { return mainScene(); }
     // The top-level object of that name in a scene description.

@@ -7,6 +7,7 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/core/SplinePath.h"
 #include "platform/core/World.h"
+#include "tests/support/ResultOf.h"
 
 using namespace runtime;
 using nlohmann::json;
@@ -38,7 +39,7 @@ json courseScene() {
 TEST(MeshesAndPaths, AMeshResourceReachesItsColliderAndPointsTheirPath) {
     World world;
     auto r = registry();
-    SceneLoader(world, r, "course.scene.json").load(courseScene());
+    ASSERT_TRUE(succeeded(SceneLoader(world, r, "course.scene.json").load(courseScene())));
     auto* ground = world.find("Suelo")->getComponent<Collider>();
     ASSERT_TRUE(ground->mesh);
     EXPECT_EQ(ground->mesh, world.resources().mesh("mesh/suelo"));
@@ -102,12 +103,12 @@ TEST(MeshesAndPaths, BadMeshesAndPointListsAreRefusedWithWhereAndWhy) {
         World world;
         json scene = courseScene();
         c.damage(scene);
-        try {
-            SceneLoader(world, r, "course.scene.json").load(scene);
+        auto loaded = SceneLoader(world, r, "course.scene.json").load(scene);
+        if (loaded) {
             ADD_FAILURE() << c.what << ": loaded";
-        } catch (const SceneError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos)
-                << c.what << ": " << e.what();
+        } else {
+            EXPECT_NE(loaded.error().message.find(c.expected), std::string::npos)
+                << c.what << ": " << loaded.error().message;
         }
         EXPECT_EQ(world.objectCount(), 0u) << c.what;
     }

@@ -10,6 +10,7 @@
 
 #include "platform/core/SceneLoader.h"
 #include "platform/core/World.h"
+#include "tests/support/ResultOf.h"
 
 using namespace runtime;
 using nlohmann::json;
@@ -61,7 +62,7 @@ class RefusedLoad : public ::testing::Test {
 protected:
     void SetUp() override {
         world.trace().addSink([this](const TraceEvent& e) { trace.push_back(Trace::formatText(e)); });
-        SceneLoader(world, classes, "before.scene.json").load(existing());
+        ASSERT_TRUE(succeeded(SceneLoader(world, classes, "before.scene.json").load(existing())));
     }
     Snapshot snapshot() {
         Snapshot s{world.resources(), world.objectCount(), {}, trace};
@@ -113,8 +114,8 @@ TEST_F(RefusedLoad, EveryKindOfFaultLeavesObjectsResourcesAndTraceAsTheyWere) {
     // The undamaged description loads, so each refusal below is the fault's doing.
     {
         World fresh;
-        SceneLoader(fresh, classes, "after.scene.json").load(existing());
-        ASSERT_NO_THROW(SceneLoader(fresh, classes, "after.scene.json").load(incoming()));
+        ASSERT_TRUE(succeeded(SceneLoader(fresh, classes, "after.scene.json").load(existing())));
+        ASSERT_TRUE(succeeded(SceneLoader(fresh, classes, "after.scene.json").load(incoming())));
         ASSERT_EQ(fresh.resources().audio("audio/luna")->length, 1);
     }
     for (const auto& c : cases) {
@@ -122,7 +123,10 @@ TEST_F(RefusedLoad, EveryKindOfFaultLeavesObjectsResourcesAndTraceAsTheyWere) {
         json d = incoming();
         c.damage(d);
         const Snapshot before = snapshot();
-        EXPECT_THROW(SceneLoader(world, classes, "after.scene.json").load(d), SceneError);
+        auto loaded = SceneLoader(world, classes, "after.scene.json").load(d);
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.error().message.rfind("cannot load after.scene.json: ", 0), 0u)
+            << loaded.error().message;
         EXPECT_TRUE(snapshot() == before);
         EXPECT_EQ(world.resources().audio("audio/luna")->length, 12);
         EXPECT_EQ(world.resources().audio("audio/nueva"), nullptr);

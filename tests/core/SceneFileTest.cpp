@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/SceneFile.h"
-#include "platform/core/SceneLoader.h"
+#include "tests/support/ResultOf.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
@@ -23,12 +23,8 @@ protected:
     }
 
     std::string errorOf(const std::filesystem::path& scene) {
-        try {
-            runtime::readSceneFile(scene);
-        } catch (const runtime::SceneError& e) {
-            return e.what();
-        }
-        return "";
+        auto read = runtime::readSceneFile(scene);
+        return read ? "" : read.error().message;
     }
 };
 
@@ -49,9 +45,9 @@ TEST_F(SceneFileTest, PartsJoinInIncludeOrderAndChildrenFindTheirParent) {
           {{"objects", {object("target"), json{{"id", "button"}, {"name", "B"}, {"parent", "menu"}}}},
            {"templates", {object("t")}},
            {"resources", {{"audio", {{{"name", "a"}, {"length", 2}}, {{"name", "b"}}}}}}});
-    auto scene = runtime::readSceneFile(write(
+    auto scene = valueOf(runtime::readSceneFile(write(
         "s.scene.json",
-        {{"name", "S"}, {"objects", {object("camera")}}, {"include", {"main/ui.json", "main/extra.json"}}}));
+        {{"name", "S"}, {"objects", {object("camera")}}, {"include", {"main/ui.json", "main/extra.json"}}})));
 
     EXPECT_FALSE(scene.contains("include"));
     EXPECT_EQ(ids(scene["objects"]), (std::vector<std::string>{"camera", "canvas", "target"}));
@@ -70,30 +66,35 @@ TEST_F(SceneFileTest, BadIncludesNameTheFileAndWhatIsWrong) {
     write("p/orphan.json", {{"objects", {{{"id", "x"}, {"name", "x"}, {"parent", "nowhere"}}}}});
     write("p/clip1.json", {{"resources", {{"audio", {{{"name", "a"}, {"length", 2}}}}}}});
     write("p/clip2.json", {{"resources", {{"audio", {{{"name", "a"}, {"length", 3}}}}}}});
+    // Each refusal names the file at fault, the scene or the part, and what is wrong with it.
+    const std::string scene = "cannot read " + (folder.path() / "s.scene.json").string() + ": ";
+    auto part = [&](const char* name) {
+        return "cannot read " + (folder.path() / "p" / name).string() + ": ";
+    };
     struct Case {
         json include;
         std::string expected;
     } cases[] = {
-        {"p/ok.json", "\"include\" must be a list"},
-        {{"../outside.json"}, "leaves the scene folder"},
-        {{"/etc/passwd"}, "not a relative path"},
-        {{"p/missing.json"}, "cannot read " + (folder.path() / "p/missing.json").string() + ": No such file"},
-        {{"p/nested.json"}, "nested.json: a scene part cannot include others"},
-        {{"p/unknown.json"}, "unknown.json: name: unknown key in a scene part"},
-        {{"p/orphan.json"}, "orphan.json: \"parent\": no object with id nowhere"},
+        {"p/ok.json", scene + "\"include\" must be a list of files"},
+        {{"../outside.json"}, scene + "include ../outside.json: leaves the scene folder"},
+        {{"/etc/passwd"}, scene + "include /etc/passwd: not a relative path"},
+        {{7}, scene + "each \"include\" entry must be a file name"},
+        {{"p/missing.json"}, part("missing.json") + "No such file or directory"},
+        {{"p/nested.json"}, part("nested.json") + "a scene part cannot include others"},
+        {{"p/unknown.json"}, part("unknown.json") + "name: unknown key in a scene part"},
+        {{"p/orphan.json"}, part("orphan.json") + "\"parent\": no object with id nowhere before this part"},
         {{"p/clip1.json", "p/clip2.json"},
-         "clip2.json: resources.audio: \"a\" is given differently elsewhere"},
+         part("clip2.json") + "resources.audio: \"a\" is given differently elsewhere"},
     };
     for (const auto& c : cases) {
-        auto scene = write("s.scene.json", {{"name", "S"}, {"include", c.include}});
-        EXPECT_NE(errorOf(scene).find(c.expected), std::string::npos)
-            << c.include.dump() << " gave: " << errorOf(scene);
+        auto file = write("s.scene.json", {{"name", "S"}, {"include", c.include}});
+        EXPECT_EQ(errorOf(file), c.expected) << c.include.dump();
     }
 }
 
 TEST_F(SceneFileTest, AFileWithoutIncludesIsReadAsItIs) {
     json plain = {{"name", "S"}, {"objects", {object("a")}}};
-    EXPECT_EQ(runtime::readSceneFile(write("s.scene.json", plain)), plain);
+    EXPECT_EQ(valueOf(runtime::readSceneFile(write("s.scene.json", plain))), plain);
 }
 
 }  // namespace

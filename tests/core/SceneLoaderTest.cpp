@@ -7,6 +7,7 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/core/Ui.h"
 #include "platform/core/World.h"
+#include "tests/support/ResultOf.h"
 
 using namespace runtime;
 using nlohmann::json;
@@ -46,7 +47,7 @@ json goodScene() {
 TEST(SceneLoader, BuildsObjectsWiresReferencesAndBindsListeners) {
     World world;
     auto r = registry();
-    SceneLoader(world, r, "test.scene.json").load(goodScene());
+    ASSERT_TRUE(succeeded(SceneLoader(world, r, "test.scene.json").load(goodScene())));
     auto* menu = world.find("MenuLateral")->getComponent<Menu>();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->awake) << "Awake runs once every field is in place";
@@ -62,54 +63,54 @@ TEST(SceneLoader, ErrorsNameTheFileTheObjectAndTheField) {
     };
     std::vector<Case> cases{
         {"unknown class", [](json& s) { s["objects"][0]["components"][1]["type"] = "Menú"; },
-         "test.scene.json: object MenuLateral: field type: unknown class Menú"},
+         "cannot load test.scene.json: object MenuLateral: field type: unknown class Menú"},
         {"unknown field", [](json& s) { s["objects"][0]["components"][1]["amin"] = 1; },
-         "test.scene.json: object MenuLateral: field Menu.amin: unknown field"},
+         "cannot load test.scene.json: object MenuLateral: field Menu.amin: unknown field"},
         {"unknown reference", [](json& s) { s["objects"][0]["components"][1]["anim"]["ref"] = "zz"; },
-         "test.scene.json: object MenuLateral: field Menu.anim: unknown object id zz"},
+         "cannot load test.scene.json: object MenuLateral: field Menu.anim: unknown object id zz"},
         {"unknown method",
          [](json& s) { s["objects"][1]["components"][0]["onClick"][0]["method"] = "Close"; },
-         "test.scene.json: object BotonMenu: field Button.onClick: Menu has no method Close"},
+         "cannot load test.scene.json: object BotonMenu: field Button.onClick: Menu has no method Close"},
         {"wrong type", [](json& s) { s["objects"][0]["components"][0]["speed"] = "fast"; },
-         "test.scene.json: object MenuLateral: field Animator.speed: expected a number"},
+         "cannot load test.scene.json: object MenuLateral: field Animator.speed: expected a number"},
         {"reference of the wrong kind",
          [](json& s) { s["objects"][0]["components"][1]["anim"]["ref"] = "b"; },
-         "test.scene.json: object MenuLateral: field Menu.anim: object b has no"},
+         "cannot load test.scene.json: object MenuLateral: field Menu.anim: object b has no"},
         {"unknown field beside enabled",
          [](json& s) {
              s["objects"][0]["components"][0]["enabled"] = false;
              s["objects"][0]["components"][0]["sped"] = 1;
          },
-         "test.scene.json: object MenuLateral: field Animator.sped: unknown field"},
+         "cannot load test.scene.json: object MenuLateral: field Animator.sped: unknown field"},
         {"unknown object key", [](json& s) { s["objects"][1]["nombre"] = "x"; },
-         "test.scene.json: object BotonMenu: field nombre: unknown key"},
+         "cannot load test.scene.json: object BotonMenu: field nombre: unknown key"},
         {"unknown transform key",
          [](json& s) {
              s["objects"][1]["transform"] = {{"posicion", {0, 0, 0}}};
          },
-         "test.scene.json: object BotonMenu: field transform.posicion: unknown key"},
+         "cannot load test.scene.json: object BotonMenu: field transform.posicion: unknown key"},
         {"bad vector",
          [](json& s) {
              s["objects"][1]["transform"] = {{"scale", {1, 1}}};
          },
-         "test.scene.json: object BotonMenu: field transform.scale: expected [x, y, z]"},
+         "cannot load test.scene.json: object BotonMenu: field transform.scale: expected [x, y, z]"},
         {"missing name", [](json& s) { s["objects"][1].erase("name"); },
-         "test.scene.json: object b: field name: missing name"},
+         "cannot load test.scene.json: object b: field name: missing name"},
         {"listener without a method",
          [](json& s) { s["objects"][1]["components"][0]["onClick"][0].erase("method"); },
-         "test.scene.json: object BotonMenu: field Button.onClick: a listener needs"},
+         "cannot load test.scene.json: object BotonMenu: field Button.onClick: a listener needs"},
     };
     auto r = registry();
     for (auto& c : cases) {
         World world;
         json scene = goodScene();
         c.damage(scene);
-        try {
-            SceneLoader(world, r, "test.scene.json").load(scene);
+        auto loaded = SceneLoader(world, r, "test.scene.json").load(scene);
+        if (loaded) {
             ADD_FAILURE() << c.what << ": loaded";
-        } catch (const SceneError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos)
-                << c.what << ": " << e.what();
+        } else {
+            EXPECT_NE(loaded.error().message.find(c.expected), std::string::npos)
+                << c.what << ": " << loaded.error().message;
         }
         EXPECT_EQ(world.objectCount(), 0u) << c.what << ": nothing of a bad file stays";
         EXPECT_EQ(world.behaviourCount(), 0u) << c.what;
