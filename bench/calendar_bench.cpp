@@ -9,6 +9,8 @@
 // only while all 60 stamps are alive; between such windows the cathedral is lost and found
 // again, untimed. The mean is the reported time; `worst_us` is the slowest timed frame and `p99_us`
 // the frame cost that 99 in 100 frames stay under (the worst is often the machine's, not ours).
+// `allocs_per_frame` counts heap allocations in steady frames, those that spawn no stamp;
+// `allocating_frames` is how many of them allocated at all.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 
 #include "app/GameManager.h"
 #include "ar/AnimacionLuna.h"
+#include "bench/support/AllocationCounter.h"
 #include "calendar/DetectorValoresTiempo.h"
 #include "calendar/TevrinValoresTiempo.h"
 #include "cli/AppHost.h"
@@ -136,6 +139,7 @@ void BM_BusyMainSceneFrame(benchmark::State& state) {
     took.reserve(1 << 20);
     double total = 0;
     std::int64_t frames = 0, turns = 0, refills = 0, stampFrames = 0;
+    std::size_t steadyFrames = 0, steadyAllocations = 0, allocatingFrames = 0;
     int pageSteps = 0;
     for (auto _ : state) {
         if (s.stampsAlive() < kTornadoCap) {
@@ -150,10 +154,17 @@ void BM_BusyMainSceneFrame(benchmark::State& state) {
             press = (pageSteps++ / 12) % 2 == 0 ? forward : back;
             ++turns;
         }
+        const std::size_t stampsBefore = s.stampsAlive();
+        const bench::AllocationWindow allocations;
         const auto start = std::chrono::steady_clock::now();
         if (press) press->click();
         s.w->frame(kFrame);
         const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (s.stampsAlive() <= stampsBefore) {
+            ++steadyFrames;
+            steadyAllocations += allocations.made();
+            if (allocations.made() > 0) ++allocatingFrames;
+        }
         state.SetIterationTime(t);
         if (took.size() < took.capacity()) took.push_back(t);
         total += t;
@@ -174,6 +185,10 @@ void BM_BusyMainSceneFrame(benchmark::State& state) {
     state.counters["page_now"] = calendarPage(s, inApp);
     state.counters["tornado_refills"] = static_cast<double>(refills);
     state.counters["objects"] = static_cast<double>(s.w->objectCount());
+    state.counters["allocs_per_frame"] =
+        steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
+    state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
+    state.counters["steady_frames"] = static_cast<double>(steadyFrames);
 }
 BENCHMARK(BM_BusyMainSceneFrame)
     ->ArgsProduct({{0, 1}, {1, 0}})

@@ -2,46 +2,29 @@
 // heap allocations in a steady frame, and the simulated clock's speed.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <coroutine>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "bench/OfflineApp.h"
+#include "bench/support/AllocationCounter.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/World.h"
-
-// Every heap allocation of the process is counted, so a frame can be checked for none.
-static std::atomic<std::size_t> allocations{0};
-void* operator new(std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
 void BM_MainSceneFrame(benchmark::State& state) {
     auto host = bench::busyMainScene("tarvena-bench-frame");
     auto& w = host->world();
-    std::size_t before = allocations;
-    std::int64_t frames = 0;
+    const bench::AllocationWindow allocations;
+    std::size_t frames = 0;
     for (auto _ : state) {
         w.frame(1.0 / 60);
         ++frames;
     }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations - before) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = allocations.per(frames);
     state.counters["behaviours"] = static_cast<double>(w.behaviourCount());
 }
 BENCHMARK(BM_MainSceneFrame)->Unit(benchmark::kMicrosecond);
