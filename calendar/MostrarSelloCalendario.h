@@ -3,7 +3,7 @@
 
 #include "calendar/TevrinValoresTiempo.h"
 #include "platform/core/Behaviour.h"
-#include "platform/image/Sprite.h"
+#include "platform/core/Sprite.h"
 
 namespace tarvena {
 

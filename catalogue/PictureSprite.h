@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/PictureMemory.h"
+#include "platform/core/Sprite.h"
 #include "platform/core/Trace.h"
-#include "platform/image/PictureMemory.h"
-#include "platform/image/Sprite.h"
 #include "platform/web/WebRequest.h"
 
 namespace tarvena {

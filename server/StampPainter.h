@@ -1,7 +1,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/image/Picture.h"
+#include "platform/core/Picture.h"
 
 namespace tarvena {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/image/Picture.h"
+#include "platform/core/Picture.h"
 
 namespace runtime {
 

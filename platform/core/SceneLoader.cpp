@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "platform/core/Listener.h"
+#include "platform/core/Sprite.h"
 #include "platform/core/World.h"
-#include "platform/image/Sprite.h"
 
 namespace runtime {
 

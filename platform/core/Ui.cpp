@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Sprite.h"
 #include "platform/core/World.h"
-#include "platform/image/Sprite.h"
 
 namespace runtime {
 

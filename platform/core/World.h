@@ -13,6 +13,7 @@
 #include "platform/core/Device.h"
 #include "platform/core/JobQueue.h"
 #include "platform/core/Paths.h"
+#include "platform/core/PictureMemory.h"
 #include "platform/core/Random.h"
 #include "platform/core/RenderTarget.h"
 #include "platform/core/Resources.h"
@@ -21,7 +22,6 @@
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/core/Tracker.h"
-#include "platform/image/PictureMemory.h"
 
 namespace runtime {
 

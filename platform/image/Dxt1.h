@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/image/Picture.h"
-#include "platform/image/Texture.h"
+#include "platform/core/Picture.h"
+#include "platform/core/Texture.h"
 
 namespace runtime {
 

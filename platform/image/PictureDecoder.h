@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "platform/image/Picture.h"
+#include "platform/core/Picture.h"
 
 namespace runtime {
 

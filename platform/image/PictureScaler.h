@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/image/Picture.h"
+#include "platform/core/Picture.h"
 
 namespace runtime {
 

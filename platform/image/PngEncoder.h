@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/image/Picture.h"
+#include "platform/core/Picture.h"
 
 namespace runtime {
 

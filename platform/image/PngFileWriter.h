@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
+#include "platform/core/Picture.h"
 #include "platform/files/Result.h"
-#include "platform/image/Picture.h"
 #include "platform/image/PngEncoder.h"
 
 namespace runtime {

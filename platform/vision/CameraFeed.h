@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/image/Picture.h"
+#include "platform/core/Picture.h"
 
 namespace cv {
 class VideoCapture;

@@ -1,7 +1,7 @@
 #pragma once
 #include <opencv2/core.hpp>
 
-#include "platform/image/Picture.h"
+#include "platform/core/Picture.h"
 
 namespace runtime {
 

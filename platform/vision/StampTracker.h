@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Picture.h"
 #include "platform/core/TargetStatus.h"
-#include "platform/image/Picture.h"
 #include "platform/vision/CameraModel.h"
 #include "platform/vision/FeatureExtractor.h"
 #include "platform/vision/StampDataset.h"

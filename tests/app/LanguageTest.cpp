@@ -1,8 +1,8 @@
 #include "app/ControlIdiomas.h"
 #include "app/GameManager.h"
 #include "platform/core/AudioSource.h"
+#include "platform/core/Sprite.h"
 #include "platform/core/Ui.h"
-#include "platform/image/Sprite.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/app/AppFixture.h"
 

@@ -5,9 +5,9 @@
 #include "calendar/TevrinValoresTiempo.h"
 #include "platform/core/Collider.h"
 #include "platform/core/SceneFile.h"
+#include "platform/core/Sprite.h"
 #include "platform/core/Tap.h"
 #include "platform/core/Ui.h"
-#include "platform/image/Sprite.h"
 #include "tests/ar/ContentWorld.h"
 #include "tests/support/ResultOf.h"
 

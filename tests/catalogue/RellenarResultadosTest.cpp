@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/ControlPanelSello.h"
+#include "platform/core/Sprite.h"
 #include "platform/image/JpegEncoder.h"
-#include "platform/image/Sprite.h"
 #include "tests/catalogue/SearchScene.h"
 #include "tests/image/CraftedPictures.h"
 

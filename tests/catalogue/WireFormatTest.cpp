@@ -6,7 +6,7 @@
 #include "catalogue/ConexionBDD.h"
 #include "contact/Contacto.h"
 #include "platform/core/Animator.h"
-#include "platform/image/Sprite.h"
+#include "platform/core/Sprite.h"
 #include "platform/web/CurlTransport.h"
 #include "server/CatalogueDatabase.h"
 #include "server/ReferenceServer.h"

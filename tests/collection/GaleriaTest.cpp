@@ -4,7 +4,7 @@
 #include <set>
 
 #include "collection/PanelSellosGaleria.h"
-#include "platform/image/Sprite.h"
+#include "platform/core/Sprite.h"
 #include "tests/catalogue/AppWorld.h"
 
 namespace tarvena::testing {

@@ -2,10 +2,10 @@
 // within the memory all pictures may take.
 #include <gtest/gtest.h>
 
+#include "platform/core/PictureMemory.h"
 #include "platform/image/Dxt1.h"
 #include "platform/image/JpegEncoder.h"
 #include "platform/image/PictureDecoder.h"
-#include "platform/image/PictureMemory.h"
 #include "platform/image/PngEncoder.h"
 #include "tests/image/CraftedPictures.h"
 #include "tests/image/TestPictures.h"

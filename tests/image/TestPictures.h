@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/image/Picture.h"
+#include "platform/core/Picture.h"
 
 namespace runtime::test {
 

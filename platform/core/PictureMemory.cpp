@@ -1,4 +1,4 @@
-#include "platform/image/PictureMemory.h"
+#include "platform/core/PictureMemory.h"
 
 #include <fmt/format.h>
 

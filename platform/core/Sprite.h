@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/image/Texture.h"
+#include "platform/core/Texture.h"
 
 namespace runtime {
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/image/Texture.h"
+#include "platform/core/Texture.h"
 
 namespace runtime {
 
