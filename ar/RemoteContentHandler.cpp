@@ -50,16 +50,15 @@ runtime::Task RemoteContentHandler::GetContentBundle() {
 
     // A bundle that cannot be read, or lacks the asset, creates nothing: the indicator stays
     // and the next found report tries again.
-    std::string problem;
-    std::unique_ptr<runtime::Bundle> bundle =
-        runtime::Bundle::load(world(), request->bytes(), assetLink, &problem);
-    if (!bundle) {
+    auto loaded = runtime::Bundle::load(world(), request->bytes(), assetLink);
+    if (!loaded) {
         // A refused copy must not stay cached, or every later sighting would be refused again
         // until the version changes.
-        world().log().error("Content bundle refused: " + problem);
+        world().log().error(loaded.error().message);
         world().web().evictCached(address, version);
         co_return;
     }
+    std::unique_ptr<runtime::Bundle> bundle = std::move(*loaded);
     runtime::SceneObject* asset = assetName.empty() ? bundle->mainAsset() : bundle->asset(assetName);
     if (!asset) {
         world().log().error("Content bundle " + assetLink + " has no asset named \"" + assetName + "\"");

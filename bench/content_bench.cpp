@@ -59,8 +59,9 @@ void BM_TornadoAtCap(benchmark::State& state) {
         return;
     }
     world.frame(1.0 / 60);
-    auto bundle = runtime::Bundle::load(
-        world, fileBytes(std::string(TARVENA_BINARY_DIR) + "/content/catedral.bundle"), "catedral", nullptr);
+    auto loaded = runtime::Bundle::load(
+        world, fileBytes(std::string(TARVENA_BINARY_DIR) + "/content/catedral.bundle"), "catedral");
+    auto* bundle = loaded ? loaded->get() : nullptr;
     if (!bundle || !bundle->mainAsset()) {
         state.SkipWithError("content/catedral.bundle missing or bad: build the content_bundles target");
         return;
@@ -196,14 +197,22 @@ nlohmann::json bigDescription() {
 // then the scene loader's class and field checks while it builds the 401 template objects with their
 // 800 components), then unload() destroying them and one frame of the world.
 void BM_BundleLoad(benchmark::State& state) {
-    std::vector<std::uint8_t> bytes;
-    runtime::packBundle(bigDescription(), bytes, nullptr);
+    auto packed = runtime::packBundle(bigDescription());
+    if (!packed) {
+        state.SkipWithError(packed.error().message.c_str());
+        return;
+    }
+    const std::vector<std::uint8_t>& bytes = *packed;
     runtime::World world;
     tarvena::registerAppClasses(world.classes());
     for (auto _ : state) {
-        auto b = runtime::Bundle::load(world, bytes, "big", nullptr);
-        benchmark::DoNotOptimize(b.get());
-        b->unload();
+        auto b = runtime::Bundle::load(world, bytes, "big");
+        if (!b) {
+            state.SkipWithError(b.error().message.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(b->get());
+        (*b)->unload();
         world.frame(0.016);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));

@@ -383,7 +383,7 @@ std::vector<Endpoint> endpoints(const fs::path& source, const fs::path& binary) 
     bundle.judge = [](Run& run, const Endpoint&, const std::vector<std::string>&) {
         if (auto* e = firstLog(run, "WWW download had an error:"))
             return Outcome{Outcome::Error, e->time, e->detail};
-        if (auto* e = firstLog(run, "Content bundle refused"))
+        if (auto* e = firstLog(run, "cannot load bundle "))
             return Outcome{Outcome::Error, e->time, e->detail};
         auto* handler = run.world->findIncludingInactive("ImageTarget_Luna")
                             ->getComponent<tarvena::RemoteContentHandler>();

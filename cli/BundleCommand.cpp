@@ -16,16 +16,16 @@ runtime::Result<void> packAppBundle(const std::filesystem::path& source, const s
     auto read = runtime::readJsonFile(source);
     if (!read) return read.error();
     const nlohmann::json& description = *read;
-    std::vector<std::uint8_t> bytes;
-    std::string why;
-    if (!runtime::packBundle(description, bytes, &why)) return runtime::Error{source.string() + ": " + why};
+    auto bytes = runtime::packBundle(description);
+    if (!bytes) return runtime::Error{"cannot pack " + source.string() + ": " + bytes.error().message};
     runtime::World world;
     registerAppClasses(world.classes());
-    auto bundle = runtime::Bundle::load(world, bytes, source.string(), &why);
-    if (!bundle) return runtime::Error{"the app would refuse this bundle: " + why};
-    bundle->unload();
+    // Checked as the app loads it, with the app's classes: the message is the app's refusal.
+    auto bundle = runtime::Bundle::load(world, *bytes, source.string());
+    if (!bundle) return bundle.error();
+    (*bundle)->unload();
     // Replaced whole or not at all: a build cut short never leaves a torn bundle to be served.
-    return runtime::AtomicFile::write(out, runtime::AtomicFile::Bytes(bytes));
+    return runtime::AtomicFile::write(out, runtime::AtomicFile::Bytes(*bytes));
 }
 
 }  // namespace tarvena

@@ -21,14 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         wrapped = runtime::BundleCodec::wrap(bytes.subspan(1));
         bytes = wrapped;
     }
-    std::string error;
-    auto bundle = runtime::Bundle::load(world, bytes, "fuzz", &error);
-    if (bundle) {
+    auto loaded = runtime::Bundle::load(world, bytes, "fuzz");
+    if (loaded) {
+        auto& bundle = *loaded;
         if (auto* main = bundle->mainAsset()) world.instantiate(*main);
         bundle->unload();
         world.frame(0.016);
-    } else if (world.objectCount() != 0) {
-        __builtin_trap();  // a refused bundle left objects behind
+    } else if (world.objectCount() != 0 || loaded.error().message.empty()) {
+        __builtin_trap();  // a refused bundle left objects behind, or did not say why
     }
     return 0;
 }

@@ -6,22 +6,15 @@
 
 namespace runtime {
 
-std::unique_ptr<Bundle> Bundle::load(World& world, std::span<const std::uint8_t> bytes,
-                                     const std::string& label, std::string* error,
-                                     const BundleLimits& limits) {
-    std::string why;
-    auto description = BundleCodec::decode(bytes, limits, &why);
-    if (!description) {
-        if (error) *error = "bundle " + label + ": " + why;
-        return nullptr;
-    }
-    SceneLoader loader(world, world.classes(), "bundle " + label);
+Result<std::unique_ptr<Bundle>> Bundle::load(World& world, std::span<const std::uint8_t> bytes,
+                                             const std::string& label, const BundleLimits& limits) {
+    const std::string what = "bundle " + label;
+    auto description = BundleCodec::decode(bytes, limits);
+    if (!description) return Error{"cannot load " + what + ": " + description.error().message};
+    SceneLoader loader(world, world.classes(), what);
     if (limits.maxDepth <= 64) loader.setNestingAlreadyBounded();
     // A refused description leaves the world and its resources as they were (see SceneLoader).
-    if (auto loaded = loader.load(*description); !loaded) {
-        if (error) *error = loaded.error().message;
-        return nullptr;
-    }
+    if (auto loaded = loader.load(*description); !loaded) return loaded.error();
     std::unique_ptr<Bundle> bundle(new Bundle());
     bundle->world_ = &world;
     bundle->main_ = (*description)["main"].get<std::string>();

@@ -9,6 +9,7 @@
 #include "platform/bundle/BundleFormat.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
+#include "platform/files/Result.h"
 
 namespace runtime {
 
@@ -18,11 +19,10 @@ class World;
 // unload(). Clones made from them are ordinary scene objects and outlive the bundle.
 class Bundle {
 public:
-    // Checks everything before creating anything: a bad file gives null, one line in `error`
-    // and no trace of itself in the world. `label` names the bundle in that line.
-    static std::unique_ptr<Bundle> load(World& world, std::span<const std::uint8_t> bytes,
-                                        const std::string& label, std::string* error,
-                                        const BundleLimits& limits = {});
+    // Checks everything before creating anything: a bad file leaves no trace of itself in the
+    // world and says why, naming it by `label` ("cannot load bundle LABEL: REASON").
+    static Result<std::unique_ptr<Bundle>> load(World& world, std::span<const std::uint8_t> bytes,
+                                                const std::string& label, const BundleLimits& limits = {});
     ~Bundle();
     Bundle(const Bundle&) = delete;
     Bundle& operator=(const Bundle&) = delete;

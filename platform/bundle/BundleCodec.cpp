@@ -14,11 +14,6 @@ using nlohmann::json;
 
 namespace {
 
-bool failWith(std::string* error, std::string what) {
-    if (error) *error = std::move(what);
-    return false;
-}
-
 // Builds the document like the library's own DOM builder, but refuses nesting, texts and
 // declared list sizes past the limits before they are built (the CBOR reader recurses per level).
 class LimitedSax {
@@ -76,75 +71,71 @@ private:
     }
 };
 
-bool countObjects(const json& node, std::size_t& count, const BundleLimits& limits, const std::string& where,
-                  std::string* error) {
-    if (!node.is_object()) return failWith(error, where + ": each object must be a map");
-    if (++count > limits.maxObjects)
-        return failWith(error, fmt::format("more than {} objects", limits.maxObjects));
+Result<void> countObjects(const json& node, std::size_t& count, const BundleLimits& limits,
+                          const std::string& where) {
+    if (!node.is_object()) return Error{where + ": each object must be a map"};
+    if (++count > limits.maxObjects) return Error{fmt::format("more than {} objects", limits.maxObjects)};
     auto it = node.find("children");
-    if (it == node.end()) return true;
-    if (!it->is_array()) return failWith(error, where + ": \"children\" must be a list");
+    if (it == node.end()) return {};
+    if (!it->is_array()) return Error{where + ": \"children\" must be a list"};
     for (auto& c : *it)
-        if (!countObjects(c, count, limits, where, error)) return false;
-    return true;
+        if (auto counted = countObjects(c, count, limits, where); !counted) return counted;
+    return {};
 }
 
-bool checkResources(const json& r, std::string* error) {
-    if (!r.is_object()) return failWith(error, "\"resources\" must be a map");
+Result<void> checkResources(const json& r) {
+    if (!r.is_object()) return Error{"\"resources\" must be a map"};
     static const std::set<std::string> kinds{"audio", "video", "materials", "sprites"};
     for (auto& [kind, list] : r.items()) {
-        if (!kinds.count(kind)) return failWith(error, "unknown resource kind \"" + kind + "\"");
-        if (!list.is_array()) return failWith(error, "resources." + kind + " must be a list");
+        if (!kinds.count(kind)) return Error{"unknown resource kind \"" + kind + "\""};
+        if (!list.is_array()) return Error{"resources." + kind + " must be a list"};
         for (auto& e : list) {
             if (!e.is_object() || !e.contains("name") || !e["name"].is_string())
-                return failWith(error, "each entry of resources." + kind + " needs a \"name\"");
+                return Error{"each entry of resources." + kind + " needs a \"name\""};
             if (auto len = e.find("length"); len != e.end() && (!len->is_number() || len->get<double>() < 0))
-                return failWith(error, "resources." + kind + ": \"length\" must be a number of seconds");
+                return Error{"resources." + kind + ": \"length\" must be a number of seconds"};
         }
     }
-    return true;
+    return {};
 }
 
 }  // namespace
 
-bool BundleCodec::checkDescription(const json& d, const BundleLimits& limits, std::string* error) {
-    if (!d.is_object()) return failWith(error, "the description must be a map");
+Result<void> BundleCodec::checkDescription(const json& d, const BundleLimits& limits) {
+    if (!d.is_object()) return Error{"the description must be a map"};
     for (auto& [k, v] : d.items())
         if (k != "main" && k != "templates" && k != "resources" && k != "name")
-            return failWith(error, "unknown key \"" + k + "\" (a bundle holds templates only)");
-    if (auto n = d.find("name"); n != d.end() && !n->is_string())
-        return failWith(error, "\"name\" must be a text");
+            return Error{"unknown key \"" + k + "\" (a bundle holds templates only)"};
+    if (auto n = d.find("name"); n != d.end() && !n->is_string()) return Error{"\"name\" must be a text"};
     auto main = d.find("main");
     if (main == d.end() || !main->is_string() || main->get_ref<const std::string&>().empty())
-        return failWith(error, "\"main\" must name the main asset");
+        return Error{"\"main\" must name the main asset"};
     auto templates = d.find("templates");
     if (templates == d.end() || !templates->is_array() || templates->empty())
-        return failWith(error, "\"templates\" must be a list of at least one template");
+        return Error{"\"templates\" must be a list of at least one template"};
     std::set<std::string> names;
     std::size_t count = 0;
     for (auto& t : *templates) {
         if (!t.is_object() || !t.contains("name") || !t["name"].is_string())
-            return failWith(error, "each template needs a \"name\"");
+            return Error{"each template needs a \"name\""};
         const auto& name = t["name"].get_ref<const std::string&>();
-        if (!names.insert(name).second) return failWith(error, "two templates are named \"" + name + "\"");
-        if (!countObjects(t, count, limits, "template " + name, error)) return false;
+        if (!names.insert(name).second) return Error{"two templates are named \"" + name + "\""};
+        if (auto counted = countObjects(t, count, limits, "template " + name); !counted) return counted;
     }
     if (!names.count(main->get_ref<const std::string&>()))
-        return failWith(error,
-                        "the main asset \"" + main->get<std::string>() + "\" is not among the templates");
-    if (auto r = d.find("resources"); r != d.end() && !checkResources(*r, error)) return false;
-    return true;
+        return Error{"the main asset \"" + main->get<std::string>() + "\" is not among the templates"};
+    if (auto r = d.find("resources"); r != d.end()) return checkResources(*r);
+    return {};
 }
 
-bool BundleCodec::encode(const json& description, std::vector<std::uint8_t>& out, std::string* error) {
+Result<std::vector<std::uint8_t>> BundleCodec::encode(const json& description) {
     BundleLimits limits;
-    if (!checkDescription(description, limits, error)) return false;
+    if (auto checked = checkDescription(description, limits); !checked) return checked.error();
     std::vector<std::uint8_t> payload = json::to_cbor(description);
     if (payload.size() + BundleFormat::kHeaderSize > limits.maxFileBytes)
-        return failWith(error, fmt::format("the bundle would be {} bytes, more than {}",
-                                           payload.size() + BundleFormat::kHeaderSize, limits.maxFileBytes));
-    out = wrap(payload);
-    return true;
+        return Error{fmt::format("the bundle would be {} bytes, more than {}",
+                                 payload.size() + BundleFormat::kHeaderSize, limits.maxFileBytes)};
+    return wrap(payload);
 }
 
 std::vector<std::uint8_t> BundleCodec::wrap(std::span<const std::uint8_t> payload) {
@@ -161,51 +152,43 @@ std::vector<std::uint8_t> BundleCodec::wrap(std::span<const std::uint8_t> payloa
     return out;
 }
 
-std::optional<json> BundleCodec::decode(std::span<const std::uint8_t> b, const BundleLimits& limits,
-                                        std::string* error) {
+Result<json> BundleCodec::decode(std::span<const std::uint8_t> b, const BundleLimits& limits) {
     if (b.size() > limits.maxFileBytes) {
-        failWith(error, fmt::format("{} bytes is more than the {} a bundle may have", b.size(),
-                                    limits.maxFileBytes));
-        return std::nullopt;
+        return Error{
+            fmt::format("{} bytes is more than the {} a bundle may have", b.size(), limits.maxFileBytes)};
     }
     if (b.size() < BundleFormat::kHeaderSize) {
-        failWith(error, fmt::format("{} bytes is too short for a bundle", b.size()));
-        return std::nullopt;
+        return Error{fmt::format("{} bytes is too short for a bundle", b.size())};
     }
     if (!std::equal(BundleFormat::kMagic.begin(), BundleFormat::kMagic.end(), b.begin())) {
-        failWith(error, "not a bundle file (wrong magic)");
-        return std::nullopt;
+        return Error{"not a bundle file (wrong magic)"};
     }
     LittleEndianReader header(
         b.subspan(BundleFormat::kMagic.size(), BundleFormat::kHeaderSize - BundleFormat::kMagic.size()));
     const auto version = header.get<std::uint32_t>();
     if (version != BundleFormat::kVersion) {
-        failWith(error, fmt::format("bundle format version {} is not supported (this build reads {})",
-                                    version, BundleFormat::kVersion));
-        return std::nullopt;
+        return Error{fmt::format("bundle format version {} is not supported (this build reads {})", version,
+                                 BundleFormat::kVersion)};
     }
     const auto headerSize = header.get<std::uint32_t>();
     const auto payloadSize = header.get<std::uint64_t>();
     const auto checksum = header.get<std::uint32_t>();
     if (headerSize != BundleFormat::kHeaderSize || payloadSize != b.size() - BundleFormat::kHeaderSize) {
-        failWith(error, fmt::format("sizes do not match the file: header {}, payload {}, file {} bytes",
-                                    headerSize, payloadSize, b.size()));
-        return std::nullopt;
+        return Error{fmt::format("sizes do not match the file: header {}, payload {}, file {} bytes",
+                                 headerSize, payloadSize, b.size())};
     }
     auto payload = b.subspan(BundleFormat::kHeaderSize);
     if (crc32(payload) != checksum) {
-        failWith(error, "checksum mismatch: the bundle is damaged");
-        return std::nullopt;
+        return Error{"checksum mismatch: the bundle is damaged"};
     }
     json description;
     LimitedSax sax(description, limits);
     const bool parsed =
         json::sax_parse(payload.begin(), payload.end(), &sax, json::input_format_t::cbor, true);
     if (!parsed) {
-        failWith(error, sax.problem.empty() ? std::string("payload is not valid CBOR") : sax.problem);
-        return std::nullopt;
+        return Error{sax.problem.empty() ? std::string("payload is not valid CBOR") : sax.problem};
     }
-    if (!checkDescription(description, limits, error)) return std::nullopt;
+    if (auto checked = checkDescription(description, limits); !checked) return checked.error();
     return description;
 }
 

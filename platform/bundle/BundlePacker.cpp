@@ -8,18 +8,17 @@
 
 namespace runtime {
 
-bool packBundle(const nlohmann::json& source, std::vector<std::uint8_t>& out, std::string* error) {
-    return BundleCodec::encode(source, out, error);
+Result<std::vector<std::uint8_t>> packBundle(const nlohmann::json& source) {
+    return BundleCodec::encode(source);
 }
 
 Result<void> packBundleFile(const std::filesystem::path& source, const std::filesystem::path& out) {
     auto description = readJsonFile(source);
     if (!description) return description.error();
-    std::vector<std::uint8_t> bytes;
-    std::string why;
-    if (!packBundle(*description, bytes, &why)) return Error{"cannot pack " + source.string() + ": " + why};
+    auto bytes = packBundle(*description);
+    if (!bytes) return Error{"cannot pack " + source.string() + ": " + bytes.error().message};
     // Replaced whole or not at all: a build cut short never leaves a torn bundle to be served.
-    return AtomicFile::write(out, AtomicFile::Bytes(bytes));
+    return AtomicFile::write(out, AtomicFile::Bytes(*bytes));
 }
 
 }  // namespace runtime

@@ -10,8 +10,9 @@
 namespace runtime {
 
 // Packs a bundle description (templates in the scene format, "resources", and "main" naming
-// the main asset) into the container. False, with the reason in `error`, for a bad description.
-bool packBundle(const nlohmann::json& source, std::vector<std::uint8_t>& out, std::string* error);
+// the main asset) into the container; for a bad description, the reason alone (the caller knows
+// what the description is called).
+Result<std::vector<std::uint8_t>> packBundle(const nlohmann::json& source);
 
 // Reads a JSON description from `source` and writes the packed bundle to `out`, whole or not at
 // all (AtomicFile), so a failed pack never leaves half a bundle.

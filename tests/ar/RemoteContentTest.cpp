@@ -172,7 +172,7 @@ TEST_F(RemoteContent, ABadBundleIsRefusedDroppedFromTheCacheAndFetchedAgain) {
         memory->answer(bundleUrl("luna.bundle"), MemoryTransport::ok(body));
         report("Luna", TargetStatus::Tracked);
         run(0.2);
-        EXPECT_TRUE(logged("Content bundle refused: bundle luna.bundle"));
+        EXPECT_TRUE(logged("cannot load bundle luna.bundle: "));
         EXPECT_FALSE(content());
         EXPECT_TRUE(indicatorShown());
         EXPECT_FALSE(gm().accionLuna);

@@ -10,6 +10,7 @@
 #include "platform/core/Animator.h"
 #include "platform/core/World.h"
 #include "platform/files/Crc32.h"
+#include "tests/support/ResultOf.h"
 
 using nlohmann::json;
 using runtime::Bundle;
@@ -28,10 +29,7 @@ json description() {
 }
 
 std::vector<std::uint8_t> pack(const json& d) {
-    std::vector<std::uint8_t> out;
-    std::string error;
-    EXPECT_TRUE(runtime::packBundle(d, out, &error)) << error;
-    return out;
+    return valueOf(runtime::packBundle(d));
 }
 
 class BundleLoad : public ::testing::Test {
@@ -42,9 +40,9 @@ protected:
 
 TEST_F(BundleLoad, GivesNamedTemplatesThatCloneAndUnloadKeepingClones) {
     auto bytes = pack(description());
-    std::string error;
-    auto bundle = Bundle::load(world, bytes, "prueba", &error);
-    ASSERT_TRUE(bundle) << error;
+    auto loaded = Bundle::load(world, bytes, "prueba");
+    ASSERT_TRUE(succeeded(loaded));
+    auto& bundle = *loaded;
     ASSERT_NE(bundle->mainAsset(), nullptr);
     EXPECT_EQ(bundle->mainAsset()->name(), "Contenido");
     EXPECT_TRUE(bundle->mainAsset()->isTemplate());
@@ -69,8 +67,8 @@ TEST_F(BundleLoad, DestroyingTheBundleUnloadsIt) {
     auto bytes = pack(description());
     const std::size_t before = world.objectCount();
     {
-        auto bundle = Bundle::load(world, bytes, "prueba", nullptr);
-        ASSERT_TRUE(bundle);
+        auto bundle = Bundle::load(world, bytes, "prueba");
+        ASSERT_TRUE(succeeded(bundle));
         EXPECT_GT(world.objectCount(), before);
     }
     world.frame(0.016);
@@ -106,7 +104,7 @@ json nested(int levels) {
 struct BadCase {
     std::string name;
     std::vector<std::uint8_t> bytes;
-    std::string expected;  // part of the error
+    std::string expected;  // the reason, or part of it
 };
 
 std::vector<BadCase> badCases() {
@@ -155,10 +153,10 @@ class BundleRefusal : public BundleLoad, public ::testing::WithParamInterface<Ba
 
 TEST_P(BundleRefusal, RefusesWithOneClearErrorAndCreatesNothing) {
     const std::size_t objects = world.objectCount();
-    std::string error;
-    auto bundle = Bundle::load(world, GetParam().bytes, "malo.bundle", &error);
-    EXPECT_FALSE(bundle);
-    EXPECT_NE(error.find("malo.bundle"), std::string::npos) << error;
+    auto bundle = Bundle::load(world, GetParam().bytes, "malo.bundle");
+    ASSERT_FALSE(bundle);
+    const std::string& error = bundle.error().message;
+    EXPECT_EQ(error.rfind("cannot load bundle malo.bundle: ", 0), 0u) << error;
     EXPECT_NE(error.find(GetParam().expected), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
     world.frame(0.016);
@@ -172,7 +170,7 @@ TEST_P(BundleRefusal, LeavesTheWorldsObjectsAndResourcesExactlyAsTheyWere) {
     world.createObject("Existente");
     const runtime::Resources resources = world.resources();
     const std::size_t objects = world.objectCount();
-    EXPECT_FALSE(Bundle::load(world, GetParam().bytes, "malo.bundle", nullptr));
+    EXPECT_FALSE(Bundle::load(world, GetParam().bytes, "malo.bundle"));
     world.frame(0.016);
     EXPECT_TRUE(world.resources() == resources) << "a resource was added or replaced";
     EXPECT_EQ(world.resources().video("video/prueba")->length, 9);
@@ -186,20 +184,22 @@ INSTANTIATE_TEST_SUITE_P(BadFiles, BundleRefusal, ::testing::ValuesIn(badCases()
 TEST_F(BundleLoad, TooLargeFileIsRefusedBeforeReading) {
     runtime::BundleLimits limits;
     limits.maxFileBytes = 64;
-    std::string error;
-    EXPECT_FALSE(Bundle::load(world, pack(description()), "grande", &error, limits));
-    EXPECT_NE(error.find("more than the 64"), std::string::npos) << error;
+    auto bundle = Bundle::load(world, pack(description()), "grande", limits);
+    ASSERT_FALSE(bundle);
+    EXPECT_EQ(bundle.error().message,
+              "cannot load bundle grande: " + std::to_string(pack(description()).size()) +
+                  " bytes is more than the 64 a bundle may have");
 }
 
 TEST(BundlePacker, RefusesDescriptionsThatAreNoBundle) {
-    std::vector<std::uint8_t> out;
-    std::string error;
     json twice = description();
     twice["templates"][1]["name"] = "Contenido";
-    EXPECT_FALSE(runtime::packBundle(twice, out, &error));
-    EXPECT_NE(error.find("two templates"), std::string::npos) << error;
-    EXPECT_FALSE(runtime::packBundle(json::parse(R"({"templates": []})"), out, &error));
-    EXPECT_NE(error.find("main"), std::string::npos) << error;
+    auto packed = runtime::packBundle(twice);
+    ASSERT_FALSE(packed);
+    EXPECT_EQ(packed.error().message, "two templates are named \"Contenido\"");
+    packed = runtime::packBundle(json::parse(R"({"templates": []})"));
+    ASSERT_FALSE(packed);
+    EXPECT_EQ(packed.error().message, "\"main\" must name the main asset");
 }
 
 // The bundles the build packs from content/ load with the app's classes.
@@ -209,10 +209,9 @@ TEST_F(BundleLoad, ShippedBundlesLoad) {
         ASSERT_TRUE(f) << name;
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)),
                                         std::istreambuf_iterator<char>());
-        std::string error;
-        auto bundle = Bundle::load(world, bytes, name, &error);
-        ASSERT_TRUE(bundle) << error;
-        EXPECT_NE(bundle->mainAsset(), nullptr);
+        auto bundle = Bundle::load(world, bytes, name);
+        ASSERT_TRUE(succeeded(bundle));
+        EXPECT_NE((*bundle)->mainAsset(), nullptr);
     }
 }
 

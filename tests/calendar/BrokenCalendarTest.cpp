@@ -2,6 +2,7 @@
 
 #include "platform/bundle/BundlePacker.h"
 #include "tests/calendar/CalendarWorld.h"
+#include "tests/support/ResultOf.h"
 
 namespace tarvena::testing {
 namespace {
@@ -14,10 +15,7 @@ nlohmann::json shippedSource() {
 }
 
 std::vector<std::uint8_t> packed(const nlohmann::json& source) {
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    EXPECT_TRUE(runtime::packBundle(source, bytes, &error)) << error;
-    return bytes;
+    return valueOf(runtime::packBundle(source));
 }
 
 // Takes every object of that name out of a scene description.

@@ -36,10 +36,7 @@ protected:
             runtime::readJsonFile(std::filesystem::path(TARVENA_SOURCE_DIR) / "content" / "magdalena.json"));
     }
     static std::vector<std::uint8_t> pack(const nlohmann::json& source) {
-        std::vector<std::uint8_t> out;
-        std::string error;
-        EXPECT_TRUE(runtime::packBundle(source, out, &error)) << error;
-        return out;
+        return valueOf(runtime::packBundle(source));
     }
 
     TevrinMagdalena& hunt() { return *component<TevrinMagdalena>("ImageTarget_Magdalena"); }

@@ -159,10 +159,8 @@ std::vector<WritePath> writePaths() {
                     {"name", "luna"},
                     {"main", "Contenido"},
                     {"templates", {{{"id", "c"}, {"name", "Contenido"}, {"tag", versionText(v)}}}}};
-                std::vector<std::uint8_t> packed;
-                if (runtime::packBundle(source, packed, nullptr) &&
-                    std::string(packed.begin(), packed.end()) == bytes)
-                    return v;
+                auto packed = runtime::packBundle(source);
+                if (packed && std::string(packed->begin(), packed->end()) == bytes) return v;
             }
             return -2;
         },
