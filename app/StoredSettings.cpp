@@ -60,12 +60,16 @@ std::string readString(runtime::World& world, const std::string& key, const std:
 }
 
 void storeInt(runtime::World& world, const std::string& key, int value) {
-    if (world.settings().setInt(key, value))
+    if (auto stored = world.settings().setInt(key, value); !stored)
+        world.log().error(stored.error().message);
+    else
         world.trace().emit("setting", key, {runtime::valueOfSubject(std::int64_t{value})});
 }
 
 void storeFloat(runtime::World& world, const std::string& key, float value) {
-    if (world.settings().setFloat(key, value))
+    if (auto stored = world.settings().setFloat(key, value); !stored)
+        world.log().error(stored.error().message);
+    else
         world.trace().emit("setting", key, {runtime::valueOfSubject(static_cast<double>(value))});
 }
 

@@ -90,9 +90,9 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
     w.device().platform = options_.platform == "iphone"  ? runtime::Device::Platform::IPhone
                           : options_.platform == "other" ? runtime::Device::Platform::Other
                                                          : runtime::Device::Platform::Android;
-    auto* log = &w.log();
-    w.setSettings(std::make_unique<runtime::SettingsStore>(
-        options_.data / "settings.json", [log](const std::string& line) { log->error(line); }));
+    auto settings = std::make_unique<runtime::SettingsStore>(options_.data / "settings.json");
+    if (const auto& loaded = settings->loaded(); !loaded) w.log().error(loaded.error().message);
+    w.setSettings(std::move(settings));
     auto cache = std::make_shared<runtime::VersionCache>(persistent / "cache");
     if (!cache->isReady())
         w.log().error("Download cache unavailable (" + cache->problem() + "); downloading without it");

@@ -43,20 +43,20 @@ void applySettings(runtime::World& world, const Scenario& scenario) {
     auto& store = world.settings();
     for (const auto& entry : scenario.settings) {
         const std::string& key = entry.first;
-        std::visit(
-            [&](auto& v) {
+        auto stored = std::visit(
+            [&](auto& v) -> runtime::Result<void> {
                 using T = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<T, int>) {
                     // The check let an integer stand for a number; it is stored as the app reads it.
                     if (storedSettingType(key) == SettingType::Float)
-                        store.setFloat(key, static_cast<float>(v));
-                    else
-                        store.setInt(key, v);
+                        return store.setFloat(key, static_cast<float>(v));
+                    return store.setInt(key, v);
                 }
-                if constexpr (std::is_same_v<T, float>) store.setFloat(key, v);
-                if constexpr (std::is_same_v<T, std::string>) store.setString(key, v);
+                if constexpr (std::is_same_v<T, float>) return store.setFloat(key, v);
+                if constexpr (std::is_same_v<T, std::string>) return store.setString(key, v);
             },
             entry.second.value);
+        if (!stored) world.log().error(stored.error().message);
     }
 }
 

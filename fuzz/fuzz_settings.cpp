@@ -34,14 +34,14 @@ bool sameValue(const runtime::SettingsValue& a, const runtime::SettingsValue& b)
 
 void checkRoundTrip(std::string_view bytes) {
     auto decoded = runtime::SettingsCodec::decode(bytes);
-    if (!decoded.error.empty()) return;
-    auto encoded = runtime::SettingsCodec::encode(decoded.values);
-    if (!encoded.error.empty()) std::abort();
-    auto again = runtime::SettingsCodec::decode(encoded.text);
-    if (!again.error.empty() || again.values.size() != decoded.values.size()) std::abort();
-    for (const auto& [key, value] : decoded.values) {
-        auto it = again.values.find(key);
-        if (it == again.values.end() || !sameValue(value, it->second)) std::abort();
+    if (!decoded) return;
+    auto encoded = runtime::SettingsCodec::encode(*decoded);
+    if (!encoded) std::abort();
+    auto again = runtime::SettingsCodec::decode(*encoded);
+    if (!again || again->size() != decoded->size()) std::abort();
+    for (const auto& [key, value] : *decoded) {
+        auto it = again->find(key);
+        if (it == again->end() || !sameValue(value, it->second)) std::abort();
     }
 }
 

@@ -52,81 +52,78 @@ std::string shown(const std::string& key) {
     return json(key).dump();
 }
 
-struct EntryResult {
-    SettingsValue value;
-    std::string error;
-};
-
-EntryResult decodeFloat(const json& stored) {
+Result<SettingsValue> decodeFloat(const json& stored) {
     if (stored.is_string()) {
         const auto& text = stored.get_ref<const std::string&>();
-        if (text == "nan") return {std::numeric_limits<float>::quiet_NaN(), {}};
-        if (text == "inf") return {std::numeric_limits<float>::infinity(), {}};
-        if (text == "-inf") return {-std::numeric_limits<float>::infinity(), {}};
-        return {0, "is a float written as an unknown text"};
+        if (text == "nan") return SettingsValue(std::numeric_limits<float>::quiet_NaN());
+        if (text == "inf") return SettingsValue(std::numeric_limits<float>::infinity());
+        if (text == "-inf") return SettingsValue(-std::numeric_limits<float>::infinity());
+        return Error{"is a float written as an unknown text"};
     }
-    if (!stored.is_number()) return {0, "is a float that is not a number"};
+    if (!stored.is_number()) return Error{"is a float that is not a number"};
     const double value = stored.get<double>();
-    if (!roundsToFiniteFloat(value)) return {0, "is a float out of range"};
-    return {static_cast<float>(value), {}};
+    if (!roundsToFiniteFloat(value)) return Error{"is a float out of range"};
+    return SettingsValue(static_cast<float>(value));
 }
 
-EntryResult decodeEntry(const json& entry) {
-    if (!entry.is_object() || entry.size() != 1) return {0, "is not an object with one typed value"};
+// A refusal says what is wrong with the value ("is an int out of range").
+Result<SettingsValue> decodeEntry(const json& entry) {
+    if (!entry.is_object() || entry.size() != 1) return Error{"is not an object with one typed value"};
     const auto only = entry.begin();
     const std::string& type = only.key();
     const json& stored = only.value();
     if (type == "int") {
-        if (!stored.is_number_integer()) return {0, "is an int that is not an integer"};
+        if (!stored.is_number_integer()) return Error{"is an int that is not an integer"};
         if (stored.is_number_unsigned()) {
             auto u = stored.get<std::uint64_t>();
             if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
-                return {0, "is an int out of range"};
-            return {static_cast<int>(u), {}};
+                return Error{"is an int out of range"};
+            return SettingsValue(static_cast<int>(u));
         }
         auto i = stored.get<std::int64_t>();
         if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) {
-            return {0, "is an int out of range"};
+            return Error{"is an int out of range"};
         }
-        return {static_cast<int>(i), {}};
+        return SettingsValue(static_cast<int>(i));
     }
     if (type == "float") return decodeFloat(stored);
     if (type == "string") {
-        if (!stored.is_string()) return {0, "is a string that is not a text"};
-        return {stored.get<std::string>(), {}};
+        if (!stored.is_string()) return Error{"is a string that is not a text"};
+        return SettingsValue(stored.get<std::string>());
     }
-    return {0, "has an unknown type"};
+    return Error{"has an unknown type"};
 }
 
 }  // namespace
 
-SettingsCodec::Encoded SettingsCodec::encode(const SettingsValues& values) {
+Result<std::string> SettingsCodec::encode(const SettingsValues& values) {
     json document = json::object();
     for (const auto& [key, value] : values) document[key] = encodeValue(value);
+    // The JSON library finds text that is not UTF-8 as it writes it, and throws.
     try {
-        return {document.dump(2) + "\n", {}};
+        return document.dump(2) + "\n";
     } catch (const json::type_error&) {
-        return {{}, "a key or a text is not valid UTF-8"};
+        return Error{"a key or a text is not valid UTF-8"};
     }
 }
 
-SettingsCodec::Decoded SettingsCodec::decode(std::string_view text) {
+Result<SettingsValues> SettingsCodec::decode(std::string_view text) {
     json document;
     try {
         document = json::parse(text.begin(), text.end());
     } catch (const json::parse_error& e) {
-        return {{}, fmt::format("not valid JSON at byte {}", e.byte)};
+        return Error{fmt::format("not valid JSON at byte {}", e.byte)};
     } catch (const json::exception&) {
-        return {{}, "not valid JSON: a number is out of range"};
+        return Error{"not valid JSON: a number is out of range"};
     }
-    if (!document.is_object()) return {{}, "not a JSON object"};
-    Decoded decoded;
+    if (!document.is_object()) return Error{"not a JSON object"};
+    SettingsValues values;
     for (const auto& [key, entry] : document.items()) {
-        auto result = decodeEntry(entry);
-        if (!result.error.empty()) return {{}, fmt::format("the value of {} {}", shown(key), result.error)};
-        decoded.values.emplace(key, std::move(result.value));
+        auto value = decodeEntry(entry);
+        if (!value) return Error{fmt::format("the value of {} {}", shown(key), value.error().message)};
+        values.emplace(key, std::move(*value));
     }
-    return decoded;
+    return values;
 }
 
 }  // namespace runtime

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/files/Result.h"
+
 namespace runtime {
 
 using SettingsValue = std::variant<int, float, std::string>;
@@ -15,17 +17,11 @@ using SettingsValues = std::map<std::string, SettingsValue, std::less<>>;
 // Non-finite floats are written as the strings "nan", "inf" and "-inf", which JSON numbers cannot hold.
 class SettingsCodec {
 public:
-    struct Encoded {
-        std::string text;
-        std::string error;  // set when a key or a text is not valid UTF-8
-    };
-    static Encoded encode(const SettingsValues& values);
-
-    struct Decoded {
-        SettingsValues values;
-        std::string error;  // why the text is not a settings file; empty when it is one
-    };
-    static Decoded decode(std::string_view text);
+    // The text, or why there is none: a key or a text is not valid UTF-8. A refusal is the reason
+    // alone; the store names its file.
+    static Result<std::string> encode(const SettingsValues& values);
+    // The values, or why the text is not a settings file.
+    static Result<SettingsValues> decode(std::string_view text);
 };
 
 }  // namespace runtime

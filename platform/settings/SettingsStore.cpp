@@ -24,34 +24,31 @@ T typed(const SettingsValues& values, const std::string& key, T fallback) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(std::filesystem::path file, ErrorSink onError)
-    : file_(std::move(file)), onError_(std::move(onError)) {
+SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
     AtomicFile::removeLeftovers(file_);
-    load();
+    loaded_ = load();
 }
 
-void SettingsStore::load() {
+Result<void> SettingsStore::load() {
     auto read = readFile(file_, kLargestFile);
     if (!read) {
-        if (read.error().code == ENOENT) return;
+        if (read.error().code == ENOENT) return {};
         return setAsideDamaged(read.error().message);
     }
     auto decoded = SettingsCodec::decode(*read);
-    if (!decoded.error.empty()) return setAsideDamaged(decoded.error);
-    values_ = std::move(decoded.values);
+    if (!decoded) return setAsideDamaged("cannot read " + file_.string() + ": " + decoded.error().message);
+    values_ = std::move(*decoded);
+    return {};
 }
 
-void SettingsStore::setAsideDamaged(const std::string& why) {
+// `unreadable` is why the file could not be read ("cannot read FILE: REASON").
+Error SettingsStore::setAsideDamaged(const std::string& unreadable) {
     auto moved = AtomicFile::moveAside(file_);
-    if (moved) {
-        report(fmt::format("settings file {} is unreadable ({}); kept it as {} and started from defaults",
-                           file_.string(), why, moved->string()));
-        return;
-    }
+    if (moved)
+        return Error{fmt::format("{}; kept it as {} and started from defaults", unreadable, moved->string())};
     damagedInPlace_ = true;
-    report(
-        fmt::format("settings file {} is unreadable ({}) and {}; started from defaults and left it as it is",
-                    file_.string(), why, moved.error().message));
+    return Error{fmt::format("{}; started from defaults and left it as it is ({})", unreadable,
+                             moved.error().message)};
 }
 
 int SettingsStore::getInt(const std::string& key, int fallback) const {
@@ -70,19 +67,19 @@ bool SettingsStore::has(const std::string& key) const {
     return values_.find(key) != values_.end();
 }
 
-bool SettingsStore::setInt(const std::string& key, int value) {
+Result<void> SettingsStore::setInt(const std::string& key, int value) {
     return set(key, value);
 }
 
-bool SettingsStore::setFloat(const std::string& key, float value) {
+Result<void> SettingsStore::setFloat(const std::string& key, float value) {
     return set(key, value);
 }
 
-bool SettingsStore::setString(const std::string& key, const std::string& value) {
+Result<void> SettingsStore::setString(const std::string& key, const std::string& value) {
     return set(key, value);
 }
 
-bool SettingsStore::set(const std::string& key, SettingsValue value) {
+Result<void> SettingsStore::set(const std::string& key, SettingsValue value) {
     std::optional<SettingsValue> previous;
     auto it = values_.find(key);
     if (it != values_.end()) {
@@ -91,22 +88,25 @@ bool SettingsStore::set(const std::string& key, SettingsValue value) {
     } else {
         it = values_.emplace(key, std::move(value)).first;
     }
-    if (persist()) return true;
+    auto persisted = persist();
+    if (persisted) return persisted;
     if (previous) {
         it->second = std::move(*previous);
     } else {
         values_.erase(it);
     }
-    return false;
+    return persisted;
 }
 
-void SettingsStore::remove(const std::string& key) {
+Result<void> SettingsStore::remove(const std::string& key) {
     auto node = values_.extract(key);
-    if (node.empty()) return;
-    if (!persist()) values_.insert(std::move(node));
+    if (node.empty()) return {};
+    auto persisted = persist();
+    if (!persisted) values_.insert(std::move(node));
+    return persisted;
 }
 
-bool SettingsStore::persist() {
+Result<void> SettingsStore::persist() {
     if (damagedInPlace_) {
         std::error_code ec;
         if (std::filesystem::symlink_status(file_, ec).type() == std::filesystem::file_type::not_found) {
@@ -114,32 +114,20 @@ bool SettingsStore::persist() {
         }
     }
     if (damagedInPlace_) {
+        // The damaged file was reported at start as left where it was; once it can be moved aside
+        // it is kept as the next free "<file>.damaged-<n>", as at start.
         auto moved = AtomicFile::moveAside(file_);
-        if (!moved) {
-            report(fmt::format("settings not saved: the damaged {} is still in the way: {}", file_.string(),
-                               moved.error().message));
-            return false;
-        }
+        if (!moved)
+            return Error{fmt::format("cannot write {}: the damaged file is still in its place: {}",
+                                     file_.string(), moved.error().message)};
         damagedInPlace_ = false;
-        report(fmt::format("settings file {} kept as {}", file_.string(), moved->string()));
     }
     auto encoded = SettingsCodec::encode(values_);
-    if (!encoded.error.empty()) {
-        report(fmt::format("settings not saved to {}: {}", file_.string(), encoded.error));
-        return false;
-    }
+    if (!encoded) return Error{fmt::format("cannot write {}: {}", file_.string(), encoded.error().message)};
     // The first write makes the data folder.
     auto written = AtomicFile::createFolderFor(file_);
-    if (written) written = AtomicFile::write(file_, encoded.text);
-    if (!written) {
-        report(fmt::format("settings not saved: {}", written.error().message));
-        return false;
-    }
-    return true;
-}
-
-void SettingsStore::report(const std::string& line) const {
-    if (onError_) onError_(line);
+    if (written) written = AtomicFile::write(file_, *encoded);
+    return written;
 }
 
 }  // namespace runtime

@@ -5,6 +5,7 @@
 #include "platform/core/Ui.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/ResultOf.h"
 
 using namespace tarvena;
 using runtime::TargetStatus;
@@ -14,7 +15,9 @@ class Language : public AppFixture {
 protected:
     Language() { offline = true; }
     void launchWithIdioma(std::optional<int> idioma) {
-        if (idioma) runtime::SettingsStore(data / "settings.json").setInt("Idioma", *idioma);
+        if (idioma) {
+            ASSERT_TRUE(succeeded(runtime::SettingsStore(data / "settings.json").setInt("Idioma", *idioma)));
+        }
         launch();
     }
     std::string spriteOf(const std::string& button) {

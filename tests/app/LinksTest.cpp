@@ -8,6 +8,7 @@
 #include "platform/core/Ui.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/ResultOf.h"
 
 using namespace tarvena;
 using tarvena::testing::AppFixture;
@@ -64,7 +65,8 @@ TEST_F(Links, EachOpensItsPageWhichASettingCanMoveAndChangesNothingElse) {
         EXPECT_EQ(world().sceneName(), "01_PrincipalRA");
 
         if (!c.key) continue;
-        world().settings().setString(c.key, "https://elsewhere.example/" + std::string(c.key));
+        ASSERT_TRUE(succeeded(
+            world().settings().setString(c.key, "https://elsewhere.example/" + std::string(c.key))));
         c.use(world());
         EXPECT_EQ(events.back().subject, "https://elsewhere.example/" + std::string(c.key));
     }

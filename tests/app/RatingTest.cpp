@@ -3,6 +3,7 @@
 #include "platform/core/Ui.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/ResultOf.h"
 
 using namespace tarvena;
 using tarvena::testing::AppFixture;
@@ -108,7 +109,7 @@ TEST_F(Rating, EachPlatformGoesToItsOwnStorePageAndAnyOtherChangesNothing) {
             EXPECT_TRUE(promptShown()) << "the prompt stays";
         }
 
-        world().settings().remove("Valorado");
+        ASSERT_TRUE(succeeded(world().settings().remove("Valorado")));
         click("BotonValoracion");
         ASSERT_EQ(world().sceneName(), "Valoracion");
         events.clear();
@@ -126,13 +127,14 @@ TEST_F(Rating, EachPlatformGoesToItsOwnStorePageAndAnyOtherChangesNothing) {
 
 TEST_F(Rating, StoreAddressesAreSettingsAndARefusedOneDoesNotCountAsRated) {
     for (int i = 0; i < 3; ++i) session();
-    world().settings().setString("EnlaceStoreAndroid", "https://store.example/tarvena");
+    ASSERT_TRUE(
+        succeeded(world().settings().setString("EnlaceStoreAndroid", "https://store.example/tarvena")));
     click("BotonStorePopUp");
     EXPECT_EQ(urls(), std::vector<std::string>{"https://store.example/tarvena"});
     EXPECT_EQ(stored("Valorado"), 1);
 
-    world().settings().remove("Valorado");
-    world().settings().setString("EnlaceStoreAndroid", "javascript:alert(1)");
+    ASSERT_TRUE(succeeded(world().settings().remove("Valorado")));
+    ASSERT_TRUE(succeeded(world().settings().setString("EnlaceStoreAndroid", "javascript:alert(1)")));
     session();
     ASSERT_TRUE(promptShown());
     click("BotonStorePopUp");
@@ -153,7 +155,7 @@ TEST_F(Rating, TheRatingScreensSkipButtonReturnsToTheMainScene) {
 
 TEST_F(Rating, ASessionCountAtItsLargestStaysThere) {
     session();
-    world().settings().setInt("Sesiones", std::numeric_limits<int>::max());
+    ASSERT_TRUE(succeeded(world().settings().setInt("Sesiones", std::numeric_limits<int>::max())));
     session();
     EXPECT_EQ(stored("Sesiones"), std::numeric_limits<int>::max());
     EXPECT_TRUE(promptShown());

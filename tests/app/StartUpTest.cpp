@@ -143,7 +143,9 @@ TEST_F(HostileStart, ADamagedSettingsFileIsReportedInTheTrace) {
     std::filesystem::create_directories(data);
     std::ofstream(data / "settings.json") << "{\"Idioma\": 1,";
     launch();
-    EXPECT_TRUE(saw("log", "error", "settings file")) << "the store reports while the app is being built";
+    EXPECT_TRUE(saw("log", "error", "settings.json: not valid JSON"))
+        << "the store reports while the app is being built";
+    EXPECT_TRUE(saw("log", "error", "and started from defaults"));
     EXPECT_EQ(world().settings().getInt("Idioma", 7), 7);
 }
 

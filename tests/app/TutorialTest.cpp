@@ -3,6 +3,7 @@
 #include "platform/core/Ui.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/ResultOf.h"
 
 using namespace tarvena;
 using tarvena::testing::AppFixture;
@@ -88,7 +89,7 @@ TEST_F(Tutorial, TheMenuEntryShowsItAgainFromTheStart) {
 
 TEST_F(Tutorial, AnInicioOtherThanZeroOrOneNeitherHidesNorStepsIt) {
     launch();
-    world().settings().setInt("Inicio", 7);
+    ASSERT_TRUE(succeeded(world().settings().setInt("Inicio", 7)));
     world().loadScene(1);
     run(0.1);
     for (const char* name : {"Tutorial01", "Tutorial02", "Tutorial03"})

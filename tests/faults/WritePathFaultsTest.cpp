@@ -71,14 +71,12 @@ std::vector<WritePath> writePaths() {
     std::vector<WritePath> paths;
     paths.push_back({"settings",
                      [](const fs::path& dir, int v) {
-                         runtime::SettingsStore store(dir / "settings.json", [](const std::string&) {});
+                         runtime::SettingsStore store(dir / "settings.json");
                          return store.setInt("Sesiones", v) && store.setString("Texto", versionText(v));
                      },
                      [](const fs::path& dir) -> std::pair<int, std::string> {
-                         std::string problem;
-                         runtime::SettingsStore store(dir / "settings.json",
-                                                      [&](const std::string& line) { problem = line; });
-                         if (!problem.empty()) return {-2, problem};
+                         runtime::SettingsStore store(dir / "settings.json");
+                         if (!store.loaded()) return {-2, store.loaded().error().message};
                          if (!store.has("Sesiones")) return {-1, {}};
                          const int v = store.getInt("Sesiones", -3);
                          // The two values of one version are written one after the other.

@@ -23,7 +23,14 @@ std::string tooLarge() {
 class DamagedFileFixture : public ::testing::Test {
 protected:
     SettingsStore open() {
-        return SettingsStore(file, [this](const std::string& line) { errors.push_back(line); });
+        SettingsStore store(file);
+        note(store.loaded());
+        return store;
+    }
+    // Keeps what a failure says, as the app's log would.
+    bool note(const runtime::Result<void>& result) {
+        if (!result) errors.push_back(result.error().message);
+        return static_cast<bool>(result);
     }
 
     TemporaryFolder folder;
@@ -40,13 +47,15 @@ TEST_P(SettingsDamagedFileTest, IsReportedKeptAsideAndTheStoreStartsFromDefaults
     {
         auto store = open();
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
-        EXPECT_NE(errors[0].find(firstCopy.string()), std::string::npos) << errors[0];
+        EXPECT_EQ(errors[0].rfind("cannot read " + file.string() + ": ", 0), 0u) << errors[0];
+        EXPECT_NE(errors[0].find("; kept it as " + firstCopy.string() + " and started from defaults"),
+                  std::string::npos)
+            << errors[0];
         EXPECT_EQ(errors[0].find('\n'), std::string::npos) << errors[0];
         EXPECT_FALSE(store.has("Idioma"));
         EXPECT_EQ(store.getInt("Idioma", 0), 0);
         EXPECT_EQ(readBytes(firstCopy), GetParam().contents) << "the damaged file must be kept as it was";
-        EXPECT_TRUE(store.setInt("Idioma", 1));
+        EXPECT_TRUE(note(store.setInt("Idioma", 1)));
     }
     errors.clear();
     EXPECT_EQ(open().getInt("Idioma"), 1);
@@ -79,7 +88,7 @@ TEST_F(SettingsDamagedPlaceTest, AFolderInTheFilesPlaceIsMovedAside) {
     auto store = open();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_directory(firstCopy / "inside"));
-    EXPECT_TRUE(store.setInt("Idioma", 1));
+    EXPECT_TRUE(note(store.setInt("Idioma", 1)));
     EXPECT_EQ(open().getInt("Idioma"), 1);
 }
 

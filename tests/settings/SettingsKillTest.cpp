@@ -51,9 +51,8 @@ TEST(SettingsKillTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewValue) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with status " << status;
 
-        std::vector<std::string> errors;
-        SettingsStore reader(file, [&](const std::string& line) { errors.push_back(line); });
-        ASSERT_TRUE(errors.empty()) << errors.front();
+        SettingsStore reader(file);
+        ASSERT_TRUE(reader.loaded()) << reader.loaded().error().message;
         EXPECT_EQ(reader.getFloat("Speed"), 12.5f);
         EXPECT_EQ(reader.getString("Nombre"), "Ana");
         const int value = reader.getInt("Sesiones", -1);

@@ -17,7 +17,14 @@ using runtime::SettingsValue;
 class SettingsStoreTest : public ::testing::Test {
 protected:
     SettingsStore open() {
-        return SettingsStore(file, [this](const std::string& line) { errors.push_back(line); });
+        SettingsStore store(file);
+        note(store.loaded());
+        return store;
+    }
+    // Keeps what a failure says, as the app's log would.
+    bool note(const runtime::Result<void>& result) {
+        if (!result) errors.push_back(result.error().message);
+        return static_cast<bool>(result);
     }
 
     TemporaryFolder folder;
@@ -64,14 +71,15 @@ TEST_F(SettingsStoreTest, EveryTypeReadsBackExactlyAfterReopening) {
         auto store = open();
         for (const auto& [key, value] : cases) {
             bool written = std::visit(
-                [&](const auto& v) {
+                [&](const auto& v) -> bool {
                     using T = std::decay_t<decltype(v)>;
-                    if constexpr (std::is_same_v<T, int>) return store.setInt(key, v);
-                    if constexpr (std::is_same_v<T, float>) return store.setFloat(key, v);
-                    if constexpr (std::is_same_v<T, std::string>) return store.setString(key, v);
+                    if constexpr (std::is_same_v<T, int>) return note(store.setInt(key, v));
+                    if constexpr (std::is_same_v<T, float>) return note(store.setFloat(key, v));
+                    if constexpr (std::is_same_v<T, std::string>) return note(store.setString(key, v));
                 },
                 value);
             EXPECT_TRUE(written) << key;
+            EXPECT_TRUE(errors.empty()) << errors.back();
         }
     }
     auto reopened = open();
@@ -90,15 +98,15 @@ TEST_F(SettingsStoreTest, EveryTypeReadsBackExactlyAfterReopening) {
 }
 
 TEST_F(SettingsStoreTest, NotANumberReadsBackAsNotANumber) {
-    open().setFloat("Speed", floatWithBits(0x7fc00000));
+    ASSERT_TRUE(note(open().setFloat("Speed", floatWithBits(0x7fc00000))));
     EXPECT_TRUE(std::isnan(open().getFloat("Speed", 1.f)));
 }
 
 TEST_F(SettingsStoreTest, ReadsOfAnotherTypeGiveTheFallback) {
     auto store = open();
-    store.setInt("Idioma", 1);
-    store.setFloat("Speed", 12.5f);
-    store.setString("Nombre", "Ana");
+    ASSERT_TRUE(note(store.setInt("Idioma", 1)));
+    ASSERT_TRUE(note(store.setFloat("Speed", 12.5f)));
+    ASSERT_TRUE(note(store.setString("Nombre", "Ana")));
 
     EXPECT_EQ(store.getFloat("Idioma", 3.f), 3.f);
     EXPECT_EQ(store.getString("Idioma", "x"), "x");
@@ -111,18 +119,18 @@ TEST_F(SettingsStoreTest, ReadsOfAnotherTypeGiveTheFallback) {
 
 TEST_F(SettingsStoreTest, ANewValueReplacesTheOldOneAndItsType) {
     auto store = open();
-    store.setInt("Speed", 10);
-    store.setFloat("Speed", 11.5f);
+    ASSERT_TRUE(note(store.setInt("Speed", 10)));
+    ASSERT_TRUE(note(store.setFloat("Speed", 11.5f)));
     EXPECT_EQ(open().getFloat("Speed"), 11.5f);
     EXPECT_EQ(open().getInt("Speed", -1), -1);
 }
 
 TEST_F(SettingsStoreTest, RemoveReachesTheDisk) {
     auto store = open();
-    store.setInt("Valorado", 1);
-    store.setInt("Sesiones", 4);
-    store.remove("Valorado");
-    store.remove("never-there");
+    ASSERT_TRUE(note(store.setInt("Valorado", 1)));
+    ASSERT_TRUE(note(store.setInt("Sesiones", 4)));
+    ASSERT_TRUE(note(store.remove("Valorado")));
+    ASSERT_TRUE(note(store.remove("never-there")));
     EXPECT_FALSE(store.has("Valorado"));
     auto reopened = open();
     EXPECT_FALSE(reopened.has("Valorado"));
@@ -139,13 +147,13 @@ TEST_F(SettingsStoreTest, AMissingFileIsAnEmptyStoreAndNoError) {
 
 TEST_F(SettingsStoreTest, TheFirstWriteCreatesMissingFolders) {
     file = folder.path() / "persistent" / "data" / "settings.json";
-    EXPECT_TRUE(open().setInt("Inicio", 1));
+    EXPECT_TRUE(note(open().setInt("Inicio", 1)));
     EXPECT_EQ(open().getInt("Inicio"), 1);
     EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(SettingsStoreTest, LeftoversOfUnfinishedWritesAreIgnoredAndRemoved) {
-    open().setInt("Sesiones", 3);
+    ASSERT_TRUE(note(open().setInt("Sesiones", 3)));
     writeBytes(folder.path() / "settings.json.tmp-12345", "{\"Sesiones\": {\"int\": 99}");
     writeBytes(folder.path() / "settings.json.tmp-1", "");
     writeBytes(folder.path() / "other.json.tmp-1", "not ours");
@@ -157,19 +165,19 @@ TEST_F(SettingsStoreTest, LeftoversOfUnfinishedWritesAreIgnoredAndRemoved) {
 
 TEST_F(SettingsStoreTest, AFailedWriteIsReportedAndKeepsTheStoredValue) {
     auto store = open();
-    ASSERT_TRUE(store.setInt("Sesiones", 1));
-    store.setString("Nombre", "Ana");
+    ASSERT_TRUE(note(store.setInt("Sesiones", 1)));
+    ASSERT_TRUE(note(store.setString("Nombre", "Ana")));
     // A folder in the file's place makes every write fail, as a full disk would.
     const auto blocker = file;
     std::filesystem::remove(file);
     std::filesystem::create_directories(blocker / "inside");
 
-    EXPECT_FALSE(store.setInt("Sesiones", 2));
-    EXPECT_FALSE(store.setInt("Valorado", 1));
-    store.remove("Nombre");
+    EXPECT_FALSE(note(store.setInt("Sesiones", 2)));
+    EXPECT_FALSE(note(store.setInt("Valorado", 1)));
+    EXPECT_FALSE(note(store.remove("Nombre")));
     ASSERT_EQ(errors.size(), 3u);
     for (const auto& line : errors) {
-        EXPECT_NE(line.find(file.string()), std::string::npos) << line;
+        EXPECT_EQ(line.rfind("cannot write " + file.string() + ": ", 0), 0u) << line;
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
     }
     EXPECT_EQ(store.getInt("Sesiones"), 1);
@@ -177,16 +185,17 @@ TEST_F(SettingsStoreTest, AFailedWriteIsReportedAndKeepsTheStoredValue) {
     EXPECT_EQ(store.getString("Nombre"), "Ana");
 
     std::filesystem::remove_all(blocker);
-    EXPECT_TRUE(store.setInt("Sesiones", 2));
+    EXPECT_TRUE(note(store.setInt("Sesiones", 2)));
     EXPECT_EQ(open().getInt("Sesiones"), 2);
 }
 
 TEST_F(SettingsStoreTest, TextsThatAreNotUtf8AreRefusedNotCorrupted) {
     auto store = open();
-    store.setString("Nombre", "Ana");
-    EXPECT_FALSE(store.setString("Nombre", "\xff\xfe"));
-    EXPECT_FALSE(store.setInt("\xc3", 1));
-    EXPECT_EQ(errors.size(), 2u);
+    ASSERT_TRUE(note(store.setString("Nombre", "Ana")));
+    EXPECT_FALSE(note(store.setString("Nombre", "\xff\xfe")));
+    EXPECT_FALSE(note(store.setInt("\xc3", 1)));
+    EXPECT_EQ(errors, std::vector<std::string>(
+                          2, "cannot write " + file.string() + ": a key or a text is not valid UTF-8"));
     EXPECT_EQ(open().getString("Nombre"), "Ana");
     EXPECT_EQ(store.getString("Nombre"), "Ana");
     EXPECT_FALSE(store.has("\xc3"));
