@@ -14,6 +14,7 @@
 #include "platform/physics/CapsuleMover.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/ControllerHit.h"
+#include "platform/physics/HearingIndex.h"
 #include "platform/physics/TriangleMeshShape.h"
 
 namespace runtime {
@@ -150,7 +151,10 @@ struct PhysicsWorld::Body {
     Shape shape;
     Solid solid;
     btCollisionObject object;
+    HearingIndex::Entry hearing;
     bool inWorld = false;
+    bool searchPending = false;  // moved by a character controller since the last sync
+    bool queryStale = false;     // in queryStale_
 
     // What the filter words are made of, checked every sync. Whenever they change the object
     // goes back through the broadphase with its new words, so no pair keeps an old answer.
@@ -180,17 +184,31 @@ struct PhysicsWorld::Dispatcher final : btCollisionDispatcher {
 PhysicsWorld::PhysicsWorld()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<Dispatcher>(config_.get(), *this)),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      noPairs_(std::make_unique<btNullPairCache>()),
+      broadphase_(std::make_unique<btDbvtBroadphase>(noPairs_.get())),
       collisionWorld_(
           std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get())),
-      filter_(std::make_unique<PairFilter>()) {
-    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+      filter_(std::make_unique<PairFilter>()),
+      pairs_(std::make_unique<btHashedOverlappingPairCache>()),
+      hearing_(std::make_unique<HearingIndex>(kTagBits)) {
+    // Deferred and never asked to collide: moving a body only moves its leaf.
+    static_cast<btDbvtBroadphase&>(*broadphase_).m_deferedcollide = true;
+    pairs_->setOverlapFilterCallback(filter_.get());
     dispatcher_->setNearCallback(&PhysicsWorld::nearCallback);
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    for (auto& [c, body] : bodies_)
-        if (body->inWorld) collisionWorld_->removeCollisionObject(&body->object);
+    for (auto& [c, body] : bodies_) leave(*body);
+}
+
+void PhysicsWorld::leave(Body& b) {
+    if (!b.inWorld) return;
+    pairs_->removeOverlappingPairsContainingProxy(b.object.getBroadphaseHandle(), dispatcher_.get());
+    hearing_->erase(b.hearing);
+    if (b.queryStale) queryStale_.erase(std::find(queryStale_.begin(), queryStale_.end(), &b));
+    b.queryStale = false;
+    collisionWorld_->removeCollisionObject(&b.object);
+    b.inWorld = false;
 }
 
 std::shared_ptr<PhysicsWorld> PhysicsWorld::install(World& world) {
@@ -242,7 +260,7 @@ void PhysicsWorld::mirror(Collider& c, const std::vector<Behaviour*>& listeners)
     Body* body = nullptr;
     if (auto it = bodies_.find(&c); it != bodies_.end()) body = it->second.get();
     if (body && body->collider.get() != &c) {  // a new collider at a freed address
-        if (body->inWorld) collisionWorld_->removeCollisionObject(&body->object);
+        leave(*body);
         bodies_.erase(&c);
         body = nullptr;
     }
@@ -291,11 +309,9 @@ void PhysicsWorld::mirror(Collider& c, const std::vector<Behaviour*>& listeners)
     t.setRotation(btQuaternion(r.x, r.y, r.z, r.w));
     const bool moved = !(b.object.getWorldTransform() == t);
     if (moved) b.object.setWorldTransform(t);
-    if (reinsert && b.inWorld) {
-        collisionWorld_->removeCollisionObject(&b.object);
-        b.inWorld = false;
-    }
-    if (!b.inWorld || moved) changed_.push_back(&b);
+    if (reinsert) leave(b);
+    if (!b.inWorld || moved || b.searchPending) changed_.push_back(&b);
+    b.searchPending = false;
 }
 
 int PhysicsWorld::tagBit(const std::string& tag) {
@@ -306,8 +322,46 @@ int PhysicsWorld::tagBit(const std::string& tag) {
     return 1 << (kFirstTagBit + static_cast<int>(tagBits_.size()) - 1);
 }
 
+namespace {
+
+// A body's bounds as the collision world takes them, widened by the library's contact threshold.
+void boundsOf(const btCollisionObject& o, btVector3& lo, btVector3& hi) {
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                              gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+}
+
+}  // namespace
+
+// The pair search follows at once; the collision world, which only rays and sweeps ask, when one comes.
 void PhysicsWorld::updateBounds(Body& b) {
-    collisionWorld_->updateSingleAabb(&b.object);
+    btVector3 lo, hi;
+    boundsOf(b.object, lo, hi);
+    hearing_->move(b.hearing, lo, hi);
+    if (!b.queryStale) queryStale_.push_back(&b);
+    b.queryStale = true;
+}
+
+void PhysicsWorld::freshenQueries() {
+    for (Body* b : queryStale_) {
+        collisionWorld_->updateSingleAabb(&b->object);
+        b->queryStale = false;
+    }
+    queryStale_.clear();
+}
+
+void PhysicsWorld::dropParted() {
+    struct Parted final : btOverlapCallback {
+        bool processOverlap(btBroadphasePair& pair) override {
+            const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+            const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            return !HearingIndex::overlap(static_cast<const Body*>(a->getUserPointer())->hearing,
+                                          static_cast<const Body*>(b->getUserPointer())->hearing);
+        }
+    } parted;
+    pairs_->processAllOverlappingPairs(&parted, dispatcher_.get());
 }
 
 void PhysicsWorld::sync(World& world) {
@@ -339,18 +393,26 @@ void PhysicsWorld::sync(World& world) {
             ++it;
             continue;
         }
-        if (it->second->inWorld) collisionWorld_->removeCollisionObject(&it->second->object);
+        leave(*it->second);
         it = bodies_.erase(it);
     }
-    // Only now, with every body's filter answers current, may the broadphase look for pairs:
-    // adding an object or moving its bounds does so at once.
+    if (changed_.empty()) return;
+    // Only now, with every body's filter answers current, may pairs be sought, and only once all
+    // bounds are current, so two bodies that both moved see each other where they are now.
     for (Body* b : changed_) {
         if (!b->inWorld) {
             collisionWorld_->addCollisionObject(&b->object, b->group, b->mask);
+            collisionWorld_->updateSingleAabb(&b->object);
+            btVector3 lo, hi;
+            boundsOf(b->object, lo, hi);
+            hearing_->insert(b->hearing, b->object, lo, hi, b->group & ~kTriggerBit, b->mask);
             b->inWorld = true;
+        } else {
+            updateBounds(*b);
         }
-        updateBounds(*b);
     }
+    for (Body* b : changed_) hearing_->search(b->hearing, *pairs_);
+    dropParted();
 }
 
 namespace {
@@ -411,18 +473,17 @@ void PhysicsWorld::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d
 
 void PhysicsWorld::step(World& world) {
     sync(world);
-    // The bounds of what moved are current already; the library's own pass would redo them all.
-    // Then its broadphase finds the pairs the filter words let through, and its narrow phase
-    // fills a contact manifold for each of them (or answers at once, see nearCallback). The
+    // The bounds of what moved are current already, and so are the pairs the filter words let
+    // through. The library's narrow phase fills a contact manifold for each of them (or answers
+    // at once, see nearCallback). The
     // manifolds start empty each step: the points they keep from step to step serve bodies that
     // push each other apart, and a trigger's partner passes right through it, so a kept point
     // would go on saying they overlap.
-    collisionWorld_->computeOverlappingPairs();
     found_.clear();
     for (int i = 0, n = dispatcher_->getNumManifolds(); i < n; ++i)
         dispatcher_->getManifoldByIndexInternal(i)->clearManifold();
-    dispatcher_->dispatchAllCollisionPairs(broadphase_->getOverlappingPairCache(),
-                                           collisionWorld_->getDispatchInfo(), dispatcher_.get());
+    dispatcher_->dispatchAllCollisionPairs(pairs_.get(), collisionWorld_->getDispatchInfo(),
+                                           dispatcher_.get());
     for (int i = 0, n = dispatcher_->getNumManifolds(); i < n; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         bool touches = false;
@@ -473,6 +534,7 @@ bool PhysicsWorld::raycast(World& world, const glm::vec3& origin, const glm::vec
     const float length = glm::length(direction);
     if (!(length > 0.f) || !std::isfinite(length) || !(maxDistance > 0.f)) return false;
     sync(world);
+    freshenQueries();
     const glm::vec3 dir = direction / length;
     const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
     const btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
@@ -528,6 +590,7 @@ unsigned PhysicsWorld::moveController(World& world, CharacterController& control
         if (found == bodies_.end() || !found->second->inWorld) return CollisionNone;
     }
     Body& b = *found->second;
+    freshenQueries();
     const glm::vec3 offset = center - controller.object().transform().position();
 
     contacts_.clear();
@@ -540,7 +603,9 @@ unsigned PhysicsWorld::moveController(World& world, CharacterController& control
     t.setIdentity();
     t.setOrigin(toBt(center));
     b.object.setWorldTransform(t);
+    collisionWorld_->updateSingleAabb(&b.object);
     updateBounds(b);
+    b.searchPending = true;
     controller.object().transform().setPosition(center - offset);
 
     const glm::vec3 moved = center - start;

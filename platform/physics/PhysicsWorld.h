@@ -16,6 +16,8 @@ class btCollisionWorld;
 class btCollisionDispatcher;
 class btDefaultCollisionConfiguration;
 class btBroadphaseInterface;
+class btNullPairCache;
+class btHashedOverlappingPairCache;
 struct btBroadphasePair;
 struct btDispatcherInfo;
 
@@ -26,6 +28,7 @@ class CharacterController;
 class Collider;
 class Component;
 struct ClassInfo;
+class HearingIndex;
 struct ControllerHit;
 class SceneObject;
 class World;
@@ -36,8 +39,10 @@ class World;
 // Only pairs somebody hears are tested: each body's broadphase filter words say whether it is a
 // trigger, its tag, and the tags its object's behaviours hear (every tag, or their `triggerTags`),
 // so a pair of solids, or a pair where neither object listens to the other, never becomes a
-// broadphase pair. Bullet's objects live across frames, only colliders that moved have their
-// bounds updated, and Bullet's own narrow phase decides which pairs touch.
+// broadphase pair, and the pair search (HearingIndex) never even looks at such a pair. The
+// collision world's own broadphase serves rays and sweeps only. Bullet's objects live across
+// frames, only colliders that moved have their bounds updated, and Bullet's own narrow phase
+// decides which pairs touch.
 class PhysicsWorld {
 public:
     PhysicsWorld();
@@ -84,9 +89,12 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btNullPairCache> noPairs_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;  // for rays and sweeps; it seeks no pairs
     std::unique_ptr<btCollisionWorld> collisionWorld_;
     std::unique_ptr<PairFilter> filter_;
+    std::unique_ptr<btHashedOverlappingPairCache> pairs_;  // the pairs somebody hears, bounds overlapping
+    std::unique_ptr<HearingIndex> hearing_;
     std::unordered_map<const Collider*, std::unique_ptr<Body>> bodies_;
     std::uint64_t generation_ = 0;
     std::uint64_t nextOrder_ = 0;
@@ -97,6 +105,7 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Behaviour*> listeners_;
     std::vector<Body*> changed_;
+    std::vector<Body*> queryStale_;  // moved since the collision world's bounds were last brought up
     std::size_t seenCount_ = 0;
     std::vector<Found> found_;
     std::vector<Touch> next_;
@@ -105,6 +114,12 @@ private:
     static bool blocksControllers(const btCollisionObject& object);
     void mirror(Collider& c, const std::vector<Behaviour*>& listeners);
     void updateBounds(Body& b);
+    // Brings the collision world's bounds up to date for a ray or a sweep.
+    void freshenQueries();
+    // Takes a body out of the collision world, the pair search and every pair.
+    void leave(Body& b);
+    // Drops the pairs whose bounds no longer overlap.
+    void dropParted();
     // The tags met so far, in the order of their bits in the broadphase's filter words.
     std::vector<std::string> tagBits_;
     int tagBit(const std::string& tag);
