@@ -17,6 +17,9 @@ constexpr double kRefineThreshold = 2.0;
 constexpr double kFirstLook = 0.2;
 constexpr float kRefineRadius[] = {8.f, 3.f};
 constexpr int kRefineDistance = 80;
+// A design picture smaller than this on its short side is compared whole even while following:
+// halved, it would hold too little to align by.
+constexpr int kSmallestHalvedSide = 96;
 
 bool plausible(const std::array<cv::Point2f, 4>& c, cv::Size frame) {
     std::vector<cv::Point2f> poly(c.begin(), c.end());
@@ -30,6 +33,11 @@ bool plausible(const std::array<cv::Point2f, 4>& c, cv::Size frame) {
     return true;
 }
 
+std::vector<cv::Point2f> designCorners(const StampTargetFeatures& t) {
+    const float w = static_cast<float>(t.designWidth), h = static_cast<float>(t.designHeight);
+    return {{0, 0}, {w, 0}, {w, h}, {0, h}};
+}
+
 }  // namespace
 
 StampRecognizer::StampRecognizer(const StampDataset& dataset) : dataset_(dataset) {
@@ -41,8 +49,32 @@ StampRecognizer::StampRecognizer(const StampDataset& dataset) : dataset_(dataset
             targetOfRow_.push_back(static_cast<int>(t));
             pointOfRow_.push_back(i);
         }
+        full_.push_back({target.templateImage, target.templateScale});
+        DesignPicture half = full_.back();
+        if (!half.image.empty() && std::min(half.image.cols, half.image.rows) >= kSmallestHalvedSide) {
+            cv::pyrDown(target.templateImage, half.image);
+            half.scale = target.templateScale * 0.5;  // a halved pixel covers two of the full picture's
+        }
+        half_.push_back(std::move(half));
     }
     cv::vconcat(rows, train_);
+}
+
+const StampRecognizer::DesignPicture& StampRecognizer::pictureOf(int target, Detail detail) const {
+    return (detail == Detail::Full ? full_ : half_)[static_cast<std::size_t>(target)];
+}
+
+cv::Mat StampRecognizer::patchOf(const StampSighting& s, const cv::Mat& grey, const DesignPicture& picture,
+                                 int border, cv::Matx33d& toFrame) const {
+    const cv::Mat h =
+        cv::getPerspectiveTransform(designCorners(dataset_.targets[static_cast<std::size_t>(s.target)]),
+                                    std::vector<cv::Point2f>(s.corners.begin(), s.corners.end()));
+    const double k = picture.scale;
+    toFrame = cv::Matx33d(h) * cv::Matx33d(1 / k, 0, 0, 0, 1 / k, 0, 0, 0, 1);
+    cv::Mat patch;
+    cv::warpPerspective(grey, patch, toFrame, picture.image.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
+                        border);
+    return patch;
 }
 
 bool StampRecognizer::fit(int target, std::vector<cv::Point2f> design, std::vector<cv::Point2f> frame,
@@ -115,40 +147,25 @@ void StampRecognizer::refine(StampSighting& s, const Features& frame, cv::Size f
     }
 }
 
-double StampRecognizer::likeness(const StampSighting& s, const cv::Mat& grey) const {
-    const auto& t = dataset_.targets[static_cast<std::size_t>(s.target)];
-    if (t.templateImage.empty()) return 1;
-    const float dw = static_cast<float>(t.designWidth), dh = static_cast<float>(t.designHeight);
-    const std::vector<cv::Point2f> designCorners{{0, 0}, {dw, 0}, {dw, dh}, {0, dh}};
-    const cv::Mat h = cv::getPerspectiveTransform(
-        designCorners, std::vector<cv::Point2f>(s.corners.begin(), s.corners.end()));
-    const double k = t.templateScale;
-    const cv::Matx33d toDesign(1 / k, 0, 0, 0, 1 / k, 0, 0, 0, 1);
-    cv::Mat patch;
-    cv::warpPerspective(grey, patch, cv::Matx33d(h) * toDesign, t.templateImage.size(),
-                        cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
+double StampRecognizer::likeness(const StampSighting& s, const cv::Mat& grey, Detail detail) const {
+    const DesignPicture& picture = pictureOf(s.target, detail);
+    if (picture.image.empty()) return 1;
+    cv::Matx33d toFrame;
+    const cv::Mat patch = patchOf(s, grey, picture, cv::BORDER_CONSTANT, toFrame);
     cv::Mat score;
-    cv::matchTemplate(patch, t.templateImage, score, cv::TM_CCOEFF_NORMED);
+    cv::matchTemplate(patch, picture.image, score, cv::TM_CCOEFF_NORMED);
     return score.at<float>(0, 0);
 }
 
-bool StampRecognizer::align(StampSighting& s, const cv::Mat& grey, int iterations) const {
-    const auto& t = dataset_.targets[static_cast<std::size_t>(s.target)];
-    if (t.templateImage.empty() || s.framePoints.size() < 4) return false;
-    const float dw = static_cast<float>(t.designWidth), dh = static_cast<float>(t.designHeight);
-    const std::vector<cv::Point2f> designCorners{{0, 0}, {dw, 0}, {dw, dh}, {0, dh}};
-    const cv::Mat h = cv::getPerspectiveTransform(
-        designCorners, std::vector<cv::Point2f>(s.corners.begin(), s.corners.end()));
-    const double k = t.templateScale;
-    const cv::Matx33d toDesign(1 / k, 0, 0, 0, 1 / k, 0, 0, 0, 1);
-    const cv::Matx33d start = cv::Matx33d(h) * toDesign;  // template pixels to frame pixels
-    cv::Mat patch;
-    cv::warpPerspective(grey, patch, start, t.templateImage.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
-                        cv::BORDER_REPLICATE);
+bool StampRecognizer::align(StampSighting& s, const cv::Mat& grey, int iterations, Detail detail) const {
+    const DesignPicture& picture = pictureOf(s.target, detail);
+    if (picture.image.empty() || s.framePoints.size() < 4) return false;
+    cv::Matx33d start;  // picture pixels to frame pixels
+    const cv::Mat patch = patchOf(s, grey, picture, cv::BORDER_REPLICATE, start);
     cv::Mat w = cv::Mat::eye(3, 3, CV_32F);
     try {
         const double rho = cv::findTransformECC(
-            t.templateImage, patch, w, cv::MOTION_HOMOGRAPHY,
+            picture.image, patch, w, cv::MOTION_HOMOGRAPHY,
             cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, iterations, 1e-5),
             cv::noArray(), 3);
         if (!(rho > 0.6)) return false;
@@ -158,9 +175,11 @@ bool StampRecognizer::align(StampSighting& s, const cv::Mat& grey, int iteration
     cv::Matx33d wd;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) wd(r, c) = w.at<float>(r, c);
-    const cv::Matx33d better = start * wd * toDesign.inv();
+    const double k = picture.scale;
+    const cv::Matx33d better = start * wd * cv::Matx33d(k, 0, 0, 0, k, 0, 0, 0, 1);
     std::vector<cv::Point2f> corners;
-    cv::perspectiveTransform(designCorners, corners, cv::Mat(better));
+    cv::perspectiveTransform(designCorners(dataset_.targets[static_cast<std::size_t>(s.target)]), corners,
+                             cv::Mat(better));
     std::array<cv::Point2f, 4> aligned;
     std::copy(corners.begin(), corners.end(), aligned.begin());
     // The alignment refines; it never moves a corner further than the features could be wrong by.

@@ -33,23 +33,39 @@ public:
 
     static constexpr int kMinInliers = 15;
 
+    // How much of the design's picture the comparisons below use: all of it when a stamp is
+    // found, half its size while a stamp already placed is followed from frame to frame (a
+    // quarter of the work, and the following only needs to keep the points from drifting).
+    enum class Detail { Full, Half };
+
+    // Aligns the design's picture with the frame around the sighting's placement, to a fraction of
+    // a pixel, and moves the sighting's frame points onto the aligned placement. False, leaving the
+    // sighting as it was, when the alignment does not settle.
+    bool align(StampSighting& s, const cv::Mat& grey, int iterations = 40,
+               Detail detail = Detail::Full) const;
+    // How much the frame around the sighting looks like the design: the correlation of the two
+    // pictures' grey levels, from -1 to 1.
+    double likeness(const StampSighting& s, const cv::Mat& grey, Detail detail = Detail::Full) const;
+
 private:
+    // The design's picture at a detail, and its pixels per design pixel.
+    struct DesignPicture {
+        cv::Mat image;
+        double scale = 1;
+    };
+    const DesignPicture& pictureOf(int target, Detail detail) const;
+    // The frame around the sighting's placement, seen in the picture's own pixels; the
+    // transform from those pixels to the frame's.
+    cv::Mat patchOf(const StampSighting& s, const cv::Mat& grey, const DesignPicture& picture, int border,
+                    cv::Matx33d& toFrame) const;
+
     // Pairs every frame feature with the design feature the placement puts near it, when their
     // descriptors agree, then fits again with a tight threshold: many more pairs, spread over the
     // whole stamp, which is what places its corners to a pixel or two.
     void refine(StampSighting& s, const Features& frame, cv::Size frameSize) const;
 
-public:
-    // Aligns the design's picture with the frame around the sighting's placement, to a fraction of
-    // a pixel, and moves the sighting's frame points onto the aligned placement. False, leaving the
-    // sighting as it was, when the alignment does not settle.
-    bool align(StampSighting& s, const cv::Mat& grey, int iterations = 40) const;
-    // How much the frame around the sighting looks like the design: the correlation of the two
-    // pictures' grey levels, from -1 to 1.
-    double likeness(const StampSighting& s, const cv::Mat& grey) const;
-
-private:
     const StampDataset& dataset_;
+    std::vector<DesignPicture> full_, half_;
     cv::Mat train_;
     std::vector<int> targetOfRow_;
     std::vector<int> pointOfRow_;

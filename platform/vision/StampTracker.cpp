@@ -10,7 +10,7 @@ namespace {
 constexpr double kFollowThreshold = 3.0;
 constexpr int kSmallestFrame = 64;
 constexpr double kStillLooksLikeIt = 0.4;
-constexpr int kFollowAlignIterations = 10;
+constexpr int kFollowAlignIterations = 5;
 constexpr int kAlignEvery = 2;  // frames
 }  // namespace
 
@@ -57,9 +57,10 @@ void StampTracker::follow(const cv::Mat& grey, std::vector<std::optional<StampSi
         // picture there must also still look like the stamp.
         if (recognizer_.fit(static_cast<int>(t), std::move(design), std::move(frame), grey.size(),
                             kFollowThreshold, settings_.lostBelow, s) &&
-            recognizer_.likeness(s, grey) >= kStillLooksLikeIt) {
+            recognizer_.likeness(s, grey, StampRecognizer::Detail::Half) >= kStillLooksLikeIt) {
             // Aligning now and then keeps the followed points from drifting off the stamp.
-            if (++f.sinceAligned >= kAlignEvery && recognizer_.align(s, grey, kFollowAlignIterations))
+            if (++f.sinceAligned >= kAlignEvery &&
+                recognizer_.align(s, grey, kFollowAlignIterations, StampRecognizer::Detail::Half))
                 f.sinceAligned = 0;
             seen[t] = std::move(s);
         }
