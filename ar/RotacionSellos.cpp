@@ -44,15 +44,13 @@ void RotacionSellos::Update() {
     }
     const glm::quat girado = glm::normalize(giro_ * t.rotation());
     if (recienAtrapado) {
-        t.setRotation(girado);
-        t.setPosition(glm::mix(posicionInicial, glm::vec3(0.f), 0.02f));
+        t.setPositionAndRotation(glm::mix(posicionInicial, glm::vec3(0.f), 0.02f), girado);
         posicionInicial = t.position();
     } else {
         // The tumble and the turn about the vertical axis through the origin, set as one turn.
         const glm::quat vuelta =
             glm::angleAxis(glm::radians(velocidadRotacion * contador / 50.f), glm::vec3(0.f, 1.f, 0.f));
-        t.setPosition(vuelta * t.position());
-        t.setRotation(glm::normalize(vuelta * girado));
+        t.setPositionAndRotation(vuelta * t.position(), glm::normalize(vuelta * girado));
     }
     if (auto* p = padre.get())
         p->transform().setPosition(

@@ -10,6 +10,15 @@
 
 namespace runtime {
 
+inline glm::vec3 Transform::pointFromAbove(glm::vec3 local) const {
+    return uniformChain_ ? worldPosition_ + worldRotation_ * (uniformScale_ * local) : walkPointUp(local);
+}
+
+inline glm::vec3 Transform::pointFromWorld(glm::vec3 world) const {
+    return uniformChain_ ? (glm::conjugate(worldRotation_) * (world - worldPosition_)) / uniformScale_
+                         : walkPointDown(world);
+}
+
 int Transform::siblingIndex() const {
     if (!parent_) return 0;
     auto& s = parent_->children_;
@@ -26,6 +35,8 @@ void Transform::setSiblingIndex(int index) {
 
 // A transform up to date stays so when only its own position or turn changes: that part is
 // brought up to date at once from the parent (up to date too) and only the subtree goes stale.
+// Set in world space, the world placement is kept as given rather than rebuilt from the local one
+// just derived from it: what was set is what is read back.
 void Transform::setLocalPosition(const glm::vec3& p) {
     localPosition_ = p;
     if (stale_) return;
@@ -52,8 +63,7 @@ void Transform::invalidate() {
 }
 
 // Built from the parent's placement, so every query is one step instead of a walk to the root.
-void Transform::refresh() const {
-    if (!stale_) return;
+void Transform::rebuild() const {
     const bool uniform = localScale_.x == localScale_.y && localScale_.x == localScale_.z;
     if (const Transform* p = parent_) {
         p->refresh();
@@ -70,10 +80,6 @@ void Transform::refresh() const {
         uniformScale_ = localScale_.x;
     }
     stale_ = false;
-}
-
-glm::vec3 Transform::pointFromAbove(const glm::vec3& local) const {
-    return uniformChain_ ? worldPosition_ + worldRotation_ * (uniformScale_ * local) : walkPointUp(local);
 }
 
 glm::mat4 Transform::localToWorld() const {
@@ -104,18 +110,7 @@ glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
 
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
     refresh();
-    return uniformChain_ ? (glm::conjugate(worldRotation_) * (world - worldPosition_)) / uniformScale_
-                         : walkPointDown(world);
-}
-
-glm::vec3 Transform::position() const {
-    refresh();
-    return worldPosition_;
-}
-
-glm::quat Transform::rotation() const {
-    refresh();
-    return worldRotation_;
+    return pointFromWorld(world);
 }
 
 bool Transform::uniformScaleChain(float& scale) const {
@@ -126,11 +121,34 @@ bool Transform::uniformScaleChain(float& scale) const {
 }
 
 void Transform::setPosition(const glm::vec3& world) {
-    setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world);
+    if (parent_) parent_->refresh();
+    localPosition_ = parent_ ? parent_->pointFromWorld(world) : world;
+    if (stale_) return;
+    worldPosition_ = world;
+    for (auto* c : children_) c->invalidate();
 }
 
 void Transform::setRotation(const glm::quat& world) {
-    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    if (parent_) parent_->refresh();
+    localRotation_ = parent_ ? glm::inverse(parent_->worldRotation_) * world : world;
+    if (stale_) return;
+    worldRotation_ = world;
+    for (auto* c : children_) c->invalidate();
+}
+
+void Transform::setPositionAndRotation(const glm::vec3& world, const glm::quat& rotation) {
+    if (parent_) {
+        parent_->refresh();
+        localPosition_ = parent_->pointFromWorld(world);
+        localRotation_ = glm::inverse(parent_->worldRotation_) * rotation;
+    } else {
+        localPosition_ = world;
+        localRotation_ = rotation;
+    }
+    if (stale_) return;
+    worldPosition_ = world;
+    worldRotation_ = rotation;
+    for (auto* c : children_) c->invalidate();
 }
 
 glm::quat Transform::worldTurn(const glm::vec3& eulerDegrees) {

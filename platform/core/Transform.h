@@ -41,10 +41,20 @@ public:
     // True when every scale from here to the root is the same on all three axes; `scale` is
     // then their product, the world scale of this transform on every axis (up to its sign).
     bool uniformScaleChain(float& scale) const;
-    glm::vec3 position() const;
-    glm::quat rotation() const;
+    // The world placement, kept from one query to the next until something above changes.
+    glm::vec3 position() const {
+        refresh();
+        return worldPosition_;
+    }
+    glm::quat rotation() const {
+        refresh();
+        return worldRotation_;
+    }
     void setPosition(const glm::vec3& world);
     void setRotation(const glm::quat& world);
+    // Both at once: what the two setters do one after the other, for callers moving and turning
+    // every frame.
+    void setPositionAndRotation(const glm::vec3& world, const glm::quat& rotation);
 
     // Rotates by Euler angles in degrees, applied as one rotation about the world axes.
     void rotateWorld(const glm::vec3& eulerDegrees);
@@ -89,8 +99,14 @@ private:
     mutable bool stale_ = true;
 
     void invalidate();
-    void refresh() const;
-    glm::vec3 pointFromAbove(const glm::vec3& local) const;  // transformPoint on an up-to-date cache
+    void refresh() const {
+        if (stale_) rebuild();
+    }
+    void rebuild() const;
+    // transformPoint and inverseTransformPoint on an up-to-date cache. They take and give values,
+    // so the setters' arithmetic stays in registers.
+    glm::vec3 pointFromAbove(glm::vec3 local) const;
+    glm::vec3 pointFromWorld(glm::vec3 world) const;
     glm::vec3 walkPointUp(const glm::vec3& local) const;
     glm::vec3 walkPointDown(const glm::vec3& world) const;
     void detach();

@@ -50,6 +50,42 @@ TEST_F(Chain, SettingTheWorldPositionOrRotationLandsThere) {
     EXPECT_NEAR(std::fabs(glm::dot(r, turn)), 1.f, 1e-5f);
 }
 
+// Both at once land where the two setters do, read back as given, and the local placement
+// derived from them says the same to the matrices, whether or not the placement was asked before.
+TEST_F(Chain, MovingAndTurningAtOnceIsTheTwoSettersInOne) {
+    const glm::vec3 position{-3, 2, 8};
+    const glm::quat turn = glm::angleAxis(glm::radians(-100.f), glm::normalize(glm::vec3(1, 2, 3)));
+    for (bool askedBefore : {false, true}) {
+        SCOPED_TRACE(askedBefore ? "asked before" : "never asked");
+        World other;
+        Transform& parent = other.createObject("padre")->transform();
+        Transform& apart = other.createObject("aparte")->transform();
+        parent.setLocalPosition({1, 2, 3});
+        parent.setLocalRotation(glm::angleAxis(0.5f, glm::vec3(0, 1, 0)));
+        parent.setLocalScale(glm::vec3(0.5f));
+        apart.setParent(&parent, false);
+        if (askedBefore) {
+            (void)leaf.position();
+            (void)apart.position();
+        }
+        for (Transform* t : {&leaf, &apart}) {
+            t->setPositionAndRotation(position, turn);
+            if (askedBefore) {
+                EXPECT_EQ(t->position(), position);
+            }
+            expectNear(t->position(), position);
+            expectNear(glm::vec3(t->localToWorld() * glm::vec4(0, 0, 0, 1)), position);
+            EXPECT_NEAR(std::fabs(glm::dot(t->rotation(), turn)), 1.f, 1e-5f);
+            const glm::vec3 local = t->localPosition();
+            const glm::quat localTurn = t->localRotation();
+            t->setPosition(position);
+            t->setRotation(turn);
+            expectNear(t->localPosition(), local);
+            EXPECT_NEAR(std::fabs(glm::dot(t->localRotation(), localTurn)), 1.f, 1e-5f);
+        }
+    }
+}
+
 TEST_F(Chain, ReparentingKeepsTheWorldPlacement) {
     const glm::vec3 before = leaf.position();
     leaf.setParent(&root, true);
@@ -83,6 +119,10 @@ TEST_F(Chain, AChangeAboveReachesAPlacementAlreadyAskedFor) {
         {"middle set in world space",
          [](Chain& c) {
              c.middle.setPosition({7, 7, 7});
+         }},
+        {"middle moved and turned at once",
+         [](Chain& c) {
+             c.middle.setPositionAndRotation({2, -1, 5}, glm::angleAxis(2.f, glm::vec3(1, 0, 0)));
          }},
         {"middle reparented", [](Chain& c) { c.middle.setParent(nullptr, false); }},
         {"leaf under the root", [](Chain& c) { c.leaf.setParent(&c.root, false); }},
