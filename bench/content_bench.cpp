@@ -15,8 +15,10 @@
 
 #include "app/AppClasses.h"
 #include "app/GameManager.h"
+#include "ar/RotacionSellos.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/bundle/BundlePacker.h"
+#include "platform/core/Collider.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -41,7 +43,10 @@ std::vector<std::uint8_t> fileBytes(const std::filesystem::path& p) {
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-// Both spawners at their caps (60 stamps alive), the cathedral content shown with its tornado.
+// Both spawners at their caps (60 stamps alive), the cathedral content shown with its tornado,
+// every stamp caught by it and circling. Without physics (physics:0) nothing reports the tornado's
+// touch, so each stamp is told of it as the physics world would: that times the stamps' own orbit
+// math, which is what the plain loop below does; physics:1 adds the physics step.
 void BM_TornadoAtCap(benchmark::State& state) {
     runtime::World world;
     tarvena::registerAppClasses(world.classes());
@@ -70,74 +75,98 @@ void BM_TornadoAtCap(benchmark::State& state) {
     bundle->unload();
     tarvena::liveGameManager(world)->accion = true;
     for (int i = 0; i < 300; ++i) world.frame(1.0 / 60);  // 5 s: every stamp thrown, none 6 s old yet
+    // The stamps the loop times: each spawner keeps its own under it.
+    std::vector<tarvena::RotacionSellos*> stamps;
+    for (const char* spawner : {"SpawnerSellos", "SpawnSellos2"})
+        for (auto* stamp : world.find(spawner)->transform().children())
+            if (stamp->object().name() == "Sello(Clone)" && stamp->object().activeInHierarchy())
+                if (auto* giro = stamp->child(0))
+                    if (auto* r = giro->object().getComponent<tarvena::RotacionSellos>()) stamps.push_back(r);
+    if (!physics) {
+        auto tornado = world.findWithTag("tornado");
+        auto* collider = tornado.empty() ? nullptr : tornado.front()->getComponent<runtime::Collider>();
+        if (!collider) {
+            state.SkipWithError("the cathedral content has no tornado collider");
+            return;
+        }
+        for (auto* r : stamps) r->OnTriggerEnter(*collider);
+    }
     // Frozen scaled time keeps all 60 alive (their 6-second end never comes) while every stamp
-    // still tumbles, is drawn in and rises each frame.
+    // still tumbles, circles and rises each frame.
     world.time().setTimeScale(0);
     flushSubnormalsToZero();
     for (auto _ : state) world.frame(1.0 / 60);
-    // What the loop is compared with: all 60 stamps still alive and tumbling (each spawner keeps
-    // its own under it).
-    std::size_t stamps = 0;
-    for (const char* spawner : {"SpawnerSellos", "SpawnSellos2"})
-        for (auto* stamp : world.find(spawner)->transform().children())
-            stamps += stamp->object().name() == "Sello(Clone)" && stamp->object().activeInHierarchy();
-    if (stamps != 60)
-        state.SkipWithError(("the tornado holds " + std::to_string(stamps) + " stamps, not 60").c_str());
-    state.counters["stamps"] = static_cast<double>(stamps);
+    // What the loop is compared with: all 60 stamps still alive, each circling the tornado, and
+    // where they are consumed as the plain loop's are.
+    std::size_t alive = 0, circling = 0;
+    glm::vec3 sum(0.f);
+    for (auto* r : stamps) {
+        alive += r->object().activeInHierarchy();
+        circling += !r->recienAtrapado;
+        sum += r->object().transform().position() + glm::eulerAngles(r->object().transform().rotation());
+    }
+    if (alive != 60 || circling != 60)
+        state.SkipWithError(("the tornado holds " + std::to_string(alive) + " stamps, " +
+                             std::to_string(circling) + " of them circling, not 60")
+                                .c_str());
+    if (!std::isfinite(sum.x + sum.y + sum.z)) state.SkipWithError("the stamps went to NaN");
+    state.counters["stamps"] = static_cast<double>(circling);
     state.counters["objects"] = static_cast<double>(world.objectCount());
+    state.counters["checksum"] = static_cast<double>(sum.x + sum.y + sum.z);
 }
 BENCHMARK(BM_TornadoAtCap)->Arg(0)->Arg(1)->ArgNames({"physics"});
 
-// The same per-stamp math over a plain array: tumble, then approach (orbit:0, what the stamps do
-// without physics, as nothing tells them they reached the tornado) or circle the vertical axis
-// (orbit:1, what they do at the cap once the physics world reports the tornado), then rise.
+// The same per-stamp math over a plain array, as a hand-written loop would keep the tornado: each
+// stamp's holder rises while the stamp inside it tumbles and circles the vertical axis through the
+// origin (the holder carries the stamp with it). Time stands still as in the app side.
 void BM_TornadoPlainLoop(benchmark::State& state) {
-    const bool orbit = state.range(0) != 0;
     struct Stamp {
-        glm::vec3 position, start;
+        glm::vec3 position;  // the stamp's, in the world
         glm::quat rotation;
         glm::quat tumble;  // built once, as each stamp builds its turn once
+        glm::vec3 start;   // where the holder rises from
+        glm::vec3 holder;  // the holder's position, in the world
         float age, speed;
     };
     std::vector<Stamp> stamps(60);
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> d(-1, 1);
-    // Each starts where it was thrown, as a stamp's approach does: drawn in from the origin
-    // instead, the approach would be arithmetic on zeros, which the stamps never do. Frame after
-    // frame of frozen time, both then shrink to the smallest floats and stay there.
     for (auto& s : stamps) {
         const glm::vec3 thrown{d(rng), d(rng), d(rng)};
         s = {thrown,
-             thrown,
              glm::quat(1, 0, 0, 0),
              glm::quat(glm::radians(glm::vec3(d(rng) * 10, d(rng) * 10, d(rng) * 10))),
-             1,
+             thrown,
+             thrown,
+             1 + d(rng) * 0.5f,
              -200 + d(rng) * 50};
     }
     flushSubnormalsToZero();
+    bool accion = true;
+    benchmark::DoNotOptimize(accion);
     for (auto _ : state) {
         for (auto& s : stamps) {
-            s.age += 1.f / 600;
-            s.rotation = glm::normalize(s.tumble * s.rotation);
-            if (orbit) {
-                const glm::quat q = glm::angleAxis(glm::radians(s.speed * s.age / 50), glm::vec3(0, 1, 0));
-                s.position = q * s.position;
-                s.rotation = glm::normalize(q * s.rotation);
-            } else {
-                s.position = glm::mix(s.start, glm::vec3(0.f), 0.02f);
-                s.start = s.position;
-            }
-            s.position = glm::mix(s.start, glm::vec3(0, 10, 0), std::clamp(s.age / 40.f, 0.f, 1.f));
+            if (!accion) continue;
+            const glm::quat turned = glm::normalize(s.tumble * s.rotation);
+            const glm::quat q = glm::angleAxis(glm::radians(s.speed * s.age / 50), glm::vec3(0, 1, 0));
+            s.position = q * s.position;
+            s.rotation = glm::normalize(q * turned);
+            const glm::vec3 risen =
+                glm::mix(s.start, glm::vec3(0, 10, 0), std::clamp(s.age / 40.f, 0.f, 1.f));
+            s.position += risen - s.holder;
+            s.holder = risen;
         }
         benchmark::DoNotOptimize(stamps.data());
+        benchmark::ClobberMemory();
     }
     // The loop's result, consumed: every stamp where the math put it, none lost to a NaN.
     glm::vec3 sum(0.f);
     for (const auto& s : stamps) sum += s.position + glm::eulerAngles(s.rotation);
     if (!std::isfinite(sum.x + sum.y + sum.z)) state.SkipWithError("the plain loop's stamps went to NaN");
+    state.counters["stamps"] = static_cast<double>(stamps.size());
     state.counters["checksum"] = static_cast<double>(sum.x + sum.y + sum.z);
 }
-BENCHMARK(BM_TornadoPlainLoop)->Arg(0)->Arg(1)->ArgNames({"orbit"});
+BENCHMARK(BM_TornadoPlainLoop);
 
 // The moon bundle through the web client: from loopback the first time, from the cache after.
 void BM_BundleFetch(benchmark::State& state) {
