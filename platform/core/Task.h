@@ -17,13 +17,12 @@ public:
         TaskScheduler* scheduler = nullptr;
         Behaviour* owner = nullptr;
         bool failed = false;
-        // Where the task waits: its place in one of the scheduler's queues, -1 when it runs.
-        int queueIndex = -1;
-        bool inEndQueue = false;
+        // Where the task waits: its place in one of the scheduler's lists, none while it runs.
+        std::coroutine_handle<promise_type>* waitSlot = nullptr;
         // The wait the task is in, kept in its own frame: it is in cache when the task runs.
         int waitKind = 0;
         std::uint64_t waitFrame = 0;
-        double waitUntil = 0;  // a seconds wait: the scaled tick it is due at
+        double waitDueTick = 0;  // a seconds wait: the scaled tick it is due at
         const void* waitSubject = nullptr;
         bool (*waitHolds)(const void*) = nullptr;
 
@@ -64,38 +63,51 @@ private:
 
 enum class WaitKind { NextFrame, Seconds, EndOfFrame, Until };
 
-// What a task waits for, used as `co_await nextFrame();` and so on.
+// What a task waits for, used as `co_await nextFrame();` and so on: one small type per kind, so a
+// suspension stores only what its kind needs and the scheduler's entry for it is known at compile
+// time. Their await_suspend calls are in TaskScheduler.h.
 //
 // Waits are trivially destructible on purpose: GCC 12 destroys temporaries of a co_await
 // expression twice, so nothing with a destructor (a lambda with captures, a shared_ptr, a
 // std::function, a string) may be created inside one. Pass named variables instead:
 // `auto w = web.get(url); co_await untilDone(*w);`.
-struct Wait {
-    WaitKind kind;
-    double seconds = 0;
-    const void* subject = nullptr;
-    bool (*holds)(const void*) = nullptr;
-
+struct Awaitable {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Task::Handle h);  // in TaskScheduler.h
     void await_resume() const noexcept {}
 };
+struct NextFrameWait : Awaitable {
+    void await_suspend(Task::Handle h) const;
+};
+struct SecondsWait : Awaitable {
+    explicit SecondsWait(double s) : seconds(s) {}
+    void await_suspend(Task::Handle h) const;
+    double seconds;
+};
+struct EndOfFrameWait : Awaitable {
+    void await_suspend(Task::Handle h) const;
+};
+struct UntilWait : Awaitable {
+    UntilWait(const void* s, bool (*h)(const void*)) : subject(s), holds(h) {}
+    void await_suspend(Task::Handle h) const;
+    const void* subject;
+    bool (*holds)(const void*);
+};
 
-inline Wait nextFrame() {
-    return {WaitKind::NextFrame};
+inline NextFrameWait nextFrame() {
+    return {};
 }
 // Scaled seconds: a time scale of 0 holds the wait.
-inline Wait seconds(double s) {
-    return {WaitKind::Seconds, s};
+inline SecondsWait seconds(double s) {
+    return SecondsWait(s);
 }
-inline Wait endOfFrame() {
-    return {WaitKind::EndOfFrame};
+inline EndOfFrameWait endOfFrame() {
+    return {};
 }
 // Checked once a frame, after Update, until `subject.isDone()` holds (a web request, say).
 // `subject` must outlive the wait: a named variable of the task.
 template <class T>
-Wait untilDone(const T& subject) {
-    return {WaitKind::Until, 0, &subject, [](const void* s) { return static_cast<const T*>(s)->isDone(); }};
+UntilWait untilDone(const T& subject) {
+    return UntilWait(&subject, [](const void* s) { return static_cast<const T*>(s)->isDone(); });
 }
 
 }  // namespace runtime
