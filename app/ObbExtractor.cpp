@@ -5,7 +5,7 @@
 
 #include "platform/core/World.h"
 #include "platform/files/AtomicFile.h"
-#include "platform/web/WebClient.h"
+#include "platform/web/WorldWeb.h"
 
 namespace tarvena {
 
@@ -27,7 +27,7 @@ runtime::Task ObbExtractor::ExtractObbDatasets() {
         std::filesystem::path directory = std::filesystem::path(outputPath).parent_path();
         std::error_code ec;
         if (!std::filesystem::exists(directory, ec)) std::filesystem::create_directories(directory, ec);
-        runtime::WebRequestPtr w = world().web().readFile(source);
+        runtime::WebRequestPtr w = runtime::web(world()).readFile(source);
         co_await runtime::untilDone(*w);
         Save(*w, outputPath);
         co_await runtime::endOfFrame();

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/World.h"
-#include "platform/settings/SettingsStore.h"
+#include "platform/settings/WorldSettings.h"
 
 namespace tarvena {
 
@@ -48,26 +48,26 @@ std::string_view settingTypeName(SettingType type) {
 }
 
 int readInt(runtime::World& world, const std::string& key, int fallback) {
-    return world.settings().getInt(key, fallback);
+    return runtime::settings(world).getInt(key, fallback);
 }
 
 float readFloat(runtime::World& world, const std::string& key, float fallback) {
-    return world.settings().getFloat(key, fallback);
+    return runtime::settings(world).getFloat(key, fallback);
 }
 
 std::string readString(runtime::World& world, const std::string& key, const std::string& fallback) {
-    return world.settings().getString(key, fallback);
+    return runtime::settings(world).getString(key, fallback);
 }
 
 void storeInt(runtime::World& world, const std::string& key, int value) {
-    if (auto stored = world.settings().setInt(key, value); !stored)
+    if (auto stored = runtime::settings(world).setInt(key, value); !stored)
         world.log().error(stored.error().message);
     else
         world.trace().emit("setting", key, {runtime::valueOfSubject(std::int64_t{value})});
 }
 
 void storeFloat(runtime::World& world, const std::string& key, float value) {
-    if (auto stored = world.settings().setFloat(key, value); !stored)
+    if (auto stored = runtime::settings(world).setFloat(key, value); !stored)
         world.log().error(stored.error().message);
     else
         world.trace().emit("setting", key, {runtime::valueOfSubject(static_cast<double>(value))});

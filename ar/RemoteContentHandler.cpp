@@ -2,7 +2,7 @@
 
 #include "platform/bundle/Bundle.h"
 #include "platform/core/World.h"
-#include "platform/web/WebClient.h"
+#include "platform/web/WorldWeb.h"
 
 namespace tarvena {
 
@@ -34,14 +34,14 @@ runtime::Task RemoteContentHandler::GetContentBundle() {
         explicit Flag(bool& f) : raised(f) { raised = true; }
         ~Flag() { raised = false; }
     } flag(downloading_.raised);
-    if (!world().hasWeb()) {
+    if (!world().service<runtime::WebClient>()) {
         world().log().error("WWW download had an error:no web client");
         co_return;
     }
-    while (!world().web().cacheReady()) co_await runtime::nextFrame();
+    while (!runtime::web(world()).cacheReady()) co_await runtime::nextFrame();
 
     std::string address = bundleAddress();
-    runtime::WebRequestPtr request = world().web().getCached(address, version);
+    runtime::WebRequestPtr request = runtime::web(world()).getCached(address, version);
     co_await runtime::untilDone(*request);
     if (!request->error().empty()) {
         world().log().error("WWW download had an error:" + request->error());
@@ -55,7 +55,7 @@ runtime::Task RemoteContentHandler::GetContentBundle() {
         // A refused copy must not stay cached, or every later sighting would be refused again
         // until the version changes.
         world().log().error(loaded.error().message);
-        world().web().evictCached(address, version);
+        runtime::web(world()).evictCached(address, version);
         co_return;
     }
     std::unique_ptr<runtime::Bundle> bundle = std::move(*loaded);

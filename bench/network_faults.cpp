@@ -37,7 +37,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/web/CurlTransport.h"
 #include "platform/web/VersionCache.h"
-#include "platform/web/WebClient.h"
+#include "platform/web/WorldWeb.h"
 
 namespace {
 
@@ -286,11 +286,12 @@ void prepareWorld(Run& run, const std::string& base, const runtime::CurlTranspor
         run.events.push_back(e);
         run.wallTimes.push_back(Clock::now());
     });
-    w.setSettings(std::make_unique<runtime::SettingsStore>(run.folder / "settings.json"));
-    w.setWeb(std::make_unique<runtime::WebClient>(
-        std::make_unique<runtime::CurlTransport>(transfers),
-        cache ? std::make_shared<runtime::VersionCache>(run.folder / "cache") : nullptr));
-    w.web().setObserver([&w](std::string_view method, std::string_view url, bool) {
+    w.provide(std::make_shared<runtime::SettingsStore>(run.folder / "settings.json"));
+    runtime::installWeb(w,
+                        std::make_shared<runtime::WebClient>(
+                            std::make_unique<runtime::CurlTransport>(transfers),
+                            cache ? std::make_shared<runtime::VersionCache>(run.folder / "cache") : nullptr));
+    runtime::web(w).setObserver([&w](std::string_view method, std::string_view url, bool) {
         w.trace().emit("web", method, {runtime::bare("url", std::string(url))});
     });
     w.setRunSetting("catalogueBaseUrl", base + "PHPSellos/");
@@ -350,7 +351,7 @@ std::vector<Endpoint> endpoints(const fs::path& source, const fs::path& binary) 
             return Outcome{Outcome::GaveUp, e->time, {}};
         auto* contacto = run.world->findIncludingInactive("Contacto");
         (void)contacto;
-        if (run.world->time().realtimeSinceStartup() > 0.5 && !run.world->web().inFlight()) {
+        if (run.world->time().realtimeSinceStartup() > 0.5 && !runtime::web(*run.world).inFlight()) {
             const bool arrived =
                 std::count(posted.begin(), posted.end(),
                            "nombre=&mail=&mensaje=Hola%20desde%20el%20banco%20de%20pruebas") > 0;

@@ -19,7 +19,7 @@
 #include "catalogue/RellenarResultados.h"
 #include "platform/core/World.h"
 #include "platform/web/CurlTransport.h"
-#include "platform/web/WebClient.h"
+#include "platform/web/WorldWeb.h"
 #include "server/ReferenceServer.h"
 #include "server/SampleCatalogue.h"
 
@@ -110,8 +110,8 @@ class Rows {
 public:
     Rows() {
         tarvena::registerAppClasses(world_.classes());
-        world_.setWeb(
-            std::make_unique<runtime::WebClient>(std::make_unique<runtime::CurlTransport>(), nullptr));
+        runtime::installWeb(world_, std::make_shared<runtime::WebClient>(
+                                        std::make_unique<runtime::CurlTransport>(), nullptr));
         auto* fila = world_.createObject("FilaSello", nullptr, true);
         fila->setTag("BotonBuscador");
         world_.createObject("ImagenFila", &fila->transform())->addComponent<runtime::Image>();

@@ -96,7 +96,7 @@ void BM_SkiSceneFrame(benchmark::State& state) {
         state.counters["p99_us"] = frames[frames.size() * 99 / 100];
         state.counters["worst_us"] = frames.back();
     }
-    state.counters["colliders"] = static_cast<double>(w.physics()->colliderCount());
+    state.counters["colliders"] = static_cast<double>(w.service<runtime::PhysicsWorld>()->colliderCount());
 }
 BENCHMARK(BM_SkiSceneFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
@@ -182,7 +182,7 @@ void BM_CharacterMoveAgainstBareSweep(benchmark::State& state) {
         bareTime += t2 - t1;
 
         runtime::RaycastHit ground;
-        if (w.physics()->raycast(w, t.position(), {0, -1, 0}, 1.5f, ground, false))
+        if (w.service<runtime::PhysicsWorld>()->raycast(w, t.position(), {0, -1, 0}, 1.5f, ground, false))
             pitch = tarvena::SkiMovement::pitchFor(ground.normal);
         if (t.position().z > 215) toTheTop(w);
     }

@@ -7,7 +7,7 @@
 #include "catalogue/RellenarResultados.h"
 #include "catalogue/SearchReply.h"
 #include "platform/core/World.h"
-#include "platform/web/WebClient.h"
+#include "platform/web/WorldWeb.h"
 
 namespace tarvena {
 
@@ -35,7 +35,7 @@ void ConexionBDD::ActualizarNombre() {
 
 runtime::Task ConexionBDD::Buscador(std::string texto) {
     const double time = world().time().realtimeSinceStartup();
-    web = world().web().postForm(URL + "BuscarSellos_02.php5", {{"Nombre", std::move(texto)}});
+    web = runtime::web(world()).postForm(URL + "BuscarSellos_02.php5", {{"Nombre", std::move(texto)}});
     while (true) {
         if (web->isDone()) {
             if (!web->error().empty()) {

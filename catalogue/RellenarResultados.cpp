@@ -2,7 +2,7 @@
 
 #include "catalogue/PictureSprite.h"
 #include "platform/core/World.h"
-#include "platform/web/WebClient.h"
+#include "platform/web/WorldWeb.h"
 
 namespace tarvena {
 
@@ -70,7 +70,7 @@ runtime::Task RellenarResultados::RellenarImagen(std::string link) {
     runtime::Ref<runtime::Image> destino = first ? first->getComponent<runtime::Image>() : nullptr;
 
     // The address is requested exactly as the record holds it: no base address in front.
-    runtime::WebRequestPtr descarga = world().web().get(link);
+    runtime::WebRequestPtr descarga = runtime::web(world()).get(link);
     co_await runtime::untilDone(*descarga);
     // Decoded beside the main thread, so that a screen of rows decodes its pictures side by side.
     auto decodificacion = decodeInBackground(*descarga);
@@ -100,7 +100,7 @@ void RellenarResultados::MostrarPanelSello() {
 
 runtime::Task RellenarResultados::DescargarImagen(std::string enlace) {
     // The row's own picture is not reused: the panel downloads it again.
-    runtime::WebRequestPtr descarga = world().web().get(enlace);
+    runtime::WebRequestPtr descarga = runtime::web(world()).get(enlace);
     co_await runtime::untilDone(*descarga);
     auto decodificacion = decodeInBackground(*descarga);
     descarga.reset();

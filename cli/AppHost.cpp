@@ -8,9 +8,10 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/web/BrowserAddress.h"
 #include "platform/web/CurlTransport.h"
 #include "platform/web/VersionCache.h"
-#include "platform/web/WebClient.h"
+#include "platform/web/WorldWeb.h"
 #include "server/ReferenceServer.h"
 
 namespace tarvena {
@@ -90,22 +91,23 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
     w.device().platform = options_.platform == "iphone"  ? runtime::Device::Platform::IPhone
                           : options_.platform == "other" ? runtime::Device::Platform::Other
                                                          : runtime::Device::Platform::Android;
-    auto settings = std::make_unique<runtime::SettingsStore>(options_.data / "settings.json");
+    w.device().addressCheck = runtime::refuseBrowserAddress;
+    auto settings = std::make_shared<runtime::SettingsStore>(options_.data / "settings.json");
     if (const auto& loaded = settings->loaded(); !loaded) w.log().error(loaded.error().message);
-    w.setSettings(std::move(settings));
+    w.provide(std::move(settings));
     auto cache = std::make_shared<runtime::VersionCache>(persistent / "cache");
     if (!cache->isReady())
         w.log().error("Download cache unavailable (" + cache->problem() + "); downloading without it");
     // A message sent just before the app quits still gets a moment to arrive.
     transport.exitGrace = std::chrono::seconds(2);
-    w.setWeb(
-        std::make_unique<runtime::WebClient>(std::make_unique<runtime::CurlTransport>(transport), cache));
+    runtime::installWeb(
+        w, std::make_shared<runtime::WebClient>(std::make_unique<runtime::CurlTransport>(transport), cache));
     auto* trace = &w.trace();
-    w.web().setObserver([trace](std::string_view method, std::string_view url, bool fromCache) {
+    runtime::web(w).setObserver([trace](std::string_view method, std::string_view url, bool fromCache) {
         trace->emit("web", method,
                     {runtime::bare("url", std::string(url)), runtime::flag("cached", fromCache)});
     });
-    w.web().setEndObserver(
+    runtime::web(w).setEndObserver(
         [trace](std::string_view method, std::string_view url, long status, std::string_view error) {
             std::vector<runtime::TraceField> fields{
                 runtime::bare("url", std::string(url)),

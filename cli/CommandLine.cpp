@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "cli/ScenarioParser.h"
+#include "platform/core/PrintableAddress.h"
 #include "platform/web/BrowserAddress.h"
 
 namespace tarvena {

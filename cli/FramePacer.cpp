@@ -13,14 +13,15 @@ FramePacer::Clock::duration FramePacer::wallLength(std::int64_t ticks) const {
 
 std::int64_t FramePacer::next(std::int64_t ticks) {
     if (realtime_) return realtimeFrame(ticks);
-    if (!world_.hasWeb() || !world_.web().inFlight()) {
+    const runtime::WebClient* web = world_.service<runtime::WebClient>();
+    if (!web || !web->inFlight()) {
         holdSince_.reset();
         pacedSince_.reset();
         return ticks;
     }
     if (!pacedSince_) {
         if (!holdSince_) holdSince_ = Clock::now();
-        if (world_.web().awaitResults(*holdSince_ + holdBound_)) {
+        if (web->awaitResults(*holdSince_ + holdBound_)) {
             holdSince_.reset();
             return ticks;
         }

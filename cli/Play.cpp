@@ -17,8 +17,7 @@
 #include "cli/ScenarioParser.h"
 #include "cli/TimelineWriter.h"
 #include "platform/core/BrowserLauncher.h"
-#include "platform/settings/SettingsStore.h"
-#include "platform/web/WebClient.h"
+#include "platform/settings/WorldSettings.h"
 
 namespace tarvena {
 
@@ -40,7 +39,7 @@ InstallPaths InstallPaths::detect() {
 namespace {
 
 void applySettings(runtime::World& world, const Scenario& scenario) {
-    auto& store = world.settings();
+    auto& store = runtime::settings(world);
     for (const auto& entry : scenario.settings) {
         const std::string& key = entry.first;
         auto stored = std::visit(

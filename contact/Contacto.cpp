@@ -1,7 +1,7 @@
 #include "contact/Contacto.h"
 
 #include "platform/core/World.h"
-#include "platform/web/WebClient.h"
+#include "platform/web/WorldWeb.h"
 
 namespace tarvena {
 
@@ -30,9 +30,9 @@ void Contacto::EnviaMensaje() {
 runtime::Task Contacto::Envia(std::string nombreEnviado, std::string mailEnviado,
                               std::string mensajeEnviado) {
     const double time = world().time().realtimeSinceStartup();
-    web = world().web().postForm(URL + "Contact.php5", {{"nombre", std::move(nombreEnviado)},
-                                                        {"mail", std::move(mailEnviado)},
-                                                        {"mensaje", std::move(mensajeEnviado)}});
+    web = runtime::web(world()).postForm(URL + "Contact.php5", {{"nombre", std::move(nombreEnviado)},
+                                                                {"mail", std::move(mailEnviado)},
+                                                                {"mensaje", std::move(mensajeEnviado)}});
     startTask(Enviado());
     // This task's own request: a second press replaces `web`, not what this one watches.
     const runtime::WebRequestPtr peticion = web;

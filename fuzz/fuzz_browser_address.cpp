@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/PrintableAddress.h"
 #include "platform/web/BrowserAddress.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

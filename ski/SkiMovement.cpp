@@ -38,7 +38,7 @@ void SkiMovement::Update() {
     if (c) c->move(motion);
 
     // Steered and leaned only over ground. The ray seeks the ground: triggers are no ground.
-    runtime::PhysicsWorld* physics = world().physics();
+    runtime::PhysicsWorld* physics = world().service<runtime::PhysicsWorld>();
     runtime::RaycastHit ground;
     const float reach = (c ? c->height : 0.f) * 0.5f * slopeForceRayLenght;
     if (physics && physics->raycast(world(), t.position(), {0.f, -1.f, 0.f}, reach, ground, false)) {

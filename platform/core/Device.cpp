@@ -1,7 +1,7 @@
 #include "platform/core/Device.h"
 
+#include "platform/core/PrintableAddress.h"
 #include "platform/core/Trace.h"
-#include "platform/web/BrowserAddress.h"
 
 namespace runtime {
 
@@ -29,7 +29,9 @@ Device::ScreenSize Device::screen() const {
 }
 
 bool Device::openUrl(const std::string& url) {
-    if (auto refusal = refuseBrowserAddress(url)) {
+    std::optional<std::string> refusal = "no address check was given";
+    if (addressCheck) refusal = addressCheck(url);
+    if (refusal) {
         trace_.emit("url", printableAddress(url),
                     {flag("refused", true), named("reason", TraceText{*refusal})});
         return false;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Gyroscope.h"
 
@@ -40,11 +41,15 @@ public:
     void setOrientation(const std::string& orientation);
     const std::string& orientation() const { return orientation_; }
 
-    // Opens an address in the system browser. Only a whole http or https address is accepted
-    // (see refuseBrowserAddress); every call is traced, refused or not. It really reaches the
-    // browser only when a launcher is set (--open-links), which gets the address unchanged.
-    // Returns whether the address was accepted and, with a launcher, handed to it.
+    // Opens an address in the system browser. Only an address the host's check accepts is
+    // opened, and none at all while the host gave no check; every call is traced, refused or
+    // not. It really reaches the browser only when a launcher is set (--open-links), which gets
+    // the address unchanged. Returns whether the address was accepted and, with a launcher,
+    // handed to it.
     bool openUrl(const std::string& url);
+    // Why an address may not be opened in the browser, or nothing when it may.
+    using AddressCheck = std::function<std::optional<std::string>(std::string_view)>;
+    AddressCheck addressCheck;
     // Hands an accepted address to the browser; returns why it could not, or nothing.
     using Launcher = std::function<std::optional<std::string>(const std::string&)>;
     Launcher launcher;

@@ -6,8 +6,6 @@
 #include "platform/core/Camera.h"
 #include "platform/core/RefRemapper.h"
 #include "platform/core/Renderer.h"
-#include "platform/settings/SettingsStore.h"
-#include "platform/web/WebClient.h"
 
 namespace runtime {
 
@@ -23,20 +21,6 @@ World::~World() {
     behaviours_.clear();
     roots_.clear();
     while (!objects_.empty()) objects_.pop_back();
-}
-
-SettingsStore& World::settings() {
-    if (!settings_) settings_ = std::make_unique<SettingsStore>(paths_.persistentData / "settings.json");
-    return *settings_;
-}
-void World::setSettings(std::unique_ptr<SettingsStore> s) {
-    settings_ = std::move(s);
-}
-WebClient& World::web() {
-    return *web_;
-}
-void World::setWeb(std::unique_ptr<WebClient> w) {
-    web_ = std::move(w);
 }
 
 SceneObject* World::createObject(std::string name, Transform* parent, bool isTemplate) {
@@ -361,7 +345,7 @@ void World::carryOutSceneLoad() {
 void World::frameTicks(std::int64_t ticks) {
     // 1. Time; a scene load asked for since the last frame.
     time_.advanceTicks(ticks);
-    if (web_) web_->settle();
+    runHooks(FramePoint::TimeAdvanced);
     scheduler_.setClock(time_.frameCount(), time_.scaledTicks(), time_.ticksPerSecond());
     if (pendingScene_) carryOutSceneLoad();
 
@@ -384,13 +368,13 @@ void World::frameTicks(std::int64_t ticks) {
     if (input_) input_(*this);
 
     // 4. Physics.
-    if (physicsStep_) physicsStep_(*this);
+    runHooks(FramePoint::Physics);
 
     // 5. Update.
     walkBehaviours([](Behaviour& b) { b.Update(); });
 
     // 6. Tasks.
-    if (web_) web_->answerSettled();
+    runHooks(FramePoint::TasksDue);
     jobs_.poll();
     ++walking_;
     scheduler_.resumeFrameWaits(time_.frameCount(), time_.scaledTicks());

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -27,14 +28,18 @@ namespace runtime {
 
 class Behaviour;
 class Camera;
-class PhysicsWorld;
-class SettingsStore;
-class WebClient;
 
 // Which scene to build: by build index or by name.
 struct SceneRequest {
     std::optional<int> index;
     std::string name;
+};
+
+// The points of each frame where the services a host gave the world do their part, in frame order.
+enum class FramePoint {
+    TimeAdvanced,  // step 1, once the clock has moved and before a pending scene load
+    Physics,       // step 4, after the inputs and before Update
+    TasksDue,      // step 6, before any frame task resumes
 };
 
 // Builds a scene's objects into the world; returns false (after logging why) when it cannot.
@@ -66,16 +71,24 @@ public:
     // The bound on the memory of all pictures held at once; shared with the textures it admitted.
     const std::shared_ptr<PictureMemory>& pictureMemory() { return pictureMemory_; }
     RenderTargets& renderTargets() { return renderTargets_; }
-    SettingsStore& settings();
-    void setSettings(std::unique_ptr<SettingsStore> s);
-    WebClient& web();
-    bool hasWeb() const { return web_ != nullptr; }
-    void setWeb(std::unique_ptr<WebClient> w);
-    // Step 4 of each frame: the physics world reports trigger contacts found since the last frame.
-    void setPhysicsStep(std::function<void(World&)> step) { physicsStep_ = std::move(step); }
-    // The physics world behaviours ask (ray casts, character moves); null when none is installed.
-    PhysicsWorld* physics() const { return physics_.get(); }
-    void setPhysics(std::shared_ptr<PhysicsWorld> physics) { physics_ = std::move(physics); }
+    // What the host gives the world beyond these (the web, the stored settings, physics), one
+    // of each type; the world never makes one itself. Null when none was given.
+    template <class T>
+    T* service() const {
+        for (const auto& [type, s] : services_)
+            if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
+        return nullptr;
+    }
+    template <class T>
+    void provide(std::shared_ptr<T> service) {
+        for (auto& [type, s] : services_)
+            if (type == std::type_index(typeid(T))) return void(s = std::move(service));
+        services_.emplace_back(std::type_index(typeid(T)), std::move(service));
+    }
+    // Runs `hook` at that point of every frame, after the hooks added there before it.
+    void addFrameHook(FramePoint point, std::function<void(World&)> hook) {
+        frameHooks_[static_cast<std::size_t>(point)].push_back(std::move(hook));
+    }
 
     // The classes of this world's components; those that scene and bundle files may name are
     // added by whoever launches the app.
@@ -166,10 +179,12 @@ private:
     Paths paths_;
     std::shared_ptr<PictureMemory> pictureMemory_ = std::make_shared<PictureMemory>();
     RenderTargets renderTargets_;
-    std::unique_ptr<SettingsStore> settings_;
-    std::unique_ptr<WebClient> web_;
-    std::function<void(World&)> physicsStep_;
-    std::shared_ptr<PhysicsWorld> physics_;
+    // Outlive the objects, whose tasks may still hold what a service handed out.
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
+    std::array<std::vector<std::function<void(World&)>>, 3> frameHooks_;
+    void runHooks(FramePoint point) {
+        for (auto& hook : frameHooks_[static_cast<std::size_t>(point)]) hook(*this);
+    }
 
     std::map<std::string, std::string> runSettings_;
     std::vector<std::pair<std::type_index, RefBase>> instances_;

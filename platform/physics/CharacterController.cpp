@@ -48,7 +48,7 @@ void CharacterController::inspect(std::vector<TraceField>& fields) const {
 }
 
 unsigned CharacterController::move(const glm::vec3& motion) {
-    PhysicsWorld* physics = world().physics();
+    PhysicsWorld* physics = world().service<PhysicsWorld>();
     if (!physics || !enabled() || !object().activeInHierarchy()) return flags_ = CollisionNone;
     std::vector<ControllerHit> hits;
     flags_ = physics->moveController(world(), *this, motion, hits);

@@ -213,8 +213,8 @@ void PhysicsWorld::leave(Body& b) {
 
 std::shared_ptr<PhysicsWorld> PhysicsWorld::install(World& world) {
     auto physics = std::make_shared<PhysicsWorld>();
-    world.setPhysicsStep([physics](World& w) { physics->step(w); });
-    world.setPhysics(physics);
+    world.addFrameHook(FramePoint::Physics, [physics](World& w) { physics->step(w); });
+    world.provide(physics);
     return physics;
 }
 

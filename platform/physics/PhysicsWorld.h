@@ -50,7 +50,8 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // Makes a physics world the frame's physics step of `world`; it lives as long as that step.
+    // Makes a physics world the frame's physics step of `world` and the one its behaviours ask
+    // (world.service<PhysicsWorld>()); it lives as long as the world.
     static std::shared_ptr<PhysicsWorld> install(World& world);
 
     // Follows the scene, then reports trigger enter and exit since the last step.

@@ -16,8 +16,4 @@ constexpr std::size_t kMaxBrowserAddress = 8192;
 // refused, or nothing when it may be opened as it stands.
 std::optional<std::string> refuseBrowserAddress(std::string_view url);
 
-// The address as a trace or a log may show it: control bytes, bytes past ASCII and backslashes
-// as \xNN, cut after a few hundred bytes.
-std::string printableAddress(std::string_view url);
-
 }  // namespace runtime

@@ -37,8 +37,9 @@ protected:
         std::filesystem::create_directories(records);
         ::setenv("TARVENA_OPENER_RECORD", records.c_str(), 1);
         registerAppClasses(world.classes());
-        world.setSettings(std::make_unique<runtime::SettingsStore>(folder.path() / "settings.json"));
+        world.provide(std::make_shared<runtime::SettingsStore>(folder.path() / "settings.json"));
         world.trace().addSink([this](const runtime::TraceEvent& e) { events.push_back(e); });
+        world.device().addressCheck = runtime::refuseBrowserAddress;
         world.device().launcher = launcher;
         auto* o = world.createObject("EnlaceSellos");
         o->addComponent<runtime::Collider>();

@@ -3,7 +3,7 @@
 #include "platform/core/AudioSource.h"
 #include "platform/core/Sprite.h"
 #include "platform/core/Ui.h"
-#include "platform/settings/SettingsStore.h"
+#include "platform/settings/WorldSettings.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ResultOf.h"
 
@@ -37,11 +37,11 @@ TEST_F(Language, FirstRunIsSpanishWithTheSpanishButtonInColour) {
 TEST_F(Language, TheButtonsStoreTheSettingAndSwapTheImages) {
     launchWithIdioma(std::nullopt);
     click("BotonIngles");
-    EXPECT_EQ(world().settings().getInt("Idioma"), 1);
+    EXPECT_EQ(runtime::settings(world()).getInt("Idioma"), 1);
     EXPECT_EQ(spriteOf("BotonEspanol"), "ui/boton_esp_gris");
     EXPECT_EQ(spriteOf("BotonIngles"), "ui/boton_ing_color");
     click("BotonEspanol");
-    EXPECT_EQ(world().settings().getInt("Idioma"), 0);
+    EXPECT_EQ(runtime::settings(world()).getInt("Idioma"), 0);
     EXPECT_TRUE(saw("setting", "Idioma", "=0"));
     launch();  // a later run starts in the stored language
     EXPECT_EQ(spriteOf("BotonEspanol"), "ui/boton_esp_color");

@@ -6,7 +6,7 @@
 #include "app/LinkWeb.h"
 #include "app/Mirtel.h"
 #include "platform/core/Ui.h"
-#include "platform/settings/SettingsStore.h"
+#include "platform/settings/WorldSettings.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ResultOf.h"
 
@@ -66,7 +66,7 @@ TEST_F(Links, EachOpensItsPageWhichASettingCanMoveAndChangesNothingElse) {
 
         if (!c.key) continue;
         ASSERT_TRUE(succeeded(
-            world().settings().setString(c.key, "https://elsewhere.example/" + std::string(c.key))));
+            runtime::settings(world()).setString(c.key, "https://elsewhere.example/" + std::string(c.key))));
         c.use(world());
         EXPECT_EQ(events.back().subject, "https://elsewhere.example/" + std::string(c.key));
     }

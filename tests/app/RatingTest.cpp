@@ -1,7 +1,7 @@
 #include "app/LinkAddresses.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Ui.h"
-#include "platform/settings/SettingsStore.h"
+#include "platform/settings/WorldSettings.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ResultOf.h"
 
@@ -31,7 +31,7 @@ protected:
         o->getComponent<runtime::Button>()->click();
         run(0.1);
     }
-    int stored(const std::string& key) { return world().settings().getInt(key, -1); }
+    int stored(const std::string& key) { return runtime::settings(world()).getInt(key, -1); }
     std::vector<std::string> urls() const {
         std::vector<std::string> out;
         for (auto& e : events)
@@ -109,7 +109,7 @@ TEST_F(Rating, EachPlatformGoesToItsOwnStorePageAndAnyOtherChangesNothing) {
             EXPECT_TRUE(promptShown()) << "the prompt stays";
         }
 
-        ASSERT_TRUE(succeeded(world().settings().remove("Valorado")));
+        ASSERT_TRUE(succeeded(runtime::settings(world()).remove("Valorado")));
         click("BotonValoracion");
         ASSERT_EQ(world().sceneName(), "Valoracion");
         events.clear();
@@ -127,14 +127,14 @@ TEST_F(Rating, EachPlatformGoesToItsOwnStorePageAndAnyOtherChangesNothing) {
 
 TEST_F(Rating, StoreAddressesAreSettingsAndARefusedOneDoesNotCountAsRated) {
     for (int i = 0; i < 3; ++i) session();
-    ASSERT_TRUE(
-        succeeded(world().settings().setString("EnlaceStoreAndroid", "https://store.example/tarvena")));
+    ASSERT_TRUE(succeeded(
+        runtime::settings(world()).setString("EnlaceStoreAndroid", "https://store.example/tarvena")));
     click("BotonStorePopUp");
     EXPECT_EQ(urls(), std::vector<std::string>{"https://store.example/tarvena"});
     EXPECT_EQ(stored("Valorado"), 1);
 
-    ASSERT_TRUE(succeeded(world().settings().remove("Valorado")));
-    ASSERT_TRUE(succeeded(world().settings().setString("EnlaceStoreAndroid", "javascript:alert(1)")));
+    ASSERT_TRUE(succeeded(runtime::settings(world()).remove("Valorado")));
+    ASSERT_TRUE(succeeded(runtime::settings(world()).setString("EnlaceStoreAndroid", "javascript:alert(1)")));
     session();
     ASSERT_TRUE(promptShown());
     click("BotonStorePopUp");
@@ -155,7 +155,7 @@ TEST_F(Rating, TheRatingScreensSkipButtonReturnsToTheMainScene) {
 
 TEST_F(Rating, ASessionCountAtItsLargestStaysThere) {
     session();
-    ASSERT_TRUE(succeeded(world().settings().setInt("Sesiones", std::numeric_limits<int>::max())));
+    ASSERT_TRUE(succeeded(runtime::settings(world()).setInt("Sesiones", std::numeric_limits<int>::max())));
     session();
     EXPECT_EQ(stored("Sesiones"), std::numeric_limits<int>::max());
     EXPECT_TRUE(promptShown());

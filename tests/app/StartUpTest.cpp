@@ -4,8 +4,8 @@
 #include "app/GameManager.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Ui.h"
-#include "platform/settings/SettingsStore.h"
-#include "platform/web/WebClient.h"
+#include "platform/settings/WorldSettings.h"
+#include "platform/web/WorldWeb.h"
 #include "tests/app/AppFixture.h"
 
 using namespace tarvena;
@@ -146,7 +146,7 @@ TEST_F(HostileStart, ADamagedSettingsFileIsReportedInTheTrace) {
     EXPECT_TRUE(saw("log", "error", "settings.json: not valid JSON"))
         << "the store reports while the app is being built";
     EXPECT_TRUE(saw("log", "error", "and started from defaults"));
-    EXPECT_EQ(world().settings().getInt("Idioma", 7), 7);
+    EXPECT_EQ(runtime::settings(world()).getInt("Idioma", 7), 7);
 }
 
 TEST_F(HostileStart, ABlockedCacheFolderIsOneLogLine) {
@@ -154,7 +154,7 @@ TEST_F(HostileStart, ABlockedCacheFolderIsOneLogLine) {
     std::ofstream(data / "persistent" / "cache") << "a file where the folder should be";
     launch();
     EXPECT_EQ(count("log", "error", "Download cache unavailable"), 1u);
-    EXPECT_TRUE(world().web().cacheReady()) << "downloads go on without the cache";
+    EXPECT_TRUE(runtime::web(world()).cacheReady()) << "downloads go on without the cache";
 }
 
 TEST_F(HostileStart, ASecondAppOnTheSameDataFolderIsRefused) {

@@ -1,7 +1,7 @@
 #include "app/TutorialInicio.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Ui.h"
-#include "platform/settings/SettingsStore.h"
+#include "platform/settings/WorldSettings.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ResultOf.h"
 
@@ -30,7 +30,7 @@ protected:
         for (const char* name : {"Tutorial01", "Tutorial02", "Tutorial03", "BotonSiguienteTutorial"})
             EXPECT_FALSE(world().find(name)) << name << " is shown";
     }
-    int stored(const std::string& key) { return world().settings().getInt(key, -1); }
+    int stored(const std::string& key) { return runtime::settings(world()).getInt(key, -1); }
 };
 
 TEST_F(Tutorial, TheFirstRunShowsItAndTheFirstStepStoresThatItStartedEvenIfLeftEarly) {
@@ -89,7 +89,7 @@ TEST_F(Tutorial, TheMenuEntryShowsItAgainFromTheStart) {
 
 TEST_F(Tutorial, AnInicioOtherThanZeroOrOneNeitherHidesNorStepsIt) {
     launch();
-    ASSERT_TRUE(succeeded(world().settings().setInt("Inicio", 7)));
+    ASSERT_TRUE(succeeded(runtime::settings(world()).setInt("Inicio", 7)));
     world().loadScene(1);
     run(0.1);
     for (const char* name : {"Tutorial01", "Tutorial02", "Tutorial03"})

@@ -21,7 +21,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/web/MemoryTransport.h"
 #include "platform/web/VersionCache.h"
-#include "platform/web/WebClient.h"
+#include "platform/web/WorldWeb.h"
 #include "tests/support/ResultOf.h"
 
 namespace tarvena::testing {
@@ -67,14 +67,15 @@ protected:
         w = std::make_unique<runtime::World>();
         registerAppClasses(w->classes());
         w->paths().persistentData = data;
-        w->setSettings(std::make_unique<runtime::SettingsStore>(data / "settings.json"));
+        w->provide(std::make_shared<runtime::SettingsStore>(data / "settings.json"));
         if (!transport) {
             auto m = std::make_unique<runtime::MemoryTransport>();
             memory = m.get();
             transport = std::move(m);
         }
-        w->setWeb(std::make_unique<runtime::WebClient>(
-            std::move(transport), std::make_shared<runtime::VersionCache>(data / "cache")));
+        runtime::installWeb(
+            *w, std::make_shared<runtime::WebClient>(
+                    std::move(transport), std::make_shared<runtime::VersionCache>(data / "cache")));
         w->setRunSetting("contentBaseUrl", "http://127.0.0.1:9/");
         w->log().setKeepLines(true);
         w->trace().setClock([this] { return w->time().realtimeSinceStartup(); });

@@ -12,8 +12,9 @@
 #include "platform/core/SceneLibrary.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/World.h"
+#include "platform/web/BrowserAddress.h"
 #include "platform/web/MemoryTransport.h"
-#include "platform/web/WebClient.h"
+#include "platform/web/WorldWeb.h"
 #include "tests/support/ResultOf.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -32,14 +33,15 @@ public:
             transport = std::move(inMemory);
         }
         registerAppClasses(world.classes());
+        world.device().addressCheck = runtime::refuseBrowserAddress;
         world.paths().persistentData = folder.path();
         world.setRunSetting("catalogueBaseUrl", kBase);
         world.trace().setClock([this] { return world.time().realtimeSinceStartup(); });
         world.trace().addSink(
             [this](const runtime::TraceEvent& e) { trace.push_back(runtime::Trace::formatText(e)); });
         world.log().setKeepLines(true);
-        world.setWeb(std::make_unique<runtime::WebClient>(std::move(transport), nullptr));
-        world.web().setObserver([this](std::string_view method, std::string_view url, bool) {
+        runtime::installWeb(world, std::make_shared<runtime::WebClient>(std::move(transport), nullptr));
+        runtime::web(world).setObserver([this](std::string_view method, std::string_view url, bool) {
             world.trace().emit("web", method, {runtime::bare("url", std::string(url))});
         });
         world.setSceneBuilder([this](runtime::World&, const runtime::SceneRequest& r) {

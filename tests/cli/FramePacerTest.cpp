@@ -5,7 +5,7 @@
 
 #include "cli/FramePacer.h"
 #include "platform/web/MemoryTransport.h"
-#include "platform/web/WebClient.h"
+#include "platform/web/WorldWeb.h"
 
 namespace tarvena {
 namespace {
@@ -22,7 +22,7 @@ protected:
         auto transport = std::make_unique<runtime::MemoryTransport>();
         memory = transport.get();
         memory->holdAnswers(true);
-        world.setWeb(std::make_unique<runtime::WebClient>(std::move(transport), nullptr));
+        runtime::installWeb(world, std::make_shared<runtime::WebClient>(std::move(transport), nullptr));
     }
 };
 
@@ -36,7 +36,7 @@ TEST_F(FramePacerTest, WithNothingInFlightFramesRunAtOnce) {
 
 TEST_F(FramePacerTest, TheClockHoldsForAReplySoItLandsInTheFrameAfterItsRequest) {
     FramePacer pacer(world, false, 30s);
-    auto request = world.web().get("http://catalogo.test/PHPSellos/BuscarSellos_02.php5");
+    auto request = runtime::web(world).get("http://catalogo.test/PHPSellos/BuscarSellos_02.php5");
     std::thread server([this] {
         std::this_thread::sleep_for(50ms);
         memory->release();
@@ -50,7 +50,7 @@ TEST_F(FramePacerTest, TheClockHoldsForAReplySoItLandsInTheFrameAfterItsRequest)
 
 TEST_F(FramePacerTest, PastTheHoldBoundAHungRequestIsPacedToTheWallClock) {
     FramePacer pacer(world, false, 20ms);
-    auto request = world.web().get("http://catalogo.test/cuelga");
+    auto request = runtime::web(world).get("http://catalogo.test/cuelga");
     const auto start = Clock::now();
     for (int i = 0; i < 12; ++i) world.frameTicks(pacer.next(runtime::Time::kTicksPerFrame));
     // 20 ms held, then twelve frames of 1/60 s no faster than the wall clock.

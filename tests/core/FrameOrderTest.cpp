@@ -158,3 +158,26 @@ TEST(FrameOrder, DueTasksResumeInTheOrderTheyWaitedAndADestroyedOneNeverResumes)
     EXPECT_EQ(log.back(), "slow.seconds");
     EXPECT_EQ(world.scheduler().waiting(), 1u) << "slow waits for its next frame";
 }
+
+TEST(FrameOrder, HostHooksRunAtTheirPointsOfTheFrame) {
+    World world;
+    std::vector<std::string> log;
+    Recorder::sink = &log;
+    world.createObject("A")->addComponent<Recorder>();
+    auto* t = world.createObject("T")->addComponent<Tasker>();
+    t->log = &log;
+    t->startTask(t->run());
+    auto hook = [&](const char* name) { return [&log, name](World&) { log.push_back(name); }; };
+    world.addFrameHook(FramePoint::TasksDue, hook("tasksDue"));
+    world.addFrameHook(FramePoint::Physics, hook("physics"));
+    world.addFrameHook(FramePoint::TimeAdvanced, hook("timeAdvanced"));
+    world.addFrameHook(FramePoint::TimeAdvanced, hook("timeAdvanced.second"));
+    world.setInputHook(hook("input"));
+    log.clear();
+    world.frame(0.1);
+    const std::vector<std::string> want{
+        "timeAdvanced",      "timeAdvanced.second", "a.Start",  "input",          "physics",
+        "a.Update",          "tasker.Update",       "tasksDue", "task.nextFrame", "a.LateUpdate",
+        "tasker.LateUpdate", "task.endOfFrame"};
+    EXPECT_EQ(log, want);
+}

@@ -92,3 +92,44 @@ TEST(Taps, ReachTheHandlersOnlyThroughAnEnabledCollider) {
     EXPECT_FALSE(tap(*o));
     EXPECT_EQ(m->taps, 1);
 }
+
+namespace {
+struct Clock {
+    int reading = 0;
+};
+}  // namespace
+
+TEST(WorldsApart, EachWorldHasOnlyTheServicesItsHostGaveIt) {
+    World a, b;
+    EXPECT_EQ(a.service<Clock>(), nullptr) << "a world makes no service itself";
+    auto first = std::make_shared<Clock>();
+    a.provide(first);
+    EXPECT_EQ(a.service<Clock>(), first.get());
+    EXPECT_EQ(b.service<Clock>(), nullptr);
+    auto second = std::make_shared<Clock>();
+    a.provide(second);
+    EXPECT_EQ(a.service<Clock>(), second.get()) << "giving one again replaces it";
+    EXPECT_EQ(first.use_count(), 1);
+}
+
+TEST(WorldsApart, AnAddressIsOpenedOnlyWhenTheHostsCheckAcceptsIt) {
+    World world;
+    std::vector<TraceEvent> events;
+    world.trace().addSink([&](const TraceEvent& e) { events.push_back(e); });
+    std::vector<std::string> launched;
+    world.device().launcher = [&](const std::string& url) -> std::optional<std::string> {
+        launched.push_back(url);
+        return std::nullopt;
+    };
+    EXPECT_FALSE(world.device().openUrl("https://tarvena.example/")) << "no check given: nothing opens";
+    world.device().addressCheck = [](std::string_view url) -> std::optional<std::string> {
+        if (url.starts_with("https://")) return std::nullopt;
+        return "not https";
+    };
+    EXPECT_FALSE(world.device().openUrl("http://tarvena.example/"));
+    EXPECT_TRUE(world.device().openUrl("https://tarvena.example/"));
+    EXPECT_EQ(launched, std::vector<std::string>{"https://tarvena.example/"});
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_NE(Trace::formatText(events[0]).find("no address check was given"), std::string::npos);
+    EXPECT_NE(Trace::formatText(events[1]).find("not https"), std::string::npos);
+}

@@ -3,7 +3,7 @@
 
 #include "platform/core/Animator.h"
 #include "platform/core/AudioSource.h"
-#include "platform/settings/SettingsStore.h"
+#include "platform/settings/WorldSettings.h"
 #include "tests/ski/SkiFixture.h"
 
 namespace tarvena::testing {
@@ -122,7 +122,7 @@ TEST_F(SkiGame, SetSpeedMovesBothAtOnceAndTheNextRunStartsAtIt) {
     EXPECT_TRUE(saw("setting", "Speed", "=14"));
 
     launchSki();  // the app again, over the same data
-    EXPECT_FLOAT_EQ(world().settings().getFloat("Speed", 0), 14);
+    EXPECT_FLOAT_EQ(runtime::settings(world()).getFloat("Speed", 0), 14);
     EXPECT_FLOAT_EQ(skier().speed, 14);
     EXPECT_FLOAT_EQ(marker().speed, 12);
 }
