@@ -2,10 +2,8 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 #include <array>
-#include <utility>
 #include <vector>
 
-class btBroadphaseProxy;
 class btCollisionObject;
 class btOverlappingPairCache;
 
@@ -17,9 +15,18 @@ namespace runtime {
 // that moved asks the carriers of the tags it hears and the hearers of its own tag, and adds what
 // overlaps it to a pair cache. A swarm of bodies that all hear the same few others (thrown stamps
 // hearing the tornado) is thus never walked against itself, as one broadphase holding them all
-// must do; and a tree nobody asks (the carriers of a tag nobody hears) is not kept up to date.
+// must do. A tree's leaves follow their bodies only when the tree is asked: the trees of the
+// stamps are asked only if the tornado moves, or somebody comes to hear stamps.
 class HearingIndex {
 public:
+    struct Entry;
+    // One of a body's leaves, in one tree.
+    struct Leaf {
+        Entry* owner = nullptr;
+        int tree = 0;
+        btDbvtNode* node = nullptr;
+        bool stale = false;  // in its tree's list of leaves behind their bodies
+    };
     // A body's place in the index, and its bounds.
     struct Entry {
         btCollisionObject* object = nullptr;
@@ -27,8 +34,7 @@ public:
         int tagSlot = 0;  // its own tag's bit
         int heard = 0;    // the tag bits it hears
         bool hearsAll = false;
-        btDbvtNode* carrier = nullptr;  // among its tag's carriers, while somebody hears the tag
-        std::vector<std::pair<int, btDbvtNode*>> hearer;  // among each heard tag's hearers
+        std::vector<Leaf> leaves;  // the first among its tag's carriers, then one per tree of hearers
         bool inIndex() const { return object != nullptr; }
     };
 
@@ -46,29 +52,26 @@ public:
     void move(Entry& entry, const btVector3& lo, const btVector3& hi);
     // Adds to `pairs` (by the bodies' proxies in the collision world) the bodies whose bounds overlap
     // the entry's and that it hears or that hear it. The pair cache's filter has the last word.
-    void search(const Entry& entry, btOverlappingPairCache& pairs) const;
+    void search(const Entry& entry, btOverlappingPairCache& pairs);
 
     static bool overlap(const Entry& a, const Entry& b);
 
 private:
     static constexpr int kSlots = 32;
-    static constexpr int kAll = -1;  // the slot of a body hearing every tag
-    struct Slot {
-        btDbvt carriers, hearers;
-        std::vector<Entry*> members;  // every entry of this tag, so a new audience finds them
-        int audience = 0;             // entries hearing this tag (those hearing all tags aside)
+    // Trees 2s and 2s + 1 hold the carriers and the hearers of the tag of bit s; the last, the
+    // bodies hearing every tag.
+    static constexpr int kHearAll = 2 * kSlots;
+    static int carriers(int slot) { return 2 * slot; }
+    static int hearers(int slot) { return 2 * slot + 1; }
+    struct Tree {
+        btDbvt tree;
+        std::vector<Leaf*> stale;
     };
-    bool heard(int slot) const { return slots_[slot].audience > 0 || hearAllCount_ > 0; }
-    void addCarrier(Entry& e);
-    void gainAudience(int slot);
-    btDbvt& hearersOf(int slot) { return slot == kAll ? hearAll_ : slots_[slot].hearers; }
-    static void place(btDbvt& tree, btDbvtNode* leaf, const Entry& e, const btVector3& lo,
-                      const btVector3& hi);
+    void ask(int tree, const Entry& entry, btDbvt::ICollide& adder);
+    void addLeaf(Entry& entry, int tree);
 
     int allTagBits_;
-    std::array<Slot, kSlots> slots_;
-    btDbvt hearAll_;  // the bodies hearing every tag
-    int hearAllCount_ = 0;
+    std::array<Tree, 2 * kSlots + 1> trees_;
 };
 
 }  // namespace runtime
