@@ -160,6 +160,10 @@ public:
     // The first camera of the scene that is on, which the tracker sees through; null when none is.
     Camera* activeCamera() const;
     std::size_t objectCount() const { return objects_.size(); }
+    // Grows whenever something that decides which components are live changes (an active flag, a
+    // parent, an enabled flag, a component added, a start, a destruction): what was gathered from
+    // the scene's tree holds while it stays.
+    std::uint64_t structureVersion() const { return structureVersion_; }
     std::size_t behaviourCount() const { return behaviours_.size(); }
 
 private:

@@ -277,18 +277,25 @@ void PhysicsWorld::mirror(Collider& c, const std::vector<Behaviour*>& listeners)
     b.seen = generation_;
 
     bool reinsert = false;
+    if (!sameListeners(b.listeners, listeners)) {
+        b.listeners.clear();
+        for (Behaviour* l : listeners) b.listeners.emplace_back(l, &l->classInfo());
+        reinsert = true;
+    }
+    follow(b, c, reinsert);
+    mirrored_.push_back({&b, &c});
+}
+
+void PhysicsWorld::follow(Body& b, Collider& c, bool reinsert) {
     const std::string& tag = c.object().tag();
-    if (b.trigger != c.isTrigger || b.tag != tag || !sameListeners(b.listeners, listeners)) {
+    if (reinsert || b.trigger != c.isTrigger || b.tag != tag) {
         b.trigger = c.isTrigger;
         b.tag = tag;
-        b.listeners.clear();
         b.group = tagBit(tag) | (c.isTrigger ? kTriggerBit : 0);
         b.mask = kQueryBit;
-        for (Behaviour* l : listeners) {
-            const ClassInfo& info = l->classInfo();
-            b.listeners.emplace_back(l, &info);
-            if (info.triggerTags.empty()) b.mask |= kTagBits;
-            for (const std::string& heard : info.triggerTags) b.mask |= tagBit(heard);
+        for (const auto& [listener, info] : b.listeners) {
+            if (info->triggerTags.empty()) b.mask |= kTagBits;
+            for (const std::string& heard : info->triggerTags) b.mask |= tagBit(heard);
         }
         reinsert = true;
     }
@@ -364,10 +371,10 @@ void PhysicsWorld::dropParted() {
     pairs_->processAllOverlappingPairs(&parted, dispatcher_.get());
 }
 
-void PhysicsWorld::sync(World& world) {
+void PhysicsWorld::walk(World& world) {
     ++generation_;
-    changed_.clear();
     seenCount_ = 0;
+    mirrored_.clear();
     stack_.assign(world.roots().rbegin(), world.roots().rend());
     while (!stack_.empty()) {
         SceneObject* o = stack_.back();
@@ -396,6 +403,19 @@ void PhysicsWorld::sync(World& world) {
         leave(*it->second);
         it = bodies_.erase(it);
     }
+    walked_ = &world;
+    walkedVersion_ = world.structureVersion();
+}
+
+void PhysicsWorld::sync(World& world) {
+    changed_.clear();
+    // Which colliders are live, and what their objects' behaviours hear, changes only with the
+    // world's structure; their tags, flags, shapes and placements are looked at every time.
+    if (walked_ == &world && walkedVersion_ == world.structureVersion()) {
+        for (const Mirrored& m : mirrored_) follow(*m.body, *m.collider, false);
+    } else {
+        walk(world);
+    }
     if (changed_.empty()) return;
     // Only now, with every body's filter answers current, may pairs be sought, and only once all
     // bounds are current, so two bodies that both moved see each other where they are now.
@@ -415,16 +435,14 @@ void PhysicsWorld::sync(World& world) {
     dropParted();
 }
 
-namespace {
-
-void report(Collider& self, Collider& other, bool enter) {
-    std::vector<Ref<Behaviour>> targets;
+void PhysicsWorld::report(Collider& self, Collider& other, bool enter) {
+    targets_.clear();
     for (auto& comp : self.object().components())
         if (comp->isAlive() && comp->classInfo().hearsTriggersWith(other.object().tag()))
-            targets.emplace_back(static_cast<Behaviour*>(comp.get()));
+            targets_.emplace_back(static_cast<Behaviour*>(comp.get()));
     Ref<Collider> otherRef(&other);
-    for (auto& t : targets) {
-        Behaviour* b = t.get();
+    for (std::size_t i = 0; i < targets_.size(); ++i) {
+        Behaviour* b = targets_[i].get();
         Collider* o = otherRef.get();
         if (!b || !o) return;
         if (!b->enabled()) continue;
@@ -434,8 +452,6 @@ void report(Collider& self, Collider& other, bool enter) {
             b->OnTriggerExit(*o);
     }
 }
-
-}  // namespace
 
 void PhysicsWorld::touched(Body* a, Body* b) {
     Collider* ca = a ? a->collider.get() : nullptr;
@@ -496,7 +512,10 @@ void PhysicsWorld::step(World& world) {
     std::sort(found_.begin(), found_.end());
 
     // Compare before reporting: behaviours called below may move, create or destroy colliders.
-    std::vector<Contact> entered, exited;
+    std::vector<Contact>& entered = entered_;
+    std::vector<Contact>& exited = exited_;
+    entered.clear();
+    exited.clear();
     next_.clear();
     auto was = touching_.begin();
     for (const Found& f : found_) {
@@ -527,6 +546,8 @@ void PhysicsWorld::step(World& world) {
         if (c.a && c.b) report(*c.a, *c.b, true);
         if (c.a && c.b) report(*c.b, *c.a, true);
     }
+    entered.clear();
+    exited.clear();
 }
 
 bool PhysicsWorld::raycast(World& world, const glm::vec3& origin, const glm::vec3& direction,

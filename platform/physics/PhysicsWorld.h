@@ -106,6 +106,17 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Behaviour*> listeners_;
     std::vector<Body*> changed_;
+    // The colliders the last walk of the scene found, in its order, and the world's structure then:
+    // while that stays, a sync follows them without walking the scene again.
+    struct Mirrored {
+        Body* body;
+        Collider* collider;
+    };
+    std::vector<Mirrored> mirrored_;
+    const World* walked_ = nullptr;
+    std::uint64_t walkedVersion_ = 0;
+    std::vector<Contact> entered_, exited_;
+    std::vector<Ref<Behaviour>> targets_;
     std::vector<Body*> queryStale_;  // moved since the collision world's bounds were last brought up
     std::size_t seenCount_ = 0;
     std::vector<Found> found_;
@@ -114,6 +125,10 @@ private:
 
     static bool blocksControllers(const btCollisionObject& object);
     void mirror(Collider& c, const std::vector<Behaviour*>& listeners);
+    // Brings a body to its collider's tag, trigger flag, shape and placement.
+    void follow(Body& b, Collider& c, bool reinsert);
+    void walk(World& world);
+    void report(Collider& self, Collider& other, bool enter);
     void updateBounds(Body& b);
     // Brings the collision world's bounds up to date for a ray or a sweep.
     void freshenQueries();
