@@ -91,6 +91,7 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
     w.device().platform = options_.platform == "iphone"  ? runtime::Device::Platform::IPhone
                           : options_.platform == "other" ? runtime::Device::Platform::Other
                                                          : runtime::Device::Platform::Android;
+    w.device().decimalMark = options_.decimalMark;
     w.device().addressCheck = runtime::refuseBrowserAddress;
     auto settings = std::make_shared<runtime::SettingsStore>(options_.data / "settings.json");
     if (const auto& loaded = settings->loaded(); !loaded) w.log().error(loaded.error().message);

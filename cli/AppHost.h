@@ -38,6 +38,7 @@ struct AppOptions {
     bool offline = false;
     std::uint64_t seed = 1;
     std::string platform = "android";
+    char decimalMark = '.';  // of the device's culture
     // With a server URL (ending in "/") nothing is started here; otherwise the reference
     // server runs in-process on a free loopback port.
     std::optional<std::string> server;

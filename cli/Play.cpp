@@ -90,6 +90,7 @@ int play(const PlayOptions& options) {
     app.offline = options.offline || scenario.offline;
     app.seed = options.seed.value_or(scenario.seed.value_or(1));
     app.platform = scenario.platform.value_or("android");
+    app.decimalMark = scenario.decimalMark.value_or('.');
     app.server = options.server;
     app.showDataAs = "/data";
 

@@ -55,6 +55,8 @@ struct Scenario {
     std::optional<std::uint64_t> seed;
     std::vector<std::pair<std::string, SettingValue>> settings;  // in file order
     std::optional<std::string> platform;                         // android, iphone or other
+    std::optional<char> decimalMark;                             // of the device's culture: '.' or ','
+
     bool offline = false;
     std::optional<std::string> scene;  // the scene to launch in
     int sceneLine = 0;

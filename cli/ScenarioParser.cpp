@@ -112,6 +112,7 @@ constexpr std::array kStatuses = {"NO_POSE", "LIMITED", "DETECTED", "TRACKED", "
 constexpr std::array kStatusInfos = {
     "NORMAL", "UNKNOWN", "INITIALIZING", "EXCESSIVE_MOTION", "INSUFFICIENT_FEATURES", "RELOCALIZING"};
 constexpr std::array kPlatforms = {"android", "iphone", "other"};
+constexpr std::array kDecimalMarks = {".", ","};
 constexpr std::array kPermissionAnswers = {"grant", "deny"};
 
 template <std::size_t N>
@@ -269,7 +270,7 @@ public:
         LineReader reader(tokenize(text));
         if (reader.atEnd()) return;
         constexpr std::string_view kCommands =
-            "a command (fps, seed, setting, platform, offline, scene, at, until)";
+            "a command (fps, seed, setting, platform, decimal-mark, offline, scene, at, until)";
         const Token& word = reader.next(kCommands);
         const std::string& name = word.quoted ? std::string() : word.text;
         if (name == "at") {
@@ -286,8 +287,8 @@ public:
             scenario_.settings.emplace_back(std::move(key), std::move(value));
             return;
         }
-        if (name != "fps" && name != "seed" && name != "platform" && name != "offline" && name != "scene" &&
-            name != "until") {
+        if (name != "fps" && name != "seed" && name != "platform" && name != "decimal-mark" &&
+            name != "offline" && name != "scene" && name != "until") {
             expected(kCommands, shown(word));
         }
         if (auto first = once_.find(name); first != once_.end()) {
@@ -311,6 +312,8 @@ public:
             scenario_.seed = seed;
         } else if (name == "platform") {
             scenario_.platform = reader.oneOf("a platform", kPlatforms);
+        } else if (name == "decimal-mark") {
+            scenario_.decimalMark = reader.oneOf("a decimal mark", kDecimalMarks).front();
         } else if (name == "offline") {
             scenario_.offline = true;
         } else if (name == "scene") {

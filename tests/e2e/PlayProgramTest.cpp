@@ -323,3 +323,16 @@ TEST_F(PlayProgram, TheSkiScenarioPlaysAWholeRunAndTheNextRunKeepsTheChosenSpeed
     EXPECT_EQ(second.out.find("12.217 text ScoreText \"Puntos : 1\""), std::string::npos) << "faster now";
     EXPECT_NE(second.out.find("text ScoreText \"Puntos : 1\""), std::string::npos);
 }
+
+// The run time shows the decimal mark of the phone's culture.
+TEST_F(PlayProgram, TheSkiTimerShowsTheDecimalMarkTheScenarioGives) {
+    for (const auto& [mark, shown] : {std::pair{"", "6.017 text TimerText \"00.00.02\""},
+                                      std::pair{"decimal-mark ,\n", "6.017 text TimerText \"00.00,02\""}}) {
+        const auto f = scenario(std::string(mark) +
+                                "scene 01_PrincipalRA\nat 1 tap Buzon\nat 2 click BotonStart\nuntil 6.1\n");
+        auto r = runProgram("play " + f.string() + " --data " + (dir / "data").string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(shown), std::string::npos)
+            << mark << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+    }
+}

@@ -23,8 +23,9 @@ bool operator==(const ScenarioCommand& a, const ScenarioCommand& b) {
 }
 
 bool operator==(const Scenario& a, const Scenario& b) {
-    return std::tie(a.fps, a.seed, a.settings, a.platform, a.offline, a.scene, a.commands, a.until) ==
-           std::tie(b.fps, b.seed, b.settings, b.platform, b.offline, b.scene, b.commands, b.until);
+    return std::tie(a.fps, a.seed, a.settings, a.platform, a.decimalMark, a.offline, a.scene, a.commands,
+                    a.until) == std::tie(b.fps, b.seed, b.settings, b.platform, b.decimalMark, b.offline,
+                                         b.scene, b.commands, b.until);
 }
 
 void PrintTo(const ScenarioCommand& c, std::ostream* out) {
@@ -93,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"setting \"Mi clave\" 2", {.settings = {{"Mi clave", {2}}}}},
         GoodLine{"platform android", {.platform = "android"}},
         GoodLine{"platform iphone", {.platform = "iphone"}},
-        GoodLine{"platform other", {.platform = "other"}}, GoodLine{"offline", {.offline = true}},
+        GoodLine{"platform other", {.platform = "other"}}, GoodLine{"decimal-mark ,", {.decimalMark = ','}},
+        GoodLine{"decimal-mark .", {.decimalMark = '.'}}, GoodLine{"offline", {.offline = true}},
         GoodLine{"scene 01_PrincipalRA", {.scene = "01_PrincipalRA"}}, GoodLine{"until 30", {.until = 30}},
         GoodLine{"until 0", {.until = 0}}, GoodLine{"until 86400", {.until = 86400}},
         GoodLine{"at 0.5 target Luna TRACKED", with(at(0.5, Kind::Target, "Luna", "TRACKED", "NORMAL"))},
@@ -167,11 +169,13 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ScenarioBadLineTest,
     ::testing::Values(
         BadLine{"jump 3",
-                "expected a command (fps, seed, setting, platform, offline, scene, at, until) but found "
+                "expected a command (fps, seed, setting, platform, decimal-mark, offline, scene, at, until) "
+                "but found "
                 "'jump'"},
-        BadLine{"\"fps\" 30",
-                "expected a command (fps, seed, setting, platform, offline, scene, at, until) but "
-                "found \"fps\""},
+        BadLine{
+            "\"fps\" 30",
+            "expected a command (fps, seed, setting, platform, decimal-mark, offline, scene, at, until) but "
+            "found \"fps\""},
         BadLine{"fps 0", "expected a whole number of frames per second from 1 to 1000 but found '0'"},
         BadLine{"fps 1001", "expected a whole number of frames per second from 1 to 1000 but found '1001'"},
         BadLine{"fps 59.9", "expected a whole number of frames per second from 1 to 1000 but found '59.9'"},
@@ -200,6 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"setting \"\" 1", "expected a setting's name but found \"\""},
         BadLine{"platform windows", "expected a platform (android, iphone, other) but found 'windows'"},
         BadLine{"platform \"android\"", "expected a platform (android, iphone, other) but found \"android\""},
+        BadLine{"decimal-mark ;", "expected a decimal mark (., ,) but found ';'"},
+        BadLine{"decimal-mark", "expected a decimal mark but found the end of the line"},
         BadLine{"offline now", "expected the end of the line but found 'now'"},
         BadLine{"scene", "expected a scene name but found the end of the line"},
         BadLine{"until -1", "expected a time in seconds from 0 to 86400 after 'until' but found '-1'"},
@@ -263,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"at 1 type InputNombre \"a\"b", "expected a space after the closing quote but found 'b'"},
         BadLine{"at 1 type InputNombre a\"b\"", "expected a space before a quoted text but found 'a\"'"},
         BadLine{std::string("jump\x01\x7f", 6),
-                "expected a command (fps, seed, setting, platform, offline, scene, "
+                "expected a command (fps, seed, setting, platform, decimal-mark, offline, scene, "
                 "at, until) but found 'jump\\x01\\x7F'"},
         BadLine{"at 1 tap Buzon " + std::string(100, 'x'),
                 "expected the end of the line but found '" + std::string(40, 'x') + "...'"}));
@@ -304,7 +310,7 @@ until 30                              # run to this time, then quit
 
 TEST(ScenarioParserTest, LinesThatMayBeGivenOnceAreRefusedTheSecondTime) {
     for (std::string line :
-         {"fps 30", "seed 1", "platform other", "offline", "scene 02_Galeria", "until 5"}) {
+         {"fps 30", "seed 1", "platform other", "decimal-mark ,", "offline", "scene 02_Galeria", "until 5"}) {
         auto parse = parseScenario("# twice\n" + line + "\nat 1 tap Buzon\n" + line + "\n", "twice.scn");
         const std::string word = line.substr(0, line.find(' '));
         EXPECT_EQ(parse.error,
