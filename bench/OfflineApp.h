@@ -1,6 +1,8 @@
 #pragma once
 // The app as the benchmarks launch it: the offline build (every experience's content in the scene),
 // no server, a fresh scratch folder.
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -9,6 +11,18 @@
 #include "cli/Play.h"
 
 namespace bench {
+
+// The app started and launched in `scene`; a benchmark cannot go on without it.
+inline std::unique_ptr<tarvena::AppHost> launchApp(const tarvena::AppOptions& options,
+                                                   const std::string& scene) {
+    auto started = tarvena::AppHost::start(options);
+    auto launched = started ? (*started)->launch(scene) : runtime::Result<void>(started.error());
+    if (!launched) {
+        std::fprintf(stderr, "benchmark: %s\n", launched.error().message.c_str());
+        std::exit(1);
+    }
+    return std::move(*started);
+}
 
 inline std::unique_ptr<tarvena::AppHost> launchOffline(const char* folder, const char* scene) {
     auto data = std::filesystem::temp_directory_path() / folder;
@@ -21,8 +35,7 @@ inline std::unique_ptr<tarvena::AppHost> launchOffline(const char* folder, const
     o.content = install.content;
     o.startServer = false;
     o.offline = true;
-    auto host = std::make_unique<tarvena::AppHost>(o);
-    host->launch(std::string(scene));
+    auto host = launchApp(o, scene);
     host->world().frame(1.0 / 60);
     return host;
 }

@@ -22,6 +22,7 @@
 
 #include "app/GameManager.h"
 #include "ar/AnimacionLuna.h"
+#include "bench/OfflineApp.h"
 #include "bench/support/AllocationCounter.h"
 #include "calendar/DetectorValoresTiempo.h"
 #include "calendar/TevrinValoresTiempo.h"
@@ -81,8 +82,7 @@ std::string prepare(BusyScene& s, bool inApp, bool calendar) {
     o.content = install.content;
     o.offline = inApp;
     o.startServer = !inApp;
-    s.host = std::make_unique<tarvena::AppHost>(o);
-    s.host->launch(std::string("01_PrincipalRA"));
+    s.host = bench::launchApp(o, "01_PrincipalRA");
     s.w = &s.host->world();
     s.w->frame(kFrame);
     for (const auto& t : s.w->tracker().datasetTargets())

@@ -177,9 +177,8 @@ void BM_BundleFetch(benchmark::State& state) {
     options.content = std::string(TARVENA_BINARY_DIR) + "/content";
     std::filesystem::create_directories(folder);
     tarvena::ReferenceServer server(options);
-    std::string error;
-    if (!server.start(&error)) {
-        state.SkipWithError(error.c_str());
+    if (auto started = server.start(); !started) {
+        state.SkipWithError(started.error().message.c_str());
         return;
     }
     const std::string url = server.baseUrl() + "tarvena/Assets/Android/luna.bundle";

@@ -36,8 +36,7 @@ public:
         std::filesystem::create_directories(folder_);
         server_ = std::make_unique<tarvena::ReferenceServer>(
             tarvena::ServerOptions{.catalogue = folder_ / "c.sqlite"});
-        std::string error;
-        if (!server_->start(&error)) throw std::runtime_error(error);
+        if (auto started = server_->start(); !started) throw std::runtime_error(started.error().message);
         const auto& stamps = tarvena::SampleCatalogue::stamps();
         if (stamps.size() < kRows) throw std::runtime_error("the sample catalogue has fewer than 30 stamps");
         for (std::size_t i = 0; i < kRows; ++i)

@@ -86,9 +86,8 @@ struct Setup {
 
     static std::unique_ptr<tarvena::ReferenceServer> start(tarvena::ServerOptions options) {
         auto server = std::make_unique<tarvena::ReferenceServer>(std::move(options));
-        std::string error;
-        if (!server->start(&error)) {
-            std::fprintf(stderr, "cannot start a server: %s\n", error.c_str());
+        if (auto started = server->start(); !started) {
+            std::fprintf(stderr, "%s\n", started.error().message.c_str());
             std::exit(1);
         }
         return server;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/OfflineApp.h"
 #include "cli/AppHost.h"
 #include "cli/Play.h"
 #include "platform/core/Collider.h"
@@ -36,8 +37,7 @@ std::unique_ptr<tarvena::AppHost> skiScene(const char* folder) {
     o.streamingAssets = install.streamingAssets;
     o.content = install.content;
     o.startServer = false;
-    auto host = std::make_unique<tarvena::AppHost>(o);
-    host->launch(std::string("SkiScene"));
+    auto host = bench::launchApp(o, "SkiScene");
     host->world().frame(kFrame);
     return host;
 }

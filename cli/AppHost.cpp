@@ -19,48 +19,60 @@ namespace tarvena {
 namespace {
 constexpr const char* kDataset = "La_Cama_Sol";
 
-void ensureWritableFolder(const std::filesystem::path& folder) {
+runtime::Result<void> ensureWritableFolder(const std::filesystem::path& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) throw LaunchError("cannot create data folder " + folder.string() + ": " + ec.message());
+    if (ec)
+        return runtime::Error{"cannot create data folder " + folder.string() + ": " + ec.message(),
+                              ec.value()};
     auto probe = folder / ".write-test";
-    if (auto written = runtime::AtomicFile::write(probe, std::string_view("ok")); !written)
-        throw LaunchError(written.error().message);
+    if (auto written = runtime::AtomicFile::write(probe, std::string_view("ok")); !written) return written;
     std::filesystem::remove(probe, ec);
+    return {};
 }
 }  // namespace
 
-ScenarioNames packagedNames(const std::filesystem::path& scenes,
-                            const std::filesystem::path& streamingAssets) {
+runtime::Result<ScenarioNames> packagedNames(const std::filesystem::path& scenes,
+                                             const std::filesystem::path& streamingAssets) {
     ScenarioNames names;
     runtime::ClassRegistry registry;
     auto library = runtime::SceneLibrary::read(scenes, registry);
-    if (!library) throw LaunchError(library.error().message);
+    if (!library) return library.error();
     for (const auto& entry : library->entries()) names.scenes.push_back(entry.name);
-    auto dataset = streamingAssets / "ImageTargets" / (std::string(kDataset) + ".xml");
-    std::string error;
-    names.targets = runtime::Tracker::readDataset(dataset, error);
-    if (!error.empty()) throw LaunchError("cannot read " + dataset.string() + ": " + error);
+    auto targets =
+        runtime::Tracker::readDataset(streamingAssets / "ImageTargets" / (std::string(kDataset) + ".xml"));
+    if (!targets) return targets.error();
+    names.targets = std::move(*targets);
     return names;
 }
 
-AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
+AppHost::AppHost(AppOptions options) : options_(std::move(options)) {}
+
+runtime::Result<std::unique_ptr<AppHost>> AppHost::start(AppOptions options) {
+    std::unique_ptr<AppHost> host(new AppHost(std::move(options)));
+    if (auto built = host->build(); !built) return built.error();
+    return host;
+}
+
+runtime::Result<void> AppHost::build() {
     // Absolute, so that the trace can show it under one fixed name wherever it is.
     if (options_.showDataAs) options_.data = std::filesystem::absolute(options_.data).lexically_normal();
     world_ = std::make_unique<runtime::World>();
     registerAppClasses(world_->classes());
     auto read = runtime::SceneLibrary::read(options_.scenes, world_->classes());
-    if (!read) throw LaunchError(read.error().message);
+    if (!read) return read.error();
     library_ = std::make_unique<runtime::SceneLibrary>(std::move(*read));
-    if (auto valid = library_->validateAll(); !valid) throw LaunchError(valid.error().message);
+    if (auto valid = library_->validateAll(); !valid) return valid;
     if (options_.offline) library_->setVariant("offline");
 
     auto persistent = options_.data / "persistent";
     auto appData = options_.data / "app";
-    ensureWritableFolder(options_.data);
-    lock_ = std::make_unique<DataFolderLock>(options_.data);
-    ensureWritableFolder(persistent);
-    ensureWritableFolder(appData);
+    if (auto writable = ensureWritableFolder(options_.data); !writable) return writable;
+    auto lock = DataFolderLock::acquire(options_.data);
+    if (!lock) return lock.error();
+    lock_ = std::move(*lock);
+    if (auto writable = ensureWritableFolder(persistent); !writable) return writable;
+    if (auto writable = ensureWritableFolder(appData); !writable) return writable;
 
     runtime::CurlTransport::Options transport;
     if (options_.server) {
@@ -75,8 +87,7 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
         so.port = 0;
         so.publicUrl = fmt::format("http://{}/", kLocalServerAddress);
         server_ = std::make_unique<ReferenceServer>(so);
-        std::string error;
-        if (!server_->start(&error)) throw LaunchError("cannot start the local server: " + error);
+        if (auto started = server_->start(); !started) return started;
         serverUrl_ = so.publicUrl;
         transport.connectTo.push_back(fmt::format("{}:{}:{}", kLocalServerAddress, so.host, server_->port()));
     }
@@ -132,6 +143,7 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
         });
     w.setSceneCheck(
         [library](const runtime::SceneRequest& request) { return library->find(request) != nullptr; });
+    return {};
 }
 
 AppHost::~AppHost() {
@@ -141,13 +153,15 @@ AppHost::~AppHost() {
     lock_.reset();
 }
 
-void AppHost::launch(const std::optional<std::string>& scene) {
+runtime::Result<void> AppHost::launch(const std::optional<std::string>& scene) {
     if (scene) {
-        if (!library_->find({std::nullopt, *scene})) throw LaunchError("no scene named " + *scene);
+        if (!library_->find({std::nullopt, *scene}))
+            return runtime::Error{"cannot launch scene " + *scene + ": the build list has no such scene"};
         world_->loadScene(*scene);
     } else {
         world_->loadScene(0);
     }
+    return {};
 }
 
 }  // namespace tarvena

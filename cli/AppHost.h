@@ -2,7 +2,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "cli/ScenarioCheck.h"
@@ -10,6 +9,7 @@
 #include "platform/core/SceneLibrary.h"
 #include "platform/core/Trace.h"
 #include "platform/core/World.h"
+#include "platform/files/Result.h"
 
 namespace tarvena {
 
@@ -20,11 +20,6 @@ namespace runtime {
 class PhysicsWorld;
 }  // namespace runtime
 namespace tarvena {
-
-// Raised when the app cannot be launched (unwritable data folder, bad scene file, port taken).
-struct LaunchError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // The address the app reaches the in-process server under, whatever loopback port it really
 // has: the cache keys and the trace stay the same from run to run.
@@ -53,24 +48,29 @@ struct AppOptions {
 };
 
 // The scenes of the build list and the targets of the packaged tracker dataset, for checking a
-// scenario before anything runs; throws LaunchError when either cannot be read.
-ScenarioNames packagedNames(const std::filesystem::path& scenes,
-                            const std::filesystem::path& streamingAssets);
+// scenario before anything runs, or why either cannot be read.
+runtime::Result<ScenarioNames> packagedNames(const std::filesystem::path& scenes,
+                                             const std::filesystem::path& streamingAssets);
 
 // The app as launched on a phone: a world with its services, the scenes, the web and the
 // local server behind it.
 class AppHost {
 public:
-    explicit AppHost(AppOptions options);  // throws LaunchError
+    // The app ready to launch, or why it cannot be (unwritable data folder, bad scene file, port
+    // taken).
+    static runtime::Result<std::unique_ptr<AppHost>> start(AppOptions options);
     ~AppHost();
 
     runtime::World& world() { return *world_; }
     const runtime::ClassRegistry& classes() const { return world_->classes(); }
     // Asks for the first scene: by name, or build index 0.
-    void launch(const std::optional<std::string>& scene);
+    runtime::Result<void> launch(const std::optional<std::string>& scene);
     std::string serverUrl() const { return serverUrl_; }
 
 private:
+    explicit AppHost(AppOptions options);
+    runtime::Result<void> build();
+
     AppOptions options_;
     std::unique_ptr<DataFolderLock> lock_;
     std::unique_ptr<runtime::SceneLibrary> library_;

@@ -1,7 +1,5 @@
 #include "cli/CameraInput.h"
 
-#include <stdexcept>
-
 #include "platform/core/Camera.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
@@ -9,12 +7,6 @@
 namespace tarvena {
 
 namespace {
-
-runtime::StampDataset readDataset(const std::filesystem::path& file) {
-    auto decoded = runtime::StampDatasetFile::read(file);
-    if (!decoded.dataset) throw std::runtime_error(decoded.error);
-    return std::move(*decoded.dataset);
-}
 
 runtime::StampTrackerSettings withFov(double fov) {
     runtime::StampTrackerSettings s;
@@ -31,10 +23,19 @@ std::filesystem::path trackerDatasetFile(const std::filesystem::path& persistent
     return std::filesystem::exists(extracted, ec) ? extracted : packaged / "ImageTargets" / "La_Cama_Sol.dat";
 }
 
-CameraInput::CameraInput(const std::filesystem::path& recording, const std::filesystem::path& dataset,
-                         double fovDegrees)
-    : feed_(recording),
-      tracker_(std::make_shared<runtime::StampTracker>(readDataset(dataset), withFov(fovDegrees))) {}
+runtime::Result<std::unique_ptr<CameraInput>> CameraInput::open(const std::filesystem::path& recording,
+                                                                const std::filesystem::path& dataset,
+                                                                double fovDegrees) {
+    auto feed = runtime::CameraFeed::open(recording);
+    if (!feed) return feed.error();
+    auto decoded = runtime::StampDatasetFile::read(dataset);
+    if (!decoded) return decoded.error();
+    return std::unique_ptr<CameraInput>(new CameraInput(std::move(*feed), std::move(*decoded), fovDegrees));
+}
+
+CameraInput::CameraInput(runtime::CameraFeed feed, runtime::StampDataset dataset, double fovDegrees)
+    : feed_(std::move(feed)),
+      tracker_(std::make_shared<runtime::StampTracker>(std::move(dataset), withFov(fovDegrees))) {}
 
 void CameraInput::attach(runtime::World& world) {
     auto scripted = world.inputHook();
@@ -49,10 +50,12 @@ void CameraInput::step(runtime::World& world) {
         apply(world, pending_->result());
         pending_.reset();
     }
-    std::string error;
-    // Past the end of the recording the camera sees nothing at all.
-    auto frame = std::make_shared<const runtime::Picture>(feed_.next(&error).value_or(runtime::Picture{}));
-    if (!error.empty()) world.log().error("Camera: skipped a frame: " + error);
+    // Past the end of the recording, and in place of a frame that cannot be read, the camera sees
+    // nothing at all.
+    auto next = feed_.next();
+    if (!next) world.log().error("Camera: skipped a frame: " + next.error().message);
+    auto frame = std::make_shared<const runtime::Picture>(next ? next->value_or(runtime::Picture{})
+                                                               : runtime::Picture{});
     world.tracker().camera().setPicture(frame->wellFormed() ? frame : nullptr);
     pending_ = world.jobs().run<std::vector<runtime::StampReading>>(
         [tracker = tracker_, frame] { return tracker->process(*frame); });

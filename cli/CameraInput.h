@@ -15,14 +15,16 @@ namespace tarvena {
 // frame's inputs, so a run gives the same statuses at the same frames on every machine.
 class CameraInput {
 public:
-    // Throws std::runtime_error naming what cannot be read (the recording or the dataset).
-    CameraInput(const std::filesystem::path& recording, const std::filesystem::path& dataset,
-                double fovDegrees);
+    // The input, or why not, naming what cannot be read (the recording or the dataset).
+    static runtime::Result<std::unique_ptr<CameraInput>> open(const std::filesystem::path& recording,
+                                                              const std::filesystem::path& dataset,
+                                                              double fovDegrees);
 
     // Runs before the world's other inputs (the scenario's commands).
     void attach(runtime::World& world);
 
 private:
+    CameraInput(runtime::CameraFeed feed, runtime::StampDataset dataset, double fovDegrees);
     void step(runtime::World& world);
     void apply(runtime::World& world, const std::vector<runtime::StampReading>& readings);
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "cli/Failure.h"
 #include "cli/ScenarioParser.h"
 #include "platform/core/PrintableAddress.h"
 #include "platform/web/BrowserAddress.h"
@@ -61,8 +62,8 @@ std::optional<int> parseCommandLine(CLI::App& app, int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
+        reportFailure(std::cerr, plain(app, e));
         std::cerr
-            << "tarvena: " << plain(app, e) << "\n"
             << "Run 'tarvena --help' to see the commands, or 'tarvena COMMAND --help' for one of them.\n";
         return 2;
     }

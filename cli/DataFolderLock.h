@@ -1,5 +1,8 @@
 #pragma once
 #include <filesystem>
+#include <memory>
+
+#include "platform/files/Result.h"
 
 namespace tarvena {
 
@@ -8,13 +11,14 @@ namespace tarvena {
 // The lock goes with the process, so a crash never leaves the folder locked.
 class DataFolderLock {
 public:
-    // Throws LaunchError when another app holds the folder or the lock file cannot be made.
-    explicit DataFolderLock(const std::filesystem::path& folder);
+    // The lock, or why not: another app holds the folder, or the lock file cannot be made.
+    static runtime::Result<std::unique_ptr<DataFolderLock>> acquire(const std::filesystem::path& folder);
     ~DataFolderLock();
     DataFolderLock(const DataFolderLock&) = delete;
     DataFolderLock& operator=(const DataFolderLock&) = delete;
 
 private:
+    explicit DataFolderLock(int fd) : fd_(fd) {}
     int fd_ = -1;
 };
 

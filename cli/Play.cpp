@@ -12,6 +12,7 @@
 #include "app/StoredSettings.h"
 #include "cli/AppHost.h"
 #include "cli/CameraInput.h"
+#include "cli/Failure.h"
 #include "cli/FramePacer.h"
 #include "cli/ScenarioDriver.h"
 #include "cli/ScenarioParser.h"
@@ -64,23 +65,13 @@ void applySettings(runtime::World& world, const Scenario& scenario) {
 int play(const PlayOptions& options) {
     InstallPaths install = InstallPaths::detect();
     auto scenarioFile = options.scenario.value_or(install.scenarios / "tour.scn");
-    ScenarioParse parsed = loadScenario(scenarioFile);
-    if (!parsed.scenario) {
-        std::cerr << "tarvena: " << parsed.error << "\n";
-        return 2;
-    }
-    const Scenario& scenario = *parsed.scenario;
-    try {
-        auto problem = checkScenario(scenario, scenarioFile.string(),
-                                     packagedNames(install.scenes, install.streamingAssets));
-        if (!problem.empty()) {
-            std::cerr << "tarvena: " << problem << "\n";
-            return 2;
-        }
-    } catch (const LaunchError& e) {
-        std::cerr << "tarvena: " << e.what() << "\n";
-        return 1;
-    }
+    auto parsed = loadScenario(scenarioFile);
+    if (!parsed) return reportFailure(std::cerr, parsed.error(), 2);
+    const Scenario& scenario = *parsed;
+    auto names = packagedNames(install.scenes, install.streamingAssets);
+    if (!names) return reportFailure(std::cerr, names.error());
+    if (auto checked = checkScenario(scenario, scenarioFile.string(), *names); !checked)
+        return reportFailure(std::cerr, checked.error(), 2);
 
     AppOptions app;
     app.data = options.data;
@@ -96,10 +87,8 @@ int play(const PlayOptions& options) {
 
     // Found unwritable now rather than after the whole run.
     if (options.timeline) {
-        if (auto writable = checkTimelineWritable(*options.timeline); !writable) {
-            std::cerr << "tarvena: " << writable.error().message << "\n";
-            return 1;
-        }
+        if (auto writable = checkTimelineWritable(*options.timeline); !writable)
+            return reportFailure(std::cerr, writable.error());
     }
     std::vector<runtime::TraceEvent> timeline;
     int outputError = 0;  // errno of the first failed write of the trace
@@ -111,13 +100,9 @@ int play(const PlayOptions& options) {
         if (options.timeline) timeline.push_back(e);
     };
 
-    std::unique_ptr<AppHost> host;
-    try {
-        host = std::make_unique<AppHost>(app);
-    } catch (const LaunchError& e) {
-        std::cerr << "tarvena: " << e.what() << "\n";
-        return 1;
-    }
+    auto started = AppHost::start(app);
+    if (!started) return reportFailure(std::cerr, started.error());
+    std::unique_ptr<AppHost> host = std::move(*started);
     runtime::World& world = host->world();
     world.time().setFrameRate(options.fps.value_or(scenario.fps.value_or(60)));
     if (options.openLinks) world.device().launcher = runtime::BrowserLauncher(options.linkOpener);
@@ -127,22 +112,15 @@ int play(const PlayOptions& options) {
     driver.attach(world);
     std::unique_ptr<CameraInput> camera;
     if (options.camera) {
-        try {
-            camera = std::make_unique<CameraInput>(
-                *options.camera, trackerDatasetFile(world.paths().persistentData, install.streamingAssets),
-                options.cameraFov);
-        } catch (const std::exception& e) {
-            std::cerr << "tarvena: " << e.what() << "\n";
-            return 1;
-        }
+        auto opened = CameraInput::open(
+            *options.camera, trackerDatasetFile(world.paths().persistentData, install.streamingAssets),
+            options.cameraFov);
+        if (!opened) return reportFailure(std::cerr, opened.error());
+        camera = std::move(*opened);
         camera->attach(world);
     }
-    try {
-        host->launch(scenario.scene);
-    } catch (const LaunchError& e) {
-        std::cerr << "tarvena: " << e.what() << "\n";
-        return 1;
-    }
+    if (auto launched = host->launch(scenario.scene); !launched)
+        return reportFailure(std::cerr, launched.error());
 
     const std::int64_t until = world.time().ticksFor(options.until.value_or(scenario.until.value_or(60.0)));
     FramePacer pacer(world, options.realtime);
@@ -152,16 +130,13 @@ int play(const PlayOptions& options) {
     }
     if (!outputError && std::fflush(stdout) != 0) outputError = errno ? errno : EIO;
     if (outputError) {
-        std::cerr << "tarvena: cannot write the trace to standard output: " << std::strerror(outputError)
-                  << "\n";
-        return 1;
+        return reportFailure(std::cerr, std::string("cannot write the trace to standard output: ") +
+                                            std::strerror(outputError));
     }
     if (options.timeline) {
         const std::string title = "Tarvena run: " + scenarioFile.filename().string();
-        if (auto written = writeTimeline(*options.timeline, timeline, title); !written) {
-            std::cerr << "tarvena: " << written.error().message << "\n";
-            return 1;
-        }
+        if (auto written = writeTimeline(*options.timeline, timeline, title); !written)
+            return reportFailure(std::cerr, written.error());
     }
     return 0;
 }

@@ -48,7 +48,8 @@ std::optional<std::string> settingProblem(const std::string& key, const SettingV
 
 }  // namespace
 
-std::string checkScenario(const Scenario& scenario, std::string_view fileName, const ScenarioNames& names) {
+runtime::Result<void> checkScenario(const Scenario& scenario, std::string_view fileName,
+                                    const ScenarioNames& names) {
     std::vector<Problem> problems;
     for (const auto& [key, value] : scenario.settings)
         if (auto problem = settingProblem(key, value)) problems.push_back({value.line, *problem});
@@ -67,7 +68,7 @@ std::string checkScenario(const Scenario& scenario, std::string_view fileName, c
     if (problems.empty()) return {};
     auto first = std::min_element(problems.begin(), problems.end(),
                                   [](const Problem& a, const Problem& b) { return a.line < b.line; });
-    return fmt::format("{}:{}: {}", fileName, first->line, first->message);
+    return runtime::Error{fmt::format("cannot play {}: line {}: {}", fileName, first->line, first->message)};
 }
 
 }  // namespace tarvena

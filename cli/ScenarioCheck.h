@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/Scenario.h"
+#include "platform/files/Result.h"
 
 namespace tarvena {
 
@@ -14,8 +15,9 @@ struct ScenarioNames {
 };
 
 // Checks what parsing alone cannot: every target in the tracker's dataset, the scene in the
-// build list, every setting one the app reads, of the type it reads it as. Returns the first
-// problem in file order ("FILE:LINE: expected ... but found ..."), or nothing.
-std::string checkScenario(const Scenario& scenario, std::string_view fileName, const ScenarioNames& names);
+// build list, every setting one the app reads, of the type it reads it as. A refusal is the first
+// problem in file order ("cannot play FILE: line N: expected ... but found ...").
+runtime::Result<void> checkScenario(const Scenario& scenario, std::string_view fileName,
+                                    const ScenarioNames& names);
 
 }  // namespace tarvena

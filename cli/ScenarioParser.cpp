@@ -22,7 +22,8 @@ struct Token {
     bool quoted = false;
 };
 
-// What a bad line has; the caller adds "FILE:LINE: ".
+// What is wrong with a line. The checks lie deep in the builder's walk of the line; the first
+// unwinds it as this, which never leaves the parser: parseScenario() names the file and the line.
 struct LineError {
     std::string message;
 };
@@ -338,10 +339,11 @@ private:
 
 }  // namespace
 
-ScenarioParse parseScenario(std::string_view text, std::string_view fileName) {
+runtime::Result<Scenario> parseScenario(std::string_view text, std::string_view fileName) {
     if (text.size() > kLargestScenarioFile) {
-        return {std::nullopt, fmt::format("{}: expected a file of at most {} bytes but found {} bytes",
-                                          fileName, kLargestScenarioFile, text.size())};
+        return runtime::Error{
+            fmt::format("cannot read {}: expected a file of at most {} bytes but found {} bytes", fileName,
+                        kLargestScenarioFile, text.size())};
     }
     ScenarioBuilder builder;
     int number = 0;
@@ -352,22 +354,24 @@ ScenarioParse parseScenario(std::string_view text, std::string_view fileName) {
         text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.size() > kLongestScenarioLine) {
-            return {std::nullopt, fmt::format("{}:{}: expected a line of at most {} bytes but found {} bytes",
-                                              fileName, number, kLongestScenarioLine, line.size())};
+            return runtime::Error{
+                fmt::format("cannot read {}: line {}: expected a line of at most {} bytes but found {} bytes",
+                            fileName, number, kLongestScenarioLine, line.size())};
         }
         try {
             builder.line(line, number);
         } catch (const LineError& error) {
-            return {std::nullopt, fmt::format("{}:{}: {}", fileName, number, error.message)};
+            return runtime::Error{
+                fmt::format("cannot read {}: line {}: {}", fileName, number, error.message)};
         }
     }
-    return {builder.finish(), {}};
+    return builder.finish();
 }
 
-ScenarioParse loadScenario(const std::filesystem::path& file) {
+runtime::Result<Scenario> loadScenario(const std::filesystem::path& file) {
     // A pipe works as well as a file: a scenario may come from another program.
     auto text = runtime::readFile(file, kLargestScenarioFile, runtime::FileKinds::AlsoStreams);
-    if (!text) return ScenarioParse{std::nullopt, text.error().message};
+    if (!text) return text.error();
     return parseScenario(*text, file.string());
 }
 

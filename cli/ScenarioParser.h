@@ -2,30 +2,25 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "cli/Scenario.h"
+#include "platform/files/Result.h"
 
 namespace tarvena {
-
-// Either a scenario or one line saying what is wrong: "FILE:LINE: expected ... but found ...".
-struct ScenarioParse {
-    std::optional<Scenario> scenario;
-    std::string error;
-};
 
 inline constexpr std::size_t kLongestScenarioLine = 64 * 1024;
 inline constexpr std::size_t kLargestScenarioFile = 16 * 1024 * 1024;
 
-// Parses scenario text; fileName only names the file in errors. A single bad line rejects the whole file.
-ScenarioParse parseScenario(std::string_view text, std::string_view fileName);
+// Parses scenario text; fileName only names the file in errors. A single bad line rejects the whole
+// file, with one line saying what is wrong: "cannot read FILE: line N: expected ... but found ...".
+runtime::Result<Scenario> parseScenario(std::string_view text, std::string_view fileName);
 
 // A piece of a line as an error shows it: 'word' or "quoted text", short, control bytes escaped.
 std::string shownInError(std::string_view text, bool quoted = false);
 
 // Reads and parses a file; an unreadable file gives "cannot read FILE: reason".
-ScenarioParse loadScenario(const std::filesystem::path& file);
+runtime::Result<Scenario> loadScenario(const std::filesystem::path& file);
 
 }  // namespace tarvena

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <thread>
 
+#include "cli/Failure.h"
 #include "server/CatalogueDatabase.h"
 #include "server/ContentExport.h"
 #include "server/DatabaseError.h"
@@ -21,8 +22,7 @@ const char* const kCatalogueHelp =
     "SQLite file (created on first use) or postgresql://USER@HOST:PORT/DATABASE";
 
 int failed(const std::string& message) {
-    std::cerr << "tarvena: " << message << "\n";
-    return 1;
+    return reportFailure(std::cerr, message);
 }
 
 }  // namespace
@@ -66,13 +66,12 @@ int ServeCommands::serve(const std::string& catalogue, const std::filesystem::pa
     std::error_code ec;
     if (!std::filesystem::is_directory(content, ec)) {
         return failed(
-            "no content folder " + content.string() + ": " +
+            "cannot serve content folder " + content.string() + ": " +
             (std::filesystem::exists(content, ec) ? "it is not a folder" : "No such file or directory"));
     }
     ReferenceServer server(
         {.catalogue = catalogue, .content = content, .host = host_, .port = port_, .publicUrl = publicUrl_});
-    std::string error;
-    if (!server.start(&error)) return failed(error);
+    if (auto started = server.start(); !started) return failed(started.error().message);
     std::cout << "Serving the catalogue and content at " << server.baseUrl() << std::endl;
     std::signal(SIGINT, [](int) { stopRequested = true; });
     std::signal(SIGTERM, [](int) { stopRequested = true; });

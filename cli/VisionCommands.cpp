@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "cli/Failure.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileReader.h"
 #include "platform/image/PictureDecoder.h"
@@ -14,14 +15,10 @@ namespace tarvena {
 int buildTrackerDataset(const std::filesystem::path& description, const std::filesystem::path& designs,
                         const std::filesystem::path& out, std::ostream& err) {
     auto built = runtime::StampDatasetBuilder::build(description, designs);
-    if (!built.dataset) {
-        err << "tarvena: " << built.error << "\n";
-        return 1;
-    }
-    const auto bytes = runtime::StampDatasetFile::encode(*built.dataset);
+    if (!built) return reportFailure(err, built.error());
+    const auto bytes = runtime::StampDatasetFile::encode(*built);
     if (auto written = runtime::AtomicFile::write(out, runtime::AtomicFile::Bytes(bytes)); !written) {
-        err << "tarvena: " << written.error().message << "\n";
-        return 1;
+        return reportFailure(err, written.error());
     }
     return 0;
 }
@@ -29,29 +26,24 @@ int buildTrackerDataset(const std::filesystem::path& description, const std::fil
 int trackPictures(const std::vector<std::filesystem::path>& pictures, const std::filesystem::path& dataset,
                   double fovDegrees, std::ostream& out, std::ostream& err) {
     auto decoded = runtime::StampDatasetFile::read(dataset);
-    if (!decoded.dataset) {
-        err << "tarvena: " << decoded.error << "\n";
-        return 1;
-    }
+    if (!decoded) return reportFailure(err, decoded.error());
     runtime::StampTrackerSettings settings;
     settings.horizontalFovDegrees = fovDegrees;
     int status = 0;
     for (const auto& file : pictures) {
         auto bytes = runtime::readFileBytes(file, runtime::CameraFeed::kMaxPictureBytes);
         if (!bytes) {
-            err << "tarvena: " << bytes.error().message << "\n";
-            status = 1;
+            status = reportFailure(err, bytes.error());
             continue;
         }
         auto picture =
             runtime::PictureDecoder::decode(*bytes, runtime::PictureLimits{runtime::CameraFeed::kMaxSide});
         if (!picture.picture) {
-            err << "tarvena: cannot read " << file.string() << ": " << picture.error << "\n";
-            status = 1;
+            status = reportFailure(err, "cannot read " + file.string() + ": " + picture.error);
             continue;
         }
         // Each picture on its own: a fresh tracker, so nothing carries over from the one before.
-        runtime::StampTracker tracker(*decoded.dataset, settings);
+        runtime::StampTracker tracker(*decoded, settings);
         int seen = 0;
         for (const auto& r : tracker.process(*picture.picture)) {
             if (!r.inView) continue;

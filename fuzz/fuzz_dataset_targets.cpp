@@ -24,8 +24,7 @@ const std::filesystem::path& file() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::ofstream(file(), std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    std::string error;
-    const auto targets = runtime::Tracker::readDataset(file(), error);
-    if (!error.empty() && !targets.empty()) std::abort();
+    const auto targets = runtime::Tracker::readDataset(file());
+    if (!targets && targets.error().message.empty()) std::abort();  // a refusal always says why
     return 0;
 }

@@ -70,8 +70,7 @@ tarvena::ReferenceServer& server() {
         auto* started = new tarvena::ReferenceServer({.catalogue = (folder / "catalogue.sqlite").string(),
                                                       .content = folder / "content",
                                                       .workers = 1});
-        std::string error;
-        check(started->start(&error));
+        check(static_cast<bool>(started->start()));
         return started;
     }();
     return *instance;

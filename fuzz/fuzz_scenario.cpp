@@ -11,12 +11,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     auto parse = tarvena::parseScenario(text, "fuzz.scn");
-    if (!parse.scenario) {
-        if (parse.error.rfind("fuzz.scn:", 0) != 0 || parse.error.find('\n') != std::string::npos)
+    if (!parse) {
+        const std::string& error = parse.error().message;
+        if (error.rfind("cannot read fuzz.scn: ", 0) != 0 || error.find('\n') != std::string::npos)
             std::abort();
         return 0;
     }
-    const auto& commands = parse.scenario->commands;
+    const auto& commands = parse->commands;
     for (std::size_t i = 0; i < commands.size(); ++i) {
         const auto& c = commands[i];
         if (!std::isfinite(c.time) || c.time < 0 || c.line < 1) std::abort();
@@ -28,6 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!std::isfinite(n)) std::abort();
         }
     }
-    if (auto fps = parse.scenario->fps; fps && (*fps < 1 || *fps > 1000)) std::abort();
+    if (auto fps = parse->fps; fps && (*fps < 1 || *fps > 1000)) std::abort();
     return 0;
 }

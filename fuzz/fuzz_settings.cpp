@@ -55,8 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(bytes.data(), static_cast<std::streamsize>(size));
     {
-        int errors = 0;
-        runtime::SettingsStore store(file, [&](const std::string&) { ++errors; });
+        runtime::SettingsStore store(file);
         for (const char* key : {"Idioma", "Inicio", "Sesiones", "Valorado", "Speed", ""}) {
             (void)store.getInt(key, 7);
             (void)store.getFloat(key, 7.f);
@@ -64,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)store.has(key);
         }
         // A rejected file is kept aside, never left where the next write would replace it.
-        if (errors > 0 && std::filesystem::exists(file)) std::abort();
+        if (!store.loaded() && std::filesystem::exists(file)) std::abort();
     }
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(folder()))

@@ -26,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         w.bytes({data, size});
     }
     auto decoded = runtime::StampDatasetFile::decode(file);
-    if (decoded.dataset && runtime::StampDatasetFile::encode(*decoded.dataset) != file) std::abort();
+    if (decoded && runtime::StampDatasetFile::encode(*decoded) != file) std::abort();
     return 0;
 }

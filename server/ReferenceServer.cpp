@@ -25,10 +25,11 @@ constexpr const char* kReplyType = "text/plain; charset=utf-8";
 constexpr std::string_view kBundlePath = "/tarvena/Assets/Android/";
 constexpr std::size_t kFilePiece = 64 * 1024;
 
+// Why the server cannot listen.
 std::string bindError(const std::string& host, int port, int error) {
     if (error == EADDRINUSE) return fmt::format("port {} is already in use", port);
     if (error == EACCES) return fmt::format("no permission to listen on port {}", port);
-    return fmt::format("cannot listen on {}:{}{}{}", host, port, error != 0 ? ": " : "",
+    return fmt::format("it cannot listen on {}:{}{}{}", host, port, error != 0 ? ": " : "",
                        error != 0 ? std::strerror(error) : "");
 }
 
@@ -88,11 +89,8 @@ std::size_t ReferenceServer::serveStream(httplib::Stream& stream) {
     return http_ ? http_->serveStream(stream) : 0;
 }
 
-bool ReferenceServer::start(std::string* error) {
-    auto fail = [error](std::string message) {
-        if (error != nullptr) *error = std::move(message);
-        return false;
-    };
+runtime::Result<void> ReferenceServer::start() {
+    auto fail = [](const std::string& why) { return runtime::Error{"cannot start the server: " + why}; };
     if (http_) return fail("the server is already running");
 
     auto http = std::make_unique<HttpServer>(HttpLimits{.workers = options_.workers});
@@ -115,7 +113,7 @@ bool ReferenceServer::start(std::string* error) {
     route(*http);
     http->start();
     http_ = std::move(http);
-    return true;
+    return {};
 }
 
 void ReferenceServer::stop() {

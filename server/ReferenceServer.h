@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/files/Result.h"
 #include "server/ServerOptions.h"
 
 namespace httplib {
@@ -33,9 +34,9 @@ public:
     ReferenceServer(const ReferenceServer&) = delete;
     ReferenceServer& operator=(const ReferenceServer&) = delete;
 
-    // Binds, opens the catalogue and starts listening; returns once a client can connect.
-    // On failure returns false and says why in `error` (e.g. "port 8731 is already in use").
-    bool start(std::string* error);
+    // Binds, opens the catalogue and starts listening; returns once a client can connect, or says
+    // why it cannot ("cannot start the server: port 8731 is already in use").
+    runtime::Result<void> start();
     int port() const { return port_; }
     std::string baseUrl() const;  // "http://127.0.0.1:PORT/"
     void stop();

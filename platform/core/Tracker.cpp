@@ -30,23 +30,19 @@ bool Tracker::loadDataset(const std::filesystem::path& persistentFolder,
     auto file = persistentFolder / (datasetName + ".xml");
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) file = packagedFolder / (datasetName + ".xml");
-    std::string error;
-    auto targets = readDataset(file, error);
-    if (!error.empty()) {
-        log_.error("Tracker: cannot read dataset " + file.string() + ": " + error);
+    auto targets = readDataset(file);
+    if (!targets) {
+        log_.error("Tracker: " + targets.error().message);
         return false;
     }
-    targets_ = std::move(targets);
+    targets_ = std::move(*targets);
     return true;
 }
 
-std::vector<std::string> Tracker::readDataset(const std::filesystem::path& file, std::string& error) {
+Result<std::vector<std::string>> Tracker::readDataset(const std::filesystem::path& file) {
     pugi::xml_document doc;
     auto result = doc.load_file(file.c_str());
-    if (!result) {
-        error = result.description();
-        return {};
-    }
+    if (!result) return Error{"cannot read dataset " + file.string() + ": " + result.description()};
     std::vector<std::string> targets;
     for (auto node : doc.select_nodes("//ImageTarget"))
         targets.emplace_back(node.node().attribute("name").value());

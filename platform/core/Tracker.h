@@ -10,6 +10,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/core/TargetStatus.h"
+#include "platform/files/Result.h"
 
 namespace runtime {
 
@@ -52,8 +53,8 @@ public:
     bool loadDataset(const std::filesystem::path& persistentFolder,
                      const std::filesystem::path& packagedFolder, const std::string& datasetName);
     const std::vector<std::string>& datasetTargets() const { return targets_; }
-    // The target names a dataset file lists; empty with `error` set when it cannot be read.
-    static std::vector<std::string> readDataset(const std::filesystem::path& file, std::string& error);
+    // The target names a dataset file lists, or why it cannot be read.
+    static Result<std::vector<std::string>> readDataset(const std::filesystem::path& file);
     bool knows(const std::string& target) const;
 
     void report(const std::string& target, TargetStatus status, StatusInfo info);

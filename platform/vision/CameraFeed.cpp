@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
-#include <stdexcept>
 
 #include "platform/files/FileReader.h"
 #include "platform/image/PictureDecoder.h"
@@ -35,55 +34,51 @@ std::pair<long long, std::string> orderOf(const std::filesystem::path& p) {
 
 }  // namespace
 
-CameraFeed::CameraFeed(const std::filesystem::path& source) {
+Result<CameraFeed> CameraFeed::open(const std::filesystem::path& source) {
+    const std::string cannot = "cannot read " + source.string() + ": ";
+    CameraFeed feed;
     std::error_code ec;
     if (std::filesystem::is_directory(source, ec)) {
         for (const auto& entry : std::filesystem::directory_iterator(source, ec))
-            if (entry.is_regular_file() && isPicture(entry.path())) files_.push_back(entry.path());
-        if (ec) throw std::runtime_error("cannot read " + source.string() + ": " + ec.message());
-        std::sort(files_.begin(), files_.end(),
+            if (entry.is_regular_file() && isPicture(entry.path())) feed.files_.push_back(entry.path());
+        if (ec) return Error{cannot + ec.message(), ec.value()};
+        std::sort(feed.files_.begin(), feed.files_.end(),
                   [](const auto& a, const auto& b) { return orderOf(a) < orderOf(b); });
-        if (files_.empty()) throw std::runtime_error(source.string() + ": holds no .jpg or .png pictures");
-        return;
+        if (feed.files_.empty()) return Error{cannot + "it holds no .jpg or .png pictures"};
+        return feed;
     }
     if (!std::filesystem::is_regular_file(source, ec))
-        throw std::runtime_error(source.string() + ": no such folder of pictures or video file");
-    video_ = std::make_unique<cv::VideoCapture>(source.string(), cv::CAP_ANY);
-    if (!video_->isOpened()) throw std::runtime_error(source.string() + ": not a video this build can read");
-    fps_ = video_->get(cv::CAP_PROP_FPS);
-    if (!(fps_ > 0 && fps_ < 1000)) fps_ = 0;
+        return Error{cannot + "it is no folder of pictures and no video file"};
+    feed.video_ = std::make_unique<cv::VideoCapture>(source.string(), cv::CAP_ANY);
+    if (!feed.video_->isOpened()) return Error{cannot + "it is not a video this build can read"};
+    feed.fps_ = feed.video_->get(cv::CAP_PROP_FPS);
+    if (!(feed.fps_ > 0 && feed.fps_ < 1000)) feed.fps_ = 0;
+    return feed;
 }
 
+CameraFeed::CameraFeed(CameraFeed&&) noexcept = default;
+CameraFeed& CameraFeed::operator=(CameraFeed&&) noexcept = default;
 CameraFeed::~CameraFeed() = default;
 
-std::optional<Picture> CameraFeed::next(std::string* error) {
+Result<std::optional<Picture>> CameraFeed::next() {
     if (video_) {
         cv::Mat bgr;
-        if (!video_->read(bgr) || bgr.empty()) return std::nullopt;
-        if (bgr.cols > kMaxSide || bgr.rows > kMaxSide || bgr.type() != CV_8UC3) {
-            if (error)
-                *error =
-                    "a video frame larger than " + std::to_string(kMaxSide) + " pixels or not 8-bit colour";
-            return Picture{};
-        }
+        if (!video_->read(bgr) || bgr.empty()) return std::optional<Picture>();
+        if (bgr.cols > kMaxSide || bgr.rows > kMaxSide || bgr.type() != CV_8UC3)
+            return Error{"a video frame larger than " + std::to_string(kMaxSide) +
+                         " pixels or not 8-bit colour"};
         Picture p{bgr.cols, bgr.rows, std::vector<std::uint8_t>(static_cast<std::size_t>(bgr.total()) * 4)};
         cv::Mat rgba(bgr.rows, bgr.cols, CV_8UC4, p.rgba.data());
         cv::cvtColor(bgr, rgba, cv::COLOR_BGR2RGBA);
-        return p;
+        return std::optional<Picture>(std::move(p));
     }
-    if (next_ >= files_.size()) return std::nullopt;
+    if (next_ >= files_.size()) return std::optional<Picture>();
     const auto& file = files_[next_++];
     auto bytes = readFileBytes(file, kMaxPictureBytes);
-    if (!bytes) {
-        if (error) *error = bytes.error().message;
-        return Picture{};
-    }
+    if (!bytes) return bytes.error();
     auto decoded = PictureDecoder::decode(*bytes, PictureLimits{kMaxSide});
-    if (!decoded.picture) {
-        if (error) *error = "cannot read " + file.string() + ": " + decoded.error;
-        return Picture{};
-    }
-    return std::move(*decoded.picture);
+    if (!decoded.picture) return Error{"cannot read " + file.string() + ": " + decoded.error};
+    return std::optional<Picture>(std::move(*decoded.picture));
 }
 
 }  // namespace runtime

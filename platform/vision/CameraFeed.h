@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Picture.h"
+#include "platform/files/Result.h"
 
 namespace cv {
 class VideoCapture;
@@ -19,13 +20,16 @@ namespace runtime {
 // cannot be read is reported and skipped, never shown half.
 class CameraFeed {
 public:
-    // Throws std::runtime_error naming the path when it is neither a readable folder of
-    // pictures nor a video the decoder opens.
-    explicit CameraFeed(const std::filesystem::path& source);
+    // The feed, or why not, naming the path: it is neither a readable folder of pictures nor a
+    // video the decoder opens.
+    static Result<CameraFeed> open(const std::filesystem::path& source);
+    CameraFeed(CameraFeed&&) noexcept;
+    CameraFeed& operator=(CameraFeed&&) noexcept;
     ~CameraFeed();
 
-    // The next frame; none once the recording is over. `error` says why a frame was skipped.
-    std::optional<Picture> next(std::string* error = nullptr);
+    // The next frame; none once the recording is over. A frame that cannot be read is skipped:
+    // the error says why.
+    Result<std::optional<Picture>> next();
     // Frames per second the recording asks for (a video's own rate), 0 when it says none.
     double framesPerSecond() const { return fps_; }
     std::size_t frameCount() const { return files_.size(); }
@@ -35,6 +39,7 @@ public:
     static constexpr std::size_t kMaxPictureBytes = 64u << 20;
 
 private:
+    CameraFeed() = default;
     std::vector<std::filesystem::path> files_;
     std::size_t next_ = 0;
     std::unique_ptr<cv::VideoCapture> video_;

@@ -24,8 +24,8 @@ bool plainName(const std::string& name) {
     return true;
 }
 
-StampDatasetFile::Decoded refuse(std::string why) {
-    return {std::nullopt, "damaged tracker dataset: " + std::move(why)};
+Error refuse(const std::string& why) {
+    return Error{"damaged tracker dataset: " + why};
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ std::vector<std::uint8_t> StampDatasetFile::encode(const StampDataset& dataset) 
     return file;
 }
 
-StampDatasetFile::Decoded StampDatasetFile::decode(std::span<const std::uint8_t> bytes) {
+Result<StampDataset> StampDatasetFile::decode(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > kMaxBytes) return refuse("larger than " + std::to_string(kMaxBytes) + " bytes");
     LittleEndianReader header(bytes);
     auto magic = header.bytes(4);
@@ -132,14 +132,14 @@ StampDatasetFile::Decoded StampDatasetFile::decode(std::span<const std::uint8_t>
     }
     if (!r.ok()) return refuse("truncated");
     if (r.remaining() != 0) return refuse("bytes after the last target");
-    return {std::move(dataset), {}};
+    return dataset;
 }
 
-StampDatasetFile::Decoded StampDatasetFile::read(const std::filesystem::path& file) {
+Result<StampDataset> StampDatasetFile::read(const std::filesystem::path& file) {
     auto bytes = readFileBytes(file, kMaxBytes);
-    if (!bytes) return {std::nullopt, bytes.error().message};
+    if (!bytes) return bytes.error();
     auto decoded = decode(*bytes);
-    if (!decoded.dataset) decoded.error = fmt::format("cannot read {}: {}", file.string(), decoded.error);
+    if (!decoded) return Error{fmt::format("cannot read {}: {}", file.string(), decoded.error().message)};
     return decoded;
 }
 

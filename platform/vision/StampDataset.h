@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/Result.h"
+
 namespace runtime {
 
 // What the tracker knows of one printed stamp: its printed size, the size of its design picture,
@@ -39,12 +41,10 @@ public:
     static constexpr int kMaxDesignSide = 8192;
 
     static std::vector<std::uint8_t> encode(const StampDataset& dataset);
-    struct Decoded {
-        std::optional<StampDataset> dataset;
-        std::string error;
-    };
-    static Decoded decode(std::span<const std::uint8_t> bytes);
-    static Decoded read(const std::filesystem::path& file);
+    // The dataset, or why the bytes are not one ("damaged tracker dataset: truncated").
+    static Result<StampDataset> decode(std::span<const std::uint8_t> bytes);
+    // The same for a file, naming it: "cannot read FILE: REASON".
+    static Result<StampDataset> read(const std::filesystem::path& file);
 };
 
 }  // namespace runtime

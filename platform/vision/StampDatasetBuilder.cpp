@@ -51,11 +51,11 @@ cv::Matx33d viewWarp(cv::Size design, const DesignView& view) {
 
 }  // namespace
 
-StampDatasetBuilder::Built StampDatasetBuilder::build(const std::filesystem::path& description,
-                                                      const std::filesystem::path& designs) {
+Result<StampDataset> StampDatasetBuilder::build(const std::filesystem::path& description,
+                                                const std::filesystem::path& designs) {
     pugi::xml_document doc;
     if (auto loaded = doc.load_file(description.c_str()); !loaded)
-        return {std::nullopt, "cannot read " + description.string() + ": " + loaded.description()};
+        return Error{"cannot read " + description.string() + ": " + loaded.description()};
     StampDataset dataset;
     for (auto node : doc.select_nodes("/TrackerDataset/Tracking/ImageTarget")) {
         StampTargetFeatures t;
@@ -63,18 +63,19 @@ StampDatasetBuilder::Built StampDatasetBuilder::build(const std::filesystem::pat
         if (std::sscanf(node.node().attribute("size").as_string(), "%f %f", &t.printedWidth,
                         &t.printedHeight) != 2 ||
             !(t.printedWidth > 0) || !(t.printedHeight > 0))
-            return {std::nullopt, description.string() + ": target " + t.name + " has no printed size"};
+            return Error{"cannot read " + description.string() + ": target " + t.name +
+                         " has no printed size"};
         const auto file = designs / (t.name + ".png");
         auto bytes = readFileBytes(file, CameraFeed::kMaxPictureBytes);
-        if (!bytes) return {std::nullopt, bytes.error().message};
+        if (!bytes) return bytes.error();
         auto decoded = PictureDecoder::decode(*bytes);
-        if (!decoded.picture) return {std::nullopt, "cannot read " + file.string() + ": " + decoded.error};
+        if (!decoded.picture) return Error{"cannot read " + file.string() + ": " + decoded.error};
         const Picture& design = *decoded.picture;
         const double designAspect = static_cast<double>(design.width) / design.height;
         const double printedAspect = static_cast<double>(t.printedWidth) / t.printedHeight;
         if (std::abs(designAspect / printedAspect - 1) > 0.02)
-            return {std::nullopt,
-                    file.string() + ": its sides are not in the proportion of the printed stamp"};
+            return Error{"cannot use " + file.string() +
+                         ": its sides are not in the proportion of the printed stamp"};
         t.designWidth = design.width;
         t.designHeight = design.height;
         const cv::Mat grey = greyOf(design);
@@ -115,11 +116,13 @@ StampDatasetBuilder::Built StampDatasetBuilder::build(const std::filesystem::pat
                                                        std::max(design.width, design.height));
         cv::resize(grey, t.templateImage, cv::Size(), templateScale, templateScale, cv::INTER_AREA);
         t.templateScale = static_cast<float>(t.templateImage.cols) / static_cast<float>(design.width);
-        if (t.points.empty()) return {std::nullopt, file.string() + ": no features to recognise it by"};
+        if (t.points.empty())
+            return Error{"cannot use " + file.string() + ": it has no features to recognise it by"};
         dataset.targets.push_back(std::move(t));
     }
-    if (dataset.targets.empty()) return {std::nullopt, description.string() + ": lists no image targets"};
-    return {std::move(dataset), {}};
+    if (dataset.targets.empty())
+        return Error{"cannot read " + description.string() + ": it lists no image targets"};
+    return dataset;
 }
 
 }  // namespace runtime

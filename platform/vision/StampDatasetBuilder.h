@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/files/Result.h"
 #include "platform/vision/StampDataset.h"
 
 namespace runtime {
@@ -11,11 +12,9 @@ namespace runtime {
 // and one design picture per target ("<name>.png" in the designs folder).
 class StampDatasetBuilder {
 public:
-    struct Built {
-        std::optional<StampDataset> dataset;
-        std::string error;
-    };
-    static Built build(const std::filesystem::path& description, const std::filesystem::path& designs);
+    // The dataset, or why it cannot be made, naming the file at fault.
+    static Result<StampDataset> build(const std::filesystem::path& description,
+                                      const std::filesystem::path& designs);
 };
 
 }  // namespace runtime

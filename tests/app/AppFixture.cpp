@@ -3,6 +3,7 @@
 #include <random>
 
 #include "cli/Play.h"
+#include "tests/support/ResultOf.h"
 
 namespace tarvena::testing {
 
@@ -35,8 +36,8 @@ void AppFixture::launch(std::optional<std::string> scene, AppOptions o) {
     host.reset();
     events.clear();
     o.traceSink = [this](const runtime::TraceEvent& e) { events.push_back(e); };
-    host = std::make_unique<AppHost>(o);
-    host->launch(scene);
+    host = valueOf(AppHost::start(o));
+    ASSERT_TRUE(succeeded(host->launch(scene)));
     world().frame(frameLength);
 }
 

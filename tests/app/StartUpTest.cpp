@@ -7,6 +7,7 @@
 #include "platform/settings/WorldSettings.h"
 #include "platform/web/WorldWeb.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/ResultOf.h"
 
 using namespace tarvena;
 using runtime::TargetStatus;
@@ -159,14 +160,12 @@ TEST_F(HostileStart, ABlockedCacheFolderIsOneLogLine) {
 
 TEST_F(HostileStart, ASecondAppOnTheSameDataFolderIsRefused) {
     launch();
-    try {
-        AppHost second(options());
-        FAIL() << "two apps on one data folder";
-    } catch (const LaunchError& e) {
-        EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos) << e.what();
-    }
+    auto second = AppHost::start(options());
+    ASSERT_FALSE(second) << "two apps on one data folder";
+    EXPECT_EQ(second.error().message,
+              "cannot lock data folder " + options().data.string() + ": it is in use by another tarvena");
     host.reset();
-    EXPECT_NO_THROW(AppHost again(options())) << "the lock goes with the app";
+    EXPECT_TRUE(succeeded(AppHost::start(options()))) << "the lock goes with the app";
 }
 
 TEST_F(HostileStart, ASceneChangeToAMissingBuildIndexStaysWhereItIs) {

@@ -6,6 +6,7 @@
 #include "platform/core/VideoPlayer.h"
 #include "tests/app/AppFixture.h"
 #include "tests/ar/StampTurns.h"
+#include "tests/support/ResultOf.h"
 
 using namespace tarvena;
 using runtime::TargetStatus;
@@ -94,10 +95,10 @@ TEST_F(Handlers, MoonEndsAtOnceWhenLimitedAndResetsTheCalendarWhenFound) {
 }
 
 TEST_F(Handlers, AStampInViewWhenTheSceneLoadsIsReportedAtRegistration) {
-    host = std::make_unique<AppHost>(options());
+    host = valueOf(AppHost::start(options()));
     world().trace().addSink([this](const runtime::TraceEvent& e) { events.push_back(e); });
     report("Palacio", TargetStatus::Tracked);  // before the scene exists: the tracker remembers it
-    host->launch(std::string("01_PrincipalRA"));
+    ASSERT_TRUE(succeeded(host->launch(std::string("01_PrincipalRA"))));
     world().frame(frameLength);
     EXPECT_TRUE(saw("video", "PantallaPalacio", "play"));
 }

@@ -1,6 +1,7 @@
 #include "platform/web/CurlTransport.h"
 #include "server/ReferenceServer.h"
 #include "tests/ar/ContentWorld.h"
+#include "tests/support/ResultOf.h"
 
 namespace tarvena::testing {
 namespace {
@@ -11,8 +12,7 @@ TEST_F(ContentWorld, BundlesComeFromARealServerOnLoopbackAndThenFromTheCache) {
     options.catalogue = data / "catalogue.sqlite";
     options.content = std::filesystem::path(TARVENA_BINARY_DIR) / "content";
     ReferenceServer server(options);
-    std::string error;
-    ASSERT_TRUE(server.start(&error)) << error;
+    ASSERT_TRUE(succeeded(server.start()));
 
     for (int runNumber = 0; runNumber < 2; ++runNumber) {
         launch(sceneDescription(), std::make_unique<runtime::CurlTransport>());

@@ -14,6 +14,7 @@
 #include "tests/catalogue/AppWorld.h"
 #include "tests/catalogue/RecordingRelay.h"
 #include "tests/server/SqliteRows.h"
+#include "tests/support/ResultOf.h"
 
 namespace tarvena {
 namespace {
@@ -31,8 +32,7 @@ protected:
             CatalogueDatabase seeded(catalogue(), "http://127.0.0.1:1/");
             ASSERT_TRUE(seeded.addStamp(kOddStamp));
         }
-        std::string error;
-        ASSERT_TRUE(server.start(&error)) << error;
+        ASSERT_TRUE(succeeded(server.start()));
         relay = std::make_unique<testing::RecordingRelay>(server.port());
         app.world.setRunSetting("catalogueBaseUrl", relay->baseUrl() + "PHPSellos/");
     }

@@ -21,8 +21,8 @@ protected:
         world.trace().setClock([this] { return world.time().realtimeSinceStartup(); });
         world.trace().addSink([this](const runtime::TraceEvent& e) { events.push_back(e); });
         auto parse = parseScenario(text, "driver.scn");
-        ASSERT_TRUE(parse.scenario) << parse.error;
-        scenario = std::move(parse.scenario);
+        ASSERT_TRUE(parse) << parse.error().message;
+        scenario = std::move(*parse);
         driver = std::make_unique<ScenarioDriver>(*scenario);
         driver->attach(world);
         for (int i = 0; i < frames; ++i) world.frame(0.1);

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Misuse{"play --server ftp://example.test/", 2, "not an http or https address"},
                       Misuse{"play --frob", 2, "--frob"},
                       Misuse{"serve --port 0 --content /nonexistent-content", 1,
-                             "no content folder /nonexistent-content: No such file or directory"},
+                             "cannot serve content folder /nonexistent-content: No such file or directory"},
                       Misuse{"play --timeline /nonexistent-folder/run.html", 1,
                              "cannot write /nonexistent-folder/run.html: No such file or directory"}));
 

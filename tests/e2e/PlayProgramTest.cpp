@@ -17,6 +17,7 @@
 
 #include "server/ReferenceServer.h"
 #include "tests/e2e/ProgramRun.h"
+#include "tests/support/ResultOf.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
@@ -39,8 +40,7 @@ protected:
         so.catalogue = dir / "catalogue.sqlite";
         so.content = std::filesystem::path(TARVENA_BINARY_DIR) / "content";
         auto server = std::make_unique<tarvena::ReferenceServer>(so);
-        std::string error;
-        EXPECT_TRUE(server->start(&error)) << error;
+        EXPECT_TRUE(succeeded(server->start()));
         return server;
     }
 };
@@ -205,7 +205,7 @@ TEST_F(PlayProgram, ABadScenarioLineIsOneErrorAndNothingRuns) {
     auto r = runProgram("play " + f.string() + " --data " + (dir / "data").string());
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.out.empty()) << r.out;
-    EXPECT_NE(r.err.find(f.string() + ":2:"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind("tarvena: cannot read " + f.string() + ": line 2: ", 0), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "data"));
 }
@@ -234,7 +234,7 @@ TEST_F(PlayProgram, NamesTheAppDoesNotKnowAreRefusedBeforeAnythingRuns) {
         auto r = runProgram("play " + f.string() + " --data " + (dir / "data").string());
         EXPECT_EQ(r.status, 2) << bad;
         EXPECT_TRUE(r.out.empty()) << r.out;
-        EXPECT_EQ(r.err.rfind("tarvena: " + f.string() + ":2: expected", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.rfind("tarvena: cannot play " + f.string() + ": line 2: expected", 0), 0u) << r.err;
         EXPECT_FALSE(std::filesystem::exists(dir / "data")) << bad;
     }
 }

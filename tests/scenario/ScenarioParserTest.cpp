@@ -65,8 +65,8 @@ class ScenarioGoodLineTest : public ::testing::TestWithParam<GoodLine> {};
 
 TEST_P(ScenarioGoodLineTest, ParsesToItsMeaning) {
     auto parse = parseScenario(GetParam().text, "good.scn");
-    ASSERT_TRUE(parse.scenario) << parse.error;
-    EXPECT_EQ(*parse.scenario, GetParam().expected);
+    ASSERT_TRUE(parse) << parse.error().message;
+    EXPECT_EQ(*parse, GetParam().expected);
 }
 
 ScenarioCommand at(double time, Kind kind, std::string subject = {}, std::string text = {},
@@ -161,8 +161,8 @@ TEST_P(ScenarioBadLineTest, IsRefusedNamingFileLineAndWhatWasExpected) {
     auto parse =
         parseScenario("at 0 tap Buzon\n# the bad line follows\n" + GetParam().text + "\nat 1 tap Buzon\n",
                       "scenarios/bad.scn");
-    EXPECT_FALSE(parse.scenario);
-    EXPECT_EQ(parse.error, "scenarios/bad.scn:3: " + GetParam().message);
+    ASSERT_FALSE(parse);
+    EXPECT_EQ(parse.error().message, "cannot read scenarios/bad.scn: line 3: " + GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -294,8 +294,8 @@ at 11 step 7                          # the next frame lasts 7 s
 until 30                              # run to this time, then quit
 )";
     auto parse = parseScenario(text, "example.scn");
-    ASSERT_TRUE(parse.scenario) << parse.error;
-    const Scenario& s = *parse.scenario;
+    ASSERT_TRUE(parse) << parse.error().message;
+    const Scenario& s = *parse;
     EXPECT_EQ(s.fps, 60);
     EXPECT_EQ(s.seed, 7u);
     EXPECT_EQ(s.platform, "android");
@@ -313,8 +313,9 @@ TEST(ScenarioParserTest, LinesThatMayBeGivenOnceAreRefusedTheSecondTime) {
          {"fps 30", "seed 1", "platform other", "decimal-mark ,", "offline", "scene 02_Galeria", "until 5"}) {
         auto parse = parseScenario("# twice\n" + line + "\nat 1 tap Buzon\n" + line + "\n", "twice.scn");
         const std::string word = line.substr(0, line.find(' '));
-        EXPECT_EQ(parse.error,
-                  "twice.scn:4: expected one '" + word + "' line but found another (the first is on line 2)");
+        ASSERT_FALSE(parse);
+        EXPECT_EQ(parse.error().message, "cannot read twice.scn: line 4: expected one '" + word +
+                                             "' line but found another (the first is on line 2)");
     }
 }
 
@@ -322,17 +323,17 @@ TEST(ScenarioParserTest, CommandsAreOrderedByTimeAndEqualTimesKeepFileOrder) {
     auto parse = parseScenario(
         "at 5 tap A\nat 1 tap B\nat 5 tap C\nat 0 tap D\nat 1 click E\nat 1.0 tap F\nat 0.999 tap G\n",
         "order.scn");
-    ASSERT_TRUE(parse.scenario) << parse.error;
+    ASSERT_TRUE(parse) << parse.error().message;
     std::vector<std::pair<std::string, int>> order;
-    for (const auto& c : parse.scenario->commands) order.emplace_back(c.subject, c.line);
+    for (const auto& c : parse->commands) order.emplace_back(c.subject, c.line);
     EXPECT_EQ(order, (std::vector<std::pair<std::string, int>>{
                          {"D", 4}, {"G", 7}, {"B", 2}, {"E", 5}, {"F", 6}, {"A", 1}, {"C", 3}}));
 }
 
 TEST(ScenarioParserTest, SettingsKeepFileOrderAndRepeats) {
     auto parse = parseScenario("setting Idioma 0\nsetting Speed 10.0\nsetting Idioma 1\n", "s.scn");
-    ASSERT_TRUE(parse.scenario) << parse.error;
-    const auto& settings = parse.scenario->settings;
+    ASSERT_TRUE(parse) << parse.error().message;
+    const auto& settings = parse->settings;
     ASSERT_EQ(settings.size(), 3u);
     EXPECT_EQ(settings[1].second.value, (std::variant<int, float, std::string>{10.f}));
     EXPECT_EQ(settings[2].second.value, (std::variant<int, float, std::string>{1}));
@@ -341,27 +342,31 @@ TEST(ScenarioParserTest, SettingsKeepFileOrderAndRepeats) {
 TEST(ScenarioParserTest, WindowsLineEndsAndUtf8PassThrough) {
     auto parse = parseScenario("fps 30\r\nat 1 type InputMensaje \"Feliz Año — ¡gracias! 😀\"\r\nuntil 2\r\n",
                                "crlf.scn");
-    ASSERT_TRUE(parse.scenario) << parse.error;
-    EXPECT_EQ(parse.scenario->commands.at(0).text, "Feliz Año — ¡gracias! 😀");
-    EXPECT_EQ(parse.scenario->until, 2);
+    ASSERT_TRUE(parse) << parse.error().message;
+    EXPECT_EQ(parse->commands.at(0).text, "Feliz Año — ¡gracias! 😀");
+    EXPECT_EQ(parse->until, 2);
 }
 
 TEST(ScenarioParserTest, ErrorLinesCountFromTheLastLineWithoutNewline) {
     auto parse = parseScenario("fps 30\n\n\nat x tap B", "n.scn");
-    EXPECT_EQ(parse.error.rfind("n.scn:4: expected", 0), 0u) << parse.error;
+    ASSERT_FALSE(parse);
+    EXPECT_EQ(parse.error().message.rfind("cannot read n.scn: line 4: expected", 0), 0u)
+        << parse.error().message;
 }
 
 TEST(ScenarioParserTest, OverlongLinesAndFilesAreRefused) {
     const std::string longest = "at 1 tap " + std::string(kLongestScenarioLine - 9, 'x');
-    EXPECT_TRUE(parseScenario("fps 30\n" + longest + "\n", "l.scn").scenario);
+    EXPECT_TRUE(parseScenario("fps 30\n" + longest + "\n", "l.scn"));
     auto tooLong = parseScenario("fps 30\n" + longest + "x\n", "l.scn");
-    EXPECT_FALSE(tooLong.scenario);
-    EXPECT_EQ(tooLong.error, "l.scn:2: expected a line of at most 65536 bytes but found 65537 bytes");
+    ASSERT_FALSE(tooLong);
+    EXPECT_EQ(tooLong.error().message,
+              "cannot read l.scn: line 2: expected a line of at most 65536 bytes but found 65537 bytes");
 
     const std::string tooBig(kLargestScenarioFile + 1, '\n');
     auto big = parseScenario(tooBig, "big.scn");
-    EXPECT_FALSE(big.scenario);
-    EXPECT_EQ(big.error, "big.scn: expected a file of at most 16777216 bytes but found 16777217 bytes");
+    ASSERT_FALSE(big);
+    EXPECT_EQ(big.error().message,
+              "cannot read big.scn: expected a file of at most 16777216 bytes but found 16777217 bytes");
 }
 
 class ScenarioFileTest : public ::testing::Test {
@@ -374,18 +379,22 @@ TEST_F(ScenarioFileTest, LoadsAFileAndNamesItInErrors) {
     const auto good = folder / "good.scn";
     std::ofstream(good) << "fps 30\nat 1 tap Buzon\n";
     auto parse = loadScenario(good);
-    ASSERT_TRUE(parse.scenario) << parse.error;
-    EXPECT_EQ(parse.scenario->commands.size(), 1u);
+    ASSERT_TRUE(parse) << parse.error().message;
+    EXPECT_EQ(parse->commands.size(), 1u);
 
     const auto bad = folder / "bad.scn";
     std::ofstream(bad) << "fps 30\nat 1 tap\n";
-    EXPECT_EQ(loadScenario(bad).error.rfind(bad.string() + ":2: expected an object name", 0), 0u);
+    auto refused = loadScenario(bad);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(
+        refused.error().message.rfind("cannot read " + bad.string() + ": line 2: expected an object name", 0),
+        0u);
 }
 
 TEST_F(ScenarioFileTest, UnreadableFilesGiveTheReason) {
-    EXPECT_EQ(loadScenario(folder / "missing.scn").error,
+    EXPECT_EQ(loadScenario(folder / "missing.scn").error().message,
               "cannot read " + (folder / "missing.scn").string() + ": No such file or directory");
-    EXPECT_EQ(loadScenario(folder).error, "cannot read " + folder.string() + ": Is a directory");
+    EXPECT_EQ(loadScenario(folder).error().message, "cannot read " + folder.string() + ": Is a directory");
 }
 
 }  // namespace

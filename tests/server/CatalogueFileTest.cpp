@@ -13,6 +13,7 @@
 #include "server/ReferenceServer.h"
 #include "server/SqliteCatalogueStore.h"
 #include "tests/server/SqliteRows.h"
+#include "tests/support/ResultOf.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace tarvena {
@@ -127,8 +128,7 @@ TEST_F(CatalogueFileTest, RefusesADamagedCatalogueAtStart) {
 
 TEST_F(CatalogueFileTest, AStorageFaultIsAServerErrorNotAMissingPicture) {
     ReferenceServer server({.catalogue = file()});
-    std::string error;
-    ASSERT_TRUE(server.start(&error)) << error;
+    ASSERT_TRUE(succeeded(server.start()));
     httplib::Client client("127.0.0.1", server.port());
     ASSERT_EQ(client.Get("/PHPSellos/imagenes/sello-02.jpg")->status, 200);
     EXPECT_EQ(client.Get("/PHPSellos/imagenes/sello-99.jpg")->status, 404);

@@ -5,6 +5,7 @@
 
 #include "server/ReferenceServer.h"
 #include "tests/server/RawConnection.h"
+#include "tests/support/ResultOf.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace tarvena {
@@ -35,8 +36,7 @@ protected:
         std::filesystem::create_symlink(content / "luna.bundle", content / "alias.bundle");
         server = std::make_unique<ReferenceServer>(
             ServerOptions{.catalogue = folder.path() / "catalogue.sqlite", .content = content});
-        std::string error;
-        ASSERT_TRUE(server->start(&error)) << error;
+        ASSERT_TRUE(succeeded(server->start()));
     }
 
     // Sends raw bytes on a fresh connection and returns all that comes back before it closes.

@@ -8,6 +8,7 @@
 #include "server/ReferenceServer.h"
 #include "tests/server/ReplyFields.h"
 #include "tests/server/SqliteRows.h"
+#include "tests/support/ResultOf.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace tarvena {
@@ -31,8 +32,7 @@ protected:
         writeFile(content() / "luna.bundle", bundleBytes);
         writeFile(content() / ".hidden", "hidden");
         writeFile(folder.path() / "secret.txt", "secret");
-        std::string error;
-        ASSERT_TRUE(server.start(&error)) << error;
+        ASSERT_TRUE(succeeded(server.start()));
     }
 
     std::filesystem::path content() const { return folder.path() / "content"; }
@@ -227,9 +227,10 @@ TEST_F(ReferenceServerTest, ReportsAPortThatIsTaken) {
     ServerOptions second = options();
     second.port = server.port();
     ReferenceServer other(second);
-    std::string error;
-    EXPECT_FALSE(other.start(&error));
-    EXPECT_EQ(error, "port " + std::to_string(server.port()) + " is already in use");
+    auto started = other.start();
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error().message,
+              "cannot start the server: port " + std::to_string(server.port()) + " is already in use");
     EXPECT_EQ(search("Catedral")->status, 200);  // the first one is untouched
 }
 
@@ -238,8 +239,7 @@ TEST_F(ReferenceServerTest, KeepsTheCatalogueBetweenRuns) {
         client().Post(kContact, httplib::Params{{"nombre", "Ana"}, {"mail", ""}, {"mensaje", "Uno"}}));
     server.stop();
     sqliteRows(catalogue(), "DELETE FROM stamps WHERE nombre = 'Catedral de Valdoria'");
-    std::string error;
-    ASSERT_TRUE(server.start(&error)) << error;
+    ASSERT_TRUE(succeeded(server.start()));
     EXPECT_EQ(search("Catedral")->body, "4;");  // not created again
     EXPECT_EQ(sqliteRows(catalogue(), "SELECT mensaje FROM contact_messages").size(), 1u);
 }
@@ -250,9 +250,8 @@ TEST(ReferenceServerLifecycleTest, StartsAndStopsRepeatedly) {
     server.stop();  // before any start: nothing to do
     int fixedPort = 0;
     for (int round = 0; round < 20; ++round) {
-        std::string error;
-        ASSERT_TRUE(server.start(&error)) << error;
-        EXPECT_FALSE(server.start(&error));  // once running, a second start is refused
+        ASSERT_TRUE(succeeded(server.start()));
+        EXPECT_FALSE(server.start());  // once running, a second start is refused
         if (round % 2 == 0) {
             httplib::Client client("127.0.0.1", server.port());
             ASSERT_TRUE(client.Post(kSearch, httplib::Params{{"Nombre", "2019"}})) << round;
@@ -263,8 +262,7 @@ TEST(ReferenceServerLifecycleTest, StartsAndStopsRepeatedly) {
     }
     // The last port is free again at once.
     ReferenceServer again({.catalogue = folder.path() / "catalogue.sqlite", .port = fixedPort});
-    std::string error;
-    ASSERT_TRUE(again.start(&error)) << error;
+    ASSERT_TRUE(succeeded(again.start()));
     EXPECT_EQ(again.port(), fixedPort);
     EXPECT_EQ(again.baseUrl(), "http://127.0.0.1:" + std::to_string(fixedPort) + "/");
 }
@@ -274,12 +272,13 @@ TEST(ReferenceServerLifecycleTest, ReportsABadCatalogueAndFreesThePort) {
     const auto file = folder.path() / "broken.sqlite";
     writeFile(file, std::string(4096, '\x7f'));
     ReferenceServer server({.catalogue = file});
-    std::string error;
-    EXPECT_FALSE(server.start(&error));
-    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    auto started = server.start();
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error().message.rfind("cannot start the server: ", 0), 0u) << started.error().message;
+    EXPECT_NE(started.error().message.find(file.string()), std::string::npos) << started.error().message;
 
     ReferenceServer good({.catalogue = folder.path() / "good.sqlite"});
-    ASSERT_TRUE(good.start(&error)) << error;
+    ASSERT_TRUE(succeeded(good.start()));
 }
 
 }  // namespace

@@ -64,10 +64,10 @@ TEST(StampDatasetFile, WhatIsWrittenReadsBackTheSame) {
     const auto& dataset = packagedDataset();
     const auto bytes = StampDatasetFile::encode(dataset);
     auto decoded = StampDatasetFile::decode(bytes);
-    ASSERT_TRUE(decoded.dataset) << decoded.error;
-    ASSERT_EQ(decoded.dataset->targets.size(), 9u);
-    EXPECT_EQ(StampDatasetFile::encode(*decoded.dataset), bytes);
-    const auto& luna = decoded.dataset->targets[static_cast<std::size_t>(targetIndex("Luna"))];
+    ASSERT_TRUE(decoded) << decoded.error().message;
+    ASSERT_EQ(decoded->targets.size(), 9u);
+    EXPECT_EQ(StampDatasetFile::encode(*decoded), bytes);
+    const auto& luna = decoded->targets[static_cast<std::size_t>(targetIndex("Luna"))];
     EXPECT_EQ(luna.printedWidth, 40.f);
     EXPECT_EQ(luna.designWidth, 400);
     EXPECT_EQ(static_cast<int>(luna.points.size()), luna.descriptors.rows);
@@ -77,15 +77,14 @@ TEST(StampDatasetFile, ThePackagedFileIsWhatTheDesignsMakeToday) {
     const std::filesystem::path root(TARVENA_SOURCE_DIR);
     auto built = runtime::StampDatasetBuilder::build(
         root / "assets/StreamingAssets/ImageTargets/La_Cama_Sol.xml", root / "assets/stamps");
-    ASSERT_TRUE(built.dataset) << built.error;
-    EXPECT_TRUE(StampDatasetFile::encode(*built.dataset) == fileBytes(packagedDatasetFile()))
+    ASSERT_TRUE(built) << built.error().message;
+    EXPECT_TRUE(StampDatasetFile::encode(*built) == fileBytes(packagedDatasetFile()))
         << "assets/StreamingAssets/ImageTargets/La_Cama_Sol.dat is stale: run `tarvena dataset build`";
 }
 
 TEST(StampDatasetFile, ADamagedFileIsRefusedWithItsReason) {
     const RawTarget good;
-    EXPECT_TRUE(StampDatasetFile::decode(fileOf(payloadOf({good}, 1))).dataset)
-        << "the baseline must be valid";
+    EXPECT_TRUE(StampDatasetFile::decode(fileOf(payloadOf({good}, 1)))) << "the baseline must be valid";
     auto with = [&](auto change) {
         RawTarget t = good;
         change(t);
@@ -139,11 +138,15 @@ TEST(StampDatasetFile, ADamagedFileIsRefusedWithItsReason) {
     };
     for (const auto& c : cases) {
         auto decoded = StampDatasetFile::decode(c.bytes);
-        EXPECT_FALSE(decoded.dataset) << c.what;
-        EXPECT_NE(decoded.error.find(c.reason), std::string::npos) << c.what << ": " << decoded.error;
+        ASSERT_FALSE(decoded) << c.what;
+        EXPECT_EQ(decoded.error().message.rfind("damaged tracker dataset: ", 0), 0u)
+            << decoded.error().message;
+        EXPECT_NE(decoded.error().message.find(c.reason), std::string::npos)
+            << c.what << ": " << decoded.error().message;
     }
     auto twice = StampDatasetFile::decode(fileOf(payloadOf({good, good}, 2)));
-    EXPECT_NE(twice.error.find("given twice"), std::string::npos) << twice.error;
+    ASSERT_FALSE(twice);
+    EXPECT_NE(twice.error().message.find("given twice"), std::string::npos) << twice.error().message;
 }
 
 }  // namespace

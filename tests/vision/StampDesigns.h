@@ -17,8 +17,8 @@ inline std::filesystem::path packagedDatasetFile() {
 inline const runtime::StampDataset& packagedDataset() {
     static const runtime::StampDataset dataset = [] {
         auto decoded = runtime::StampDatasetFile::read(packagedDatasetFile());
-        if (!decoded.dataset) throw std::runtime_error(decoded.error);
-        return std::move(*decoded.dataset);
+        if (!decoded) throw std::runtime_error(decoded.error().message);
+        return std::move(*decoded);
     }();
     return dataset;
 }
