@@ -117,9 +117,24 @@ void World::abandonBuild(const std::vector<SceneObject*>& roots) {
         if (r->isAlive() && !r->isDestroyed()) destroyNow(*r, false);
 }
 
+World::Scratch World::takeScratch() {
+    if (scratch_.empty()) return {};
+    Scratch s = std::move(scratch_.back());
+    scratch_.pop_back();
+    return s;
+}
+
+void World::giveBack(Scratch&& s) {
+    s.cloneMap.clear();
+    s.components.clear();
+    s.objects.clear();
+    scratch_.push_back(std::move(s));
+}
+
 void World::awakeSubtree(SceneObject& root) {
     if (root.isTemplate() || !root.activeInHierarchy()) return;
-    std::vector<Component*> todo;
+    Scratch s = takeScratch();
+    std::vector<Component*>& todo = s.components;
     auto visit = [&](SceneObject& o) {
         for (auto& c : o.components())
             if (!c->awoken_) todo.push_back(c.get());
@@ -132,6 +147,7 @@ void World::awakeSubtree(SceneObject& root) {
         c->awoken();
         if (c->classInfo().isBehaviour) static_cast<Behaviour*>(c)->Awake();
     }
+    giveBack(std::move(s));
 }
 
 void World::deactivated(SceneObject& object) {
@@ -160,21 +176,23 @@ SceneObject* World::cloneTree(SceneObject& original, Transform* parent,
         copies.push_back(added);
         componentAdded(*added);
     }
-    // Children may change while cloning (a clone of an ancestor); walk a copy.
-    auto children = original.transform().children();
-    for (auto* child : children) cloneTree(child->object(), &t, map, copies);
+    // A clone put under its own original adds to the children while they are cloned: only those
+    // there before are.
+    const auto& children = original.transform().children();
+    for (std::size_t i = 0, n = children.size(); i < n; ++i)
+        cloneTree(children[i]->object(), &t, map, copies);
     return copy;
 }
 
 SceneObject* World::instantiate(SceneObject& original, Transform* parent) {
     if (original.isDestroyed()) return nullptr;
-    std::vector<std::pair<Object*, Object*>> map;
-    std::vector<Component*> copies;
+    Scratch s = takeScratch();
     beginBuild();
-    SceneObject* root = cloneTree(original, parent, map, copies);
+    SceneObject* root = cloneTree(original, parent, s.cloneMap, s.components);
     root->setName(original.name() + "(Clone)");
-    RefRemapper remapper(map);
-    for (Component* c : copies) c->visit(remapper);
+    RefRemapper remapper(s.cloneMap);
+    for (Component* c : s.components) c->visit(remapper);
+    giveBack(std::move(s));
     if (parent) {
         trace_.emit("create", root->name(), {named("parent", parent->object().name())});
     } else {
@@ -227,7 +245,8 @@ void World::destroyImmediate(SceneObject* object) {
 void World::destroyNow(SceneObject& object, bool traced) {
     touch();
     // OnDestroy of the object, then of its children; then the memory, children first.
-    std::vector<SceneObject*> subtree;
+    Scratch s = takeScratch();
+    std::vector<SceneObject*>& subtree = s.objects;
     auto visit = [&](SceneObject& o) {
         if (!o.destroyed_) subtree.push_back(&o);
         return false;
@@ -248,6 +267,7 @@ void World::destroyNow(SceneObject& object, bool traced) {
     object.transform().detach();
     detachRoot(&object);
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) release(**it);
+    giveBack(std::move(s));
 }
 
 void World::release(SceneObject& object) {

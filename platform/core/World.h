@@ -253,6 +253,17 @@ private:
     void runDestroys();
     SceneObject* cloneTree(SceneObject& original, Transform* parent,
                            std::vector<std::pair<Object*, Object*>>& map, std::vector<Component*>& copies);
+    // Lists that cloning, waking and destroying fill and empty again, kept between calls so that
+    // throwing a stamp does not allocate them anew. A call nested in another (an Awake that clones)
+    // takes none and makes its own.
+    struct Scratch {
+        std::vector<std::pair<Object*, Object*>> cloneMap;
+        std::vector<Component*> components;
+        std::vector<SceneObject*> objects;
+    };
+    std::vector<Scratch> scratch_;
+    Scratch takeScratch();
+    void giveBack(Scratch&& s);
 };
 
 }  // namespace runtime
