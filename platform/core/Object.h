@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/ObjectMemory.h"
+
 namespace runtime {
 
 // Base of everything a Ref can point at. Liveness is a shared token: a Ref keeps a weak
@@ -9,10 +11,14 @@ namespace runtime {
 // also once the object, its scene or its whole world is gone.
 class Object {
 public:
-    Object() : alive_(std::make_shared<char>(0)) {}
-    Object(const Object&) : alive_(std::make_shared<char>(0)) {}  // a copy is a new object
+    Object() : alive_(newToken()) {}
+    Object(const Object&) : alive_(newToken()) {}  // a copy is a new object
     Object& operator=(const Object&) { return *this; }
     virtual ~Object() = default;
+
+    // Objects and their tokens live in recycled object memory (see ObjectMemory.h).
+    static void* operator new(std::size_t bytes) { return objectMemory::allocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { objectMemory::release(p, bytes); }
 
     bool isAlive() const { return static_cast<bool>(alive_); }
     std::weak_ptr<const void> liveness() const { return alive_; }
@@ -23,6 +29,8 @@ protected:
 
 private:
     std::shared_ptr<char> alive_;
+
+    static std::shared_ptr<char> newToken() { return std::allocate_shared<char>(ObjectAllocator<char>(), 0); }
 };
 
 }  // namespace runtime

@@ -56,7 +56,8 @@ public:
     Component* getComponent(const std::string& className) const;
     template <class T>
     std::vector<T*> getComponentsInChildren(bool includeInactive) const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    using Components = std::vector<std::unique_ptr<Component>, ObjectAllocator<std::unique_ptr<Component>>>;
+    const Components& components() const { return components_; }
 
 private:
     friend class World;
@@ -70,7 +71,7 @@ private:
     bool destroyed_ = false;
     bool destroyQueued_ = false;
     Transform* transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    Components components_;
 
     ClassRegistry& classes() const;
     template <class T>

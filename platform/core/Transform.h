@@ -26,7 +26,8 @@ public:
     void setLocalScale(const glm::vec3& s);
 
     Transform* parent() const { return parent_; }
-    const std::vector<Transform*>& children() const { return children_; }
+    using Children = std::vector<Transform*, ObjectAllocator<Transform*>>;
+    const Children& children() const { return children_; }
     Transform* child(std::size_t index) const {
         return index < children_.size() ? children_[index] : nullptr;
     }
@@ -84,7 +85,7 @@ private:
     friend class SceneObject;
     friend class World;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    Children children_;
     glm::vec3 localPosition_{0.f};
     glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
     glm::vec3 localScale_{1.f};
