@@ -10,7 +10,9 @@
 // again, untimed. The mean is the reported time; `worst_us` is the slowest timed frame and `p99_us`
 // the frame cost that 99 in 100 frames stay under (the worst is often the machine's, not ours).
 // `allocs_per_frame` counts heap allocations in steady frames, those that spawn no stamp;
-// `allocating_frames` is how many of them allocated at all.
+// `allocating_frames` is how many of them allocated at all. The refills are timed apart:
+// `worst_refill_us` is their slowest frame, and `allocs_per_thrown_stamp` the heap allocations of
+// the frames that threw stamps, over the stamps they threw.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -61,12 +63,34 @@ struct BusyScene {
     void runFor(double seconds) {
         for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) w->frame(kFrame);
     }
+    // What the refills cost, frame by frame: the cathedral lost (every stamp destroyed at once),
+    // found again, and the frames that throw stamps until the cap.
+    double worstRefillFrame = 0;
+    std::size_t stampsThrown = 0, throwingAllocations = 0;
+    void refillFrame() {
+        const std::size_t before = stampsAlive();
+        const bench::AllocationWindow allocations;
+        const auto start = std::chrono::steady_clock::now();
+        w->frame(kFrame);
+        worstRefillFrame =
+            std::max(worstRefillFrame,
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (stampsAlive() > before) {
+            stampsThrown += stampsAlive() - before;
+            throwingAllocations += allocations.made();
+        }
+    }
     // The cathedral lost and found again: a fresh tornado, run up to its cap.
     bool refillTornado() {
         report("Catedral", runtime::TargetStatus::NoPose);
-        w->frame(kFrame);
+        refillFrame();
         report("Catedral", runtime::TargetStatus::Tracked);
-        return runUntil([&] { return stampsAlive() == kTornadoCap; });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (stampsAlive() != kTornadoCap) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            refillFrame();
+        }
+        return true;
     }
 };
 
@@ -189,6 +213,10 @@ void BM_BusyMainSceneFrame(benchmark::State& state) {
         steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
     state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
     state.counters["steady_frames"] = static_cast<double>(steadyFrames);
+    state.counters["worst_refill_us"] = s.worstRefillFrame * 1e6;
+    state.counters["allocs_per_thrown_stamp"] =
+        s.stampsThrown ? static_cast<double>(s.throwingAllocations) / static_cast<double>(s.stampsThrown)
+                       : 0.0;
 }
 BENCHMARK(BM_BusyMainSceneFrame)
     ->ArgsProduct({{0, 1}, {1, 0}})

@@ -16,6 +16,7 @@
 #include "app/AppClasses.h"
 #include "app/GameManager.h"
 #include "ar/RotacionSellos.h"
+#include "bench/support/AllocationCounter.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/bundle/BundlePacker.h"
 #include "platform/core/Collider.h"
@@ -43,14 +44,11 @@ std::vector<std::uint8_t> fileBytes(const std::filesystem::path& p) {
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-// Both spawners at their caps (60 stamps alive), the cathedral content shown with its tornado,
-// every stamp caught by it and circling. Without physics (physics:0) nothing reports the tornado's
-// touch, so each stamp is told of it as the physics world would: that times the stamps' own orbit
-// math, which is what the plain loop below does; physics:1 adds the physics step.
-void BM_TornadoAtCap(benchmark::State& state) {
-    runtime::World world;
+// The stamp spawners of the main scene (the same templates: a holder and the stamp inside it with
+// a renderer, its behaviour and a trigger collider) beside the cathedral content with its tornado.
+// An error text when the scene cannot be built.
+std::string buildTornadoScene(runtime::World& world) {
     tarvena::registerAppClasses(world.classes());
-    auto physics = state.range(0) ? runtime::PhysicsWorld::install(world) : nullptr;
     auto scene = nlohmann::json::parse(R"({"name": "t", "objects": [
         {"id": "gm", "name": "GameManager", "components": [{"type": "GameManager"}]},
         {"id": "sm", "name": "ScriptManager", "components": [{"type": "AparicionCatedral"}, {"type": "ControlTornado"}]},
@@ -59,20 +57,36 @@ void BM_TornadoAtCap(benchmark::State& state) {
       "templates": [{"id": "x", "name": "Sello", "children": [{"id": "xg", "name": "SelloGiro", "components": [
                      {"type": "Renderer"}, {"type": "RotacionSellos", "padre": {"ref": "x"}},
                      {"type": "Collider", "isTrigger": true, "size": [0.05, 0.05, 0.05]}]}]}]})");
-    if (auto loaded = runtime::SceneLoader(world, world.classes(), "bench").load(scene); !loaded) {
-        state.SkipWithError(loaded.error().message.c_str());
-        return;
-    }
+    if (auto loaded = runtime::SceneLoader(world, world.classes(), "bench").load(scene); !loaded)
+        return loaded.error().message;
     world.frame(1.0 / 60);
     auto loaded = runtime::Bundle::load(
         world, fileBytes(std::string(TARVENA_BINARY_DIR) + "/content/catedral.bundle"), "catedral");
     auto* bundle = loaded ? loaded->get() : nullptr;
-    if (!bundle || !bundle->mainAsset()) {
-        state.SkipWithError("content/catedral.bundle missing or bad: build the content_bundles target");
-        return;
-    }
+    if (!bundle || !bundle->mainAsset())
+        return "content/catedral.bundle missing or bad: build the content_bundles target";
     world.instantiate(*bundle->mainAsset());
     bundle->unload();
+    return {};
+}
+
+// Stamps living under both spawners.
+std::size_t stampsThrown(runtime::World& world) {
+    return world.find("SpawnerSellos")->transform().childCount() +
+           world.find("SpawnSellos2")->transform().childCount();
+}
+
+// Both spawners at their caps (60 stamps alive), the cathedral content shown with its tornado,
+// every stamp caught by it and circling. Without physics (physics:0) nothing reports the tornado's
+// touch, so each stamp is told of it as the physics world would: that times the stamps' own orbit
+// math, which is what the plain loop below does; physics:1 adds the physics step.
+void BM_TornadoAtCap(benchmark::State& state) {
+    runtime::World world;
+    auto physics = state.range(0) ? runtime::PhysicsWorld::install(world) : nullptr;
+    if (auto error = buildTornadoScene(world); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     tarvena::liveGameManager(world)->accion = true;
     for (int i = 0; i < 300; ++i) world.frame(1.0 / 60);  // 5 s: every stamp thrown, none 6 s old yet
     // The stamps the loop times: each spawner keeps its own under it.
@@ -115,6 +129,63 @@ void BM_TornadoAtCap(benchmark::State& state) {
     state.counters["checksum"] = static_cast<double>(sum.x + sum.y + sum.z);
 }
 BENCHMARK(BM_TornadoAtCap)->Arg(0)->Arg(1)->ArgNames({"physics"});
+
+// Each iteration a frame of the tornado filling: most frames throw a stamp from each spawner
+// (cloning the template with its components, the stamp put under its spawner and its end in 6 s
+// booked; with physics, as in the app, the collider's body entering the physics world too). Once every phase
+// of throwing is over the cathedral's action ends for one untimed frame (every stamp goes) and
+// starts again. `allocs_per_thrown_stamp` counts the heap allocations of the throwing frames over
+// the stamps they threw; `allocs_per_steady_frame` those of the frames that threw nothing, for
+// what the rest of the frame adds.
+void BM_ThrowingStamps(benchmark::State& state) {
+    runtime::World world;
+    auto physics = state.range(0) ? runtime::PhysicsWorld::install(world) : nullptr;
+    if (auto error = buildTornadoScene(world); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    // Every phase of throwing is over 4 s after the action starts, before the first stamp's end.
+    constexpr int kRound = 250;
+    auto* gm = tarvena::liveGameManager(world);
+    auto restart = [&] {
+        gm->accion = false;
+        world.frame(1.0 / 60);
+        gm->accion = true;
+    };
+    for (int round = 0; round < 2; ++round) {  // so that whatever is reused has been used once
+        restart();
+        for (int i = 0; i < kRound; ++i) world.frame(1.0 / 60);
+    }
+    restart();
+    std::size_t thrown = 0, allocations = 0, steadyFrames = 0, steadyAllocations = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        const std::size_t before = stampsThrown(world);
+        const bench::AllocationWindow window;
+        world.frame(1.0 / 60);
+        const std::size_t after = stampsThrown(world);
+        if (after > before) {
+            thrown += after - before;
+            allocations += window.made();
+        } else {
+            ++steadyFrames;
+            steadyAllocations += window.made();
+        }
+        if (++frames == kRound) {
+            state.PauseTiming();
+            restart();
+            frames = 0;
+            state.ResumeTiming();
+        }
+    }
+    if (thrown == 0) state.SkipWithError("no stamp was thrown");
+    state.counters["stamps_thrown"] = static_cast<double>(thrown);
+    state.counters["allocs_per_thrown_stamp"] =
+        thrown ? static_cast<double>(allocations) / static_cast<double>(thrown) : 0;
+    state.counters["allocs_per_steady_frame"] =
+        steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0;
+}
+BENCHMARK(BM_ThrowingStamps)->Arg(0)->Arg(1)->ArgNames({"physics"});
 
 // The same per-stamp math over a plain array, as a hand-written loop would keep the tornado: each
 // stamp's holder rises while the stamp inside it tumbles and circles the vertical axis through the
