@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <coroutine>
 #include <filesystem>
 #include <memory>
@@ -15,9 +16,12 @@
 
 namespace {
 
+// Checked: every frame ran (the clock counted it) and the scene kept every behaviour it had.
 void BM_MainSceneFrame(benchmark::State& state) {
     auto host = bench::busyMainScene("tarvena-bench-frame");
     auto& w = host->world();
+    const std::size_t behaviours = w.behaviourCount();
+    const std::uint64_t firstFrame = w.time().frameCount();
     const bench::AllocationWindow allocations;
     std::size_t frames = 0;
     for (auto _ : state) {
@@ -26,19 +30,25 @@ void BM_MainSceneFrame(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] = allocations.per(frames);
     state.counters["behaviours"] = static_cast<double>(w.behaviourCount());
+    if (w.time().frameCount() - firstFrame != frames || w.behaviourCount() != behaviours)
+        state.SkipWithError("the scene did not run every frame with all its behaviours");
 }
 BENCHMARK(BM_MainSceneFrame)->Unit(benchmark::kMicrosecond);
 
+// Checked: the scene's clock stands ten minutes on.
 void BM_TenMinutesAt60Fps(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto host = bench::busyMainScene("tarvena-bench-ten");
+        const double startedAt = host->world().time().realtimeSinceStartup();
         state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < 60 * 600; ++i) host->world().frame(1.0 / 60);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.counters["times_faster_than_real_time"] = 600.0 / seconds;
         state.PauseTiming();
+        if (std::abs(host->world().time().realtimeSinceStartup() - startedAt - 600.0) > 1e-6)
+            state.SkipWithError("the clock did not advance ten minutes");
         host.reset();
         state.ResumeTiming();
     }
@@ -129,6 +139,45 @@ void BM_TaskResume(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_TaskResume)->Arg(1000)->Arg(10000);
+
+// The goal's ratio in one run: blocks of task-resume frames and of virtual-call loops over as
+// many items, taken in turn so both sides meet the same machine. Both sides' counts checked.
+void BM_TaskResumeAgainstVirtualCall(benchmark::State& state) {
+    const auto n = static_cast<std::uint64_t>(state.range(0));
+    runtime::World tasks;
+    auto* l = tasks.createObject("L")->addComponent<Looper>();
+    for (std::uint64_t i = 0; i < n; ++i) l->startTask(l->loop());
+    tasks.frame(0.01);
+    runtime::World calls;
+    std::vector<runtime::Behaviour*> objects;
+    for (std::uint64_t i = 0; i < n; ++i) objects.push_back(calls.createObject("C")->addComponent<Counter>());
+
+    constexpr int kBlock = 16;
+    using Clock = std::chrono::steady_clock;
+    double taskSeconds = 0, callSeconds = 0;
+    std::uint64_t blocks = 0;
+    const std::uint64_t resumedBefore = l->n;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int k = 0; k < kBlock; ++k) tasks.frame(0.01);
+        const auto t1 = Clock::now();
+        for (int k = 0; k < kBlock; ++k) {
+            for (auto* o : objects) o->Update();
+            benchmark::ClobberMemory();
+        }
+        const auto t2 = Clock::now();
+        taskSeconds += std::chrono::duration<double>(t1 - t0).count();
+        callSeconds += std::chrono::duration<double>(t2 - t1).count();
+        ++blocks;
+    }
+    const std::uint64_t items = blocks * kBlock * n;
+    expectWork(state, l->n - resumedBefore, items);
+    expectWork(state, updates(objects), items);
+    state.counters["task_ns"] = taskSeconds / static_cast<double>(items) * 1e9;
+    state.counters["virtual_ns"] = callSeconds / static_cast<double>(items) * 1e9;
+    state.counters["ratio"] = taskSeconds / callSeconds;
+}
+BENCHMARK(BM_TaskResumeAgainstVirtualCall)->Arg(1000)->Arg(10000);
 
 // The language's floor: resuming a bare coroutine that suspends again, no scheduler at all.
 struct BareTask {
