@@ -38,6 +38,7 @@ std::size_t Behaviour::runningTasks() const {
 
 void Task::promise_type::unhandled_exception() {
     failed = true;
+    waitSlot = nullptr;
     if (!owner) return;
     try {
         throw;

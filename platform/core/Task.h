@@ -14,14 +14,17 @@ class Behaviour;
 class Task {
 public:
     struct promise_type {
+        // What every suspension and resume reads first, packed at the front of the frame.
         TaskScheduler* scheduler = nullptr;
-        Behaviour* owner = nullptr;
-        bool failed = false;
-        // Where the task waits: its place in one of the scheduler's lists, none while it runs.
+        // Where the task waits: its place in one of the scheduler's lists. While it runs it still
+        // points at the place it was resumed from, which the pass no longer reads; suspending
+        // again moves it, and finishing (return_void, unhandled_exception) clears it.
         std::coroutine_handle<promise_type>* waitSlot = nullptr;
         // The wait the task is in, kept in its own frame: it is in cache when the task runs.
-        int waitKind = 0;
         std::uint64_t waitFrame = 0;
+        std::uint8_t waitKind = 0;
+        bool failed = false;
+        Behaviour* owner = nullptr;
         double waitDueTick = 0;  // a seconds wait: the scaled tick it is due at
         const void* waitSubject = nullptr;
         bool (*waitHolds)(const void*) = nullptr;
@@ -29,7 +32,7 @@ public:
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
-        void return_void() {}
+        void return_void() { waitSlot = nullptr; }
         void unhandled_exception();
         ~promise_type();
     };

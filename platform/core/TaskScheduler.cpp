@@ -51,7 +51,6 @@ void TaskScheduler::resumeFrameWaits(std::uint64_t frame, double scaledTicks) {
                 carry(kept_, h);
                 continue;
             }
-            p.waitSlot = nullptr;
             h.resume();
         }
         read->clear();
@@ -65,7 +64,6 @@ void TaskScheduler::resumeEndOfFrame(std::uint64_t frame) {
     for (std::size_t i = 0; i < n; ++i) {
         Task::Handle h = readEnd_[i];
         if (!h) continue;
-        h.promise().waitSlot = nullptr;
         h.resume();
     }
     readEnd_.clear();

@@ -54,6 +54,8 @@ public:
         scaledTicks_ = scaledTicks;
         ticksPerSecond_ = static_cast<double>(ticksPerSecond);
     }
+    // Tasks waiting, as counted between passes (during one, the places being read still hold the
+    // tasks already resumed).
     std::size_t waiting() const;
 
 private:
@@ -68,7 +70,7 @@ private:
 
     void enter(List& list, Task::Handle h, WaitKind kind) {
         auto& p = h.promise();
-        p.waitKind = static_cast<int>(kind);
+        p.waitKind = static_cast<std::uint8_t>(kind);
         p.waitFrame = frame_;
         carry(list, h);
     }
