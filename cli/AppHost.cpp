@@ -103,7 +103,7 @@ runtime::Result<void> AppHost::build() {
                           : options_.platform == "other" ? runtime::Device::Platform::Other
                                                          : runtime::Device::Platform::Android;
     w.device().decimalMark = options_.decimalMark;
-    w.device().addressCheck = runtime::refuseBrowserAddress;
+    w.device().addressCheck = runtime::checkBrowserAddress;
     auto settings = std::make_shared<runtime::SettingsStore>(options_.data / "settings.json");
     if (const auto& loaded = settings->loaded(); !loaded) w.log().error(loaded.error().message);
     w.provide(std::move(settings));

@@ -105,9 +105,9 @@ CLI::Validator wholeNumberFrom(long long lowest, unsigned long long highest) {
 CLI::Validator webAddress() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            if (auto refusal = runtime::refuseBrowserAddress(text))
+            if (auto checked = runtime::checkBrowserAddress(text); !checked)
                 return fmt::format("not an http or https address: {} ({})",
-                                   shown(runtime::printableAddress(text)), *refusal);
+                                   shown(runtime::printableAddress(text)), checked.error().message);
             return {};
         },
         "URL");

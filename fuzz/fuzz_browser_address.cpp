@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view url(reinterpret_cast<const char*>(data), size);
-    const bool accepted = !runtime::refuseBrowserAddress(url);
+    const bool accepted = static_cast<bool>(runtime::checkBrowserAddress(url));
     if (accepted) {
         if (url.empty() || url.front() == '-' || url.size() > runtime::kMaxBrowserAddress) std::abort();
         for (char c : url)

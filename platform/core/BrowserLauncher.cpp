@@ -33,11 +33,12 @@ struct BrowserLauncher::Children {
 BrowserLauncher::BrowserLauncher(std::string opener)
     : opener_(std::move(opener)), children_(std::make_shared<Children>()) {}
 
-std::optional<std::string> BrowserLauncher::operator()(const std::string& url) const {
+Result<void> BrowserLauncher::operator()(const std::string& url) const {
     children_->reap(false);
 
     posix_spawn_file_actions_t files;
-    if (int rc = posix_spawn_file_actions_init(&files); rc != 0) return std::strerror(rc);
+    if (int rc = posix_spawn_file_actions_init(&files); rc != 0)
+        return Error{"cannot start " + opener_ + ": " + std::strerror(rc), rc};
     posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
 
@@ -45,11 +46,11 @@ std::optional<std::string> BrowserLauncher::operator()(const std::string& url) c
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, opener_.c_str(), &files, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
-    if (rc != 0) return "cannot start " + opener_ + ": " + std::strerror(rc);
+    if (rc != 0) return Error{"cannot start " + opener_ + ": " + std::strerror(rc), rc};
 
     std::lock_guard lock(children_->mutex);
     children_->running.push_back(pid);
-    return std::nullopt;
+    return {};
 }
 
 void BrowserLauncher::waitAll() const {

@@ -1,7 +1,8 @@
 #pragma once
 #include <memory>
-#include <optional>
 #include <string>
+
+#include "platform/files/Result.h"
 
 namespace runtime {
 
@@ -14,8 +15,8 @@ class BrowserLauncher {
 public:
     explicit BrowserLauncher(std::string opener = "xdg-open");
 
-    // Starts the opener; returns why it could not be started, or nothing.
-    std::optional<std::string> operator()(const std::string& url) const;
+    // Starts the opener, or says why it could not be started.
+    Result<void> operator()(const std::string& url) const;
 
     // Waits for every opener started so far (for tests and orderly ends).
     void waitAll() const;

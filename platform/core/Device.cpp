@@ -29,18 +29,18 @@ Device::ScreenSize Device::screen() const {
 }
 
 bool Device::openUrl(const std::string& url) {
-    std::optional<std::string> refusal = "no address check was given";
-    if (addressCheck) refusal = addressCheck(url);
-    if (refusal) {
+    const Result<void> accepted = addressCheck ? addressCheck(url) : Error{"no address check was given"};
+    if (!accepted) {
         trace_.emit("url", printableAddress(url),
-                    {flag("refused", true), named("reason", TraceText{*refusal})});
+                    {flag("refused", true), named("reason", TraceText{accepted.error().message})});
         return false;
     }
     trace_.emit("url", url);
     if (!launcher) return true;
-    if (auto failure = launcher(url)) {
-        trace_.emit("url", url,
-                    {flag("failed", true), named("reason", TraceText{printableAddress(*failure)})});
+    if (auto launched = launcher(url); !launched) {
+        trace_.emit(
+            "url", url,
+            {flag("failed", true), named("reason", TraceText{printableAddress(launched.error().message)})});
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/core/Gyroscope.h"
+#include "platform/files/Result.h"
 
 namespace runtime {
 
@@ -47,11 +48,11 @@ public:
     // the address unchanged. Returns whether the address was accepted and, with a launcher,
     // handed to it.
     bool openUrl(const std::string& url);
-    // Why an address may not be opened in the browser, or nothing when it may.
-    using AddressCheck = std::function<std::optional<std::string>(std::string_view)>;
+    // Whether an address may be opened in the browser; a refusal says why.
+    using AddressCheck = std::function<Result<void>(std::string_view)>;
     AddressCheck addressCheck;
-    // Hands an accepted address to the browser; returns why it could not, or nothing.
-    using Launcher = std::function<std::optional<std::string>(const std::string&)>;
+    // Hands an accepted address to the browser, or says why it could not.
+    using Launcher = std::function<Result<void>(const std::string&)>;
     Launcher launcher;
 
 private:

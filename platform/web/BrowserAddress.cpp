@@ -28,25 +28,26 @@ std::unique_ptr<char, CurlText> part(CURLU* url, CURLUPart which) {
 
 }  // namespace
 
-std::optional<std::string> refuseBrowserAddress(std::string_view url) {
-    if (url.empty()) return "empty address";
-    if (url.size() > kMaxBrowserAddress) return fmt::format("longer than {} bytes", kMaxBrowserAddress);
-    if (url.front() == '-') return "starts with '-'";
+Result<void> checkBrowserAddress(std::string_view url) {
+    if (url.empty()) return Error{"empty address"};
+    if (url.size() > kMaxBrowserAddress)
+        return Error{fmt::format("longer than {} bytes", kMaxBrowserAddress)};
+    if (url.front() == '-') return Error{"starts with '-'"};
     for (char c : url)
-        if (!printableAscii(c)) return "holds a byte that is not printable ASCII";
+        if (!printableAscii(c)) return Error{"holds a byte that is not printable ASCII"};
 
     std::unique_ptr<CURLU, UrlHandle> parsed(curl_url());
-    if (!parsed) return "out of memory";
+    if (!parsed) return Error{"out of memory"};
     // The view holds no NUL (checked above), so a string copy is the whole address.
     const std::string text(url);
     if (CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), 0); rc != CURLUE_OK)
-        return std::string("not an address: ") + curl_url_strerror(rc);
+        return Error{std::string("not an address: ") + curl_url_strerror(rc)};
     auto scheme = part(parsed.get(), CURLUPART_SCHEME);
     const std::string_view s = scheme ? scheme.get() : "";
-    if (s != "http" && s != "https") return "not http or https";
+    if (s != "http" && s != "https") return Error{"not http or https"};
     auto host = part(parsed.get(), CURLUPART_HOST);
-    if (!host || !*host.get()) return "no host";
-    return std::nullopt;
+    if (!host || !*host.get()) return Error{"no host"};
+    return {};
 }
 
 }  // namespace runtime

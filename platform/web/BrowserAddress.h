@@ -1,8 +1,9 @@
 #pragma once
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/files/Result.h"
 
 namespace runtime {
 
@@ -12,8 +13,7 @@ constexpr std::size_t kMaxBrowserAddress = 8192;
 
 // Whether `url` may be opened in the system browser: a whole http or https address with a host,
 // as libcurl's URL parser reads it, printable ASCII only (anything else must come percent-encoded)
-// and never starting with "-", which an opener could take for an option. Returns why it is
-// refused, or nothing when it may be opened as it stands.
-std::optional<std::string> refuseBrowserAddress(std::string_view url);
+// and never starting with "-", which an opener could take for an option. A refusal says why.
+Result<void> checkBrowserAddress(std::string_view url);
 
 }  // namespace runtime

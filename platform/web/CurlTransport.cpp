@@ -282,10 +282,10 @@ void CurlTransport::finish(void* easy, int code) {
     const auto curlCode = static_cast<CURLcode>(code);
     if (curlCode == CURLE_OK) {
         if (status >= 300 && status < 400) {
-            std::string refusal;
-            if (followRedirect(*t, refusal)) return;
-            if (!refusal.empty()) {
-                result.error = std::move(refusal);
+            auto followed = followRedirect(*t);
+            if (followed && *followed) return;
+            if (!followed) {
+                result.error = followed.error().message;
                 return complete(*t, std::move(result));
             }
         }
@@ -299,7 +299,7 @@ void CurlTransport::finish(void* easy, int code) {
     complete(*t, std::move(result));
 }
 
-bool CurlTransport::followRedirect(Transfer& t, std::string& refusal) {
+runtime::Result<bool> CurlTransport::followRedirect(Transfer& t) {
     char* location = nullptr;
     curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
     if (!location) return false;  // a 3xx without a place to go is the answer itself
@@ -307,20 +307,15 @@ bool CurlTransport::followRedirect(Transfer& t, std::string& refusal) {
     curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &current);
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
-    if (t.redirects >= options_.maxRedirects) {
-        refusal = fmt::format("Maximum ({}) redirects followed", options_.maxRedirects);
-        return false;
-    }
-    const auto verdict =
+    if (t.redirects >= options_.maxRedirects)
+        return Error{fmt::format("Maximum ({}) redirects followed", options_.maxRedirects)};
+    const auto redirect =
         RedirectPolicy::decide(t.request.method, current ? current : t.request.url, location, status);
-    if (!verdict.follow) {
-        refusal = verdict.refusal;
-        return false;
-    }
+    if (!redirect) return redirect.error();
     ++t.redirects;
     const std::string next(location);  // the handle owns `location` until its next transfer
     curl_easy_setopt(t.easy, CURLOPT_URL, next.c_str());
-    if (verdict.asGet && t.request.method != "GET") {
+    if (redirect->asGet && t.request.method != "GET") {
         t.request.method = "GET";
         t.request.body.clear();
         curl_easy_setopt(t.easy, CURLOPT_HTTPGET, 1L);
@@ -331,10 +326,8 @@ bool CurlTransport::followRedirect(Transfer& t, std::string& refusal) {
     t.reason.clear();
     t.moved = 0;
     t.lastActivity = SteadyClock::now();
-    if (curl_multi_add_handle(asMulti(multi_), t.easy) != CURLM_OK) {
-        refusal = "libcurl refused the redirected transfer";
-        return false;
-    }
+    if (curl_multi_add_handle(asMulti(multi_), t.easy) != CURLM_OK)
+        return Error{"libcurl refused the redirected transfer"};
     return true;
 }
 

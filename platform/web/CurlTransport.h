@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/files/Result.h"
 #include "platform/web/Transport.h"
 
 namespace runtime {
@@ -54,7 +55,9 @@ private:
     void begin(Start start);
     void finish(void* easy, int code);
     // Starts the next hop of a redirect; false (with the reason in `refusal`) when it is refused.
-    bool followRedirect(Transfer& t, std::string& refusal);
+    // True once the transfer goes on at the redirect's target; false when the 3xx is the answer
+    // itself; the refusal, as the transfer's error text, when it may not be followed.
+    runtime::Result<bool> followRedirect(Transfer& t);
     void complete(Transfer& t, Result result);
     // Fails transfers past their limits; returns how long the loop may sleep before the next check.
     std::chrono::milliseconds enforceLimits();

@@ -50,17 +50,16 @@ std::optional<std::string> RedirectPolicy::origin(std::string_view url) {
     return s + "://" + lower(*host) + ":" + *port;
 }
 
-RedirectPolicy::Verdict RedirectPolicy::decide(std::string_view method, std::string_view from,
-                                               std::string_view to, long status) {
+Result<RedirectPolicy::Redirect> RedirectPolicy::decide(std::string_view method, std::string_view from,
+                                                        std::string_view to, long status) {
     const auto toScheme = schemeOf(to);
-    if (!toScheme) return {false, false, "redirect to an address that is not http or https refused"};
-    if (schemeOf(from) == "https" && *toScheme == "http")
-        return {false, false, "redirect from https to http refused"};
-    if (method == "GET") return {true, false, {}};
+    if (!toScheme) return Error{"redirect to an address that is not http or https refused"};
+    if (schemeOf(from) == "https" && *toScheme == "http") return Error{"redirect from https to http refused"};
+    if (method == "GET") return Redirect{false};
     const bool keepsBody = status == 307 || status == 308;
-    if (!keepsBody) return {true, true, {}};
-    if (origin(from) != origin(to)) return {false, false, "redirect of a form to another origin refused"};
-    return {true, false, {}};
+    if (!keepsBody) return Redirect{true};
+    if (origin(from) != origin(to)) return Error{"redirect of a form to another origin refused"};
+    return Redirect{false};
 }
 
 }  // namespace runtime

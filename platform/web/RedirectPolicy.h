@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/Result.h"
+
 namespace runtime {
 
 // Which redirects a transfer follows. Only http and https, never from https down to http; a form
@@ -10,13 +12,13 @@ namespace runtime {
 // 302 or 303 after a form goes on as a plain GET, as browsers do.
 class RedirectPolicy {
 public:
-    struct Verdict {
-        bool follow = false;
-        bool asGet = false;   // drop the body and the method: the next request is a GET
-        std::string refusal;  // why not, when follow is false
+    struct Redirect {
+        bool asGet = false;  // drop the body and the method: the next request is a GET
     };
 
-    static Verdict decide(std::string_view method, std::string_view from, std::string_view to, long status);
+    // How to follow the redirect, or why it is refused: the refusal is the transfer's error text.
+    static Result<Redirect> decide(std::string_view method, std::string_view from, std::string_view to,
+                                   long status);
 
     // "scheme://host:port" in lower case with the default port filled in; nothing for an address
     // that is not absolute http or https.

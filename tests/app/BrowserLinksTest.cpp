@@ -39,7 +39,7 @@ protected:
         registerAppClasses(world.classes());
         world.provide(std::make_shared<runtime::SettingsStore>(folder.path() / "settings.json"));
         world.trace().addSink([this](const runtime::TraceEvent& e) { events.push_back(e); });
-        world.device().addressCheck = runtime::refuseBrowserAddress;
+        world.device().addressCheck = runtime::checkBrowserAddress;
         world.device().launcher = launcher;
         auto* o = world.createObject("EnlaceSellos");
         o->addComponent<runtime::Collider>();

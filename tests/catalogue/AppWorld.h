@@ -33,7 +33,7 @@ public:
             transport = std::move(inMemory);
         }
         registerAppClasses(world.classes());
-        world.device().addressCheck = runtime::refuseBrowserAddress;
+        world.device().addressCheck = runtime::checkBrowserAddress;
         world.paths().persistentData = folder.path();
         world.setRunSetting("catalogueBaseUrl", kBase);
         world.trace().setClock([this] { return world.time().realtimeSinceStartup(); });

@@ -117,14 +117,14 @@ TEST(WorldsApart, AnAddressIsOpenedOnlyWhenTheHostsCheckAcceptsIt) {
     std::vector<TraceEvent> events;
     world.trace().addSink([&](const TraceEvent& e) { events.push_back(e); });
     std::vector<std::string> launched;
-    world.device().launcher = [&](const std::string& url) -> std::optional<std::string> {
+    world.device().launcher = [&](const std::string& url) -> Result<void> {
         launched.push_back(url);
-        return std::nullopt;
+        return {};
     };
     EXPECT_FALSE(world.device().openUrl("https://tarvena.example/")) << "no check given: nothing opens";
-    world.device().addressCheck = [](std::string_view url) -> std::optional<std::string> {
-        if (url.starts_with("https://")) return std::nullopt;
-        return "not https";
+    world.device().addressCheck = [](std::string_view url) -> Result<void> {
+        if (url.starts_with("https://")) return {};
+        return Error{"not https"};
     };
     EXPECT_FALSE(world.device().openUrl("http://tarvena.example/"));
     EXPECT_TRUE(world.device().openUrl("https://tarvena.example/"));

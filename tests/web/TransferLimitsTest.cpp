@@ -233,11 +233,12 @@ TEST(RedirectPolicy, FollowsOnlyWhatIsSafe) {
     };
     for (const Case& c : cases) {
         const auto v = RedirectPolicy::decide(c.method, c.from, c.to, c.status);
-        EXPECT_EQ(v.follow, c.follow) << c.method << " " << c.from << " -> " << c.to << " " << c.status;
-        if (v.follow) {
-            EXPECT_EQ(v.asGet, c.asGet) << c.method << " " << c.from << " -> " << c.to;
+        EXPECT_EQ(static_cast<bool>(v), c.follow)
+            << c.method << " " << c.from << " -> " << c.to << " " << c.status;
+        if (v) {
+            EXPECT_EQ(v->asGet, c.asGet) << c.method << " " << c.from << " -> " << c.to;
         } else {
-            EXPECT_FALSE(v.refusal.empty());
+            EXPECT_NE(v.error().message.find(" refused"), std::string::npos) << v.error().message;
         }
     }
 }
