@@ -159,6 +159,20 @@ void BM_BusyMainSceneFrame(benchmark::State& state) {
         return;
     }
 
+    // The physics step timed on its own, so the frame's figures say how much of them it is: from
+    // the end of the inputs, just before it, to a hook run right after it.
+    std::chrono::steady_clock::time_point stepBegan;
+    double stepTook = 0;
+    s.w->setInputHook([input = s.w->inputHook(), &stepBegan](runtime::World& w) {
+        if (input) input(w);
+        stepBegan = std::chrono::steady_clock::now();
+    });
+    s.w->addFrameHook(runtime::FramePoint::Physics, [&stepBegan, &stepTook](runtime::World&) {
+        stepTook = std::chrono::duration<double>(std::chrono::steady_clock::now() - stepBegan).count();
+    });
+    double physicsTotal = 0, physicsInWorstFrame = 0, worstFrame = 0;
+    std::vector<double> stepsTook;
+    stepsTook.reserve(1 << 20);
     std::vector<double> took;
     took.reserve(1 << 20);
     double total = 0;
@@ -180,6 +194,7 @@ void BM_BusyMainSceneFrame(benchmark::State& state) {
         }
         const std::size_t stampsBefore = s.stampsAlive();
         const bench::AllocationWindow allocations;
+        stepTook = 0;
         const auto start = std::chrono::steady_clock::now();
         if (press) press->click();
         s.w->frame(kFrame);
@@ -192,6 +207,12 @@ void BM_BusyMainSceneFrame(benchmark::State& state) {
         state.SetIterationTime(t);
         if (took.size() < took.capacity()) took.push_back(t);
         total += t;
+        physicsTotal += stepTook;
+        if (stepsTook.size() < stepsTook.capacity()) stepsTook.push_back(stepTook);
+        if (t > worstFrame) {
+            worstFrame = t;
+            physicsInWorstFrame = stepTook;
+        }
         stampFrames += static_cast<std::int64_t>(s.stampsAlive());
         ++frames;
     }
@@ -204,6 +225,12 @@ void BM_BusyMainSceneFrame(benchmark::State& state) {
     std::sort(took.begin(), took.end());
     state.counters["p99_us"] = took[took.size() * 99 / 100] * 1e6;
     state.counters["worst_us"] = took.back() * 1e6;
+    std::sort(stepsTook.begin(), stepsTook.end());
+    if (!(stepsTook.front() > 0)) state.SkipWithError("a frame ran without its physics step");
+    state.counters["physics_mean_us"] = physicsTotal / static_cast<double>(frames) * 1e6;
+    state.counters["physics_p99_us"] = stepsTook[stepsTook.size() * 99 / 100] * 1e6;
+    state.counters["physics_worst_us"] = stepsTook.back() * 1e6;
+    state.counters["physics_in_worst_frame_us"] = physicsInWorstFrame * 1e6;
     state.counters["stamps_per_frame"] = static_cast<double>(stampFrames) / static_cast<double>(frames);
     state.counters["page_turns"] = static_cast<double>(turns);
     state.counters["page_now"] = calendarPage(s, inApp);
