@@ -11,9 +11,30 @@ namespace runtime {
 
 namespace {
 
-// A tree's leaves are kept a little larger than their bodies, so that a body trembling in place
-// finds its leaf still holding it.
-constexpr btScalar kLeafMargin = 0.05f;
+// A body's box reaches this far past its bounds on every side, and ahead of it twice the way it
+// went since its last box, up to kMaxLead; a leap further than kLeap (a placement from outside)
+// stretches nothing.
+constexpr btScalar kBoxMargin = 0.05f;
+constexpr btScalar kBoxLead = 2.f;
+constexpr btScalar kMaxLead = 0.25f;
+constexpr btScalar kLeap = 1.f;
+
+void makeBox(HearingIndex::Entry& e, const btVector3& lo, const btVector3& hi) {
+    btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    box.Expand(btVector3(kBoxMargin, kBoxMargin, kBoxMargin));
+    const btVector3 moved = lo - e.at;
+    const btScalar length = moved.length();
+    if (length > 0 && length < kLeap)
+        box.SignedExpand(moved * (std::min(length * kBoxLead, kMaxLead) / length));
+    e.lo = box.Mins();
+    e.hi = box.Maxs();
+    e.at = lo;
+}
+
+bool inside(const btVector3& lo, const btVector3& hi, const HearingIndex::Entry& box) {
+    return box.lo.x() <= lo.x() && box.lo.y() <= lo.y() && box.lo.z() <= lo.z() && hi.x() <= box.hi.x() &&
+           hi.y() <= box.hi.y() && hi.z() <= box.hi.z();
+}
 
 // Every body of one tree whose bounds overlap the asking body's, as a pair of the collision world.
 struct PairAdder final : btDbvt::ICollide {
@@ -43,8 +64,7 @@ bool HearingIndex::overlap(const Entry& a, const Entry& b) {
 }
 
 void HearingIndex::addLeaf(Entry& entry, int tree) {
-    btDbvtVolume volume = btDbvtVolume::FromMM(entry.lo, entry.hi);
-    volume.Expand(btVector3(kLeafMargin, kLeafMargin, kLeafMargin));
+    const btDbvtVolume volume = btDbvtVolume::FromMM(entry.lo, entry.hi);
     entry.leaves.push_back(Leaf{&entry, tree, trees_[tree].tree.insert(volume, &entry), false});
 }
 
@@ -52,8 +72,8 @@ void HearingIndex::insert(Entry& entry, btCollisionObject& object, const btVecto
                           int tagBit, int heardBits) {
     erase(entry);
     entry.object = &object;
-    entry.lo = lo;
-    entry.hi = hi;
+    entry.at = lo;
+    makeBox(entry, lo, hi);
     entry.tagSlot = slotOf(tagBit);
     entry.heard = heardBits & allTagBits_;
     entry.hearsAll = entry.heard == allTagBits_;
@@ -77,15 +97,15 @@ void HearingIndex::erase(Entry& entry) {
     entry = Entry{};
 }
 
-void HearingIndex::move(Entry& entry, const btVector3& lo, const btVector3& hi) {
-    if (!entry.inIndex()) return;
-    entry.lo = lo;
-    entry.hi = hi;
+bool HearingIndex::move(Entry& entry, const btVector3& lo, const btVector3& hi) {
+    if (!entry.inIndex() || inside(lo, hi, entry)) return false;
+    makeBox(entry, lo, hi);
     for (Leaf& leaf : entry.leaves) {
         if (leaf.stale) continue;
         leaf.stale = true;
         trees_[leaf.tree].stale.push_back(&leaf);
     }
+    return true;
 }
 
 // Brings the tree's leaves up to their bodies, then asks it.
@@ -94,7 +114,7 @@ void HearingIndex::ask(int tree, const Entry& entry, btDbvt::ICollide& adder) {
     if (!t.tree.m_root) return;
     for (Leaf* leaf : t.stale) {
         btDbvtVolume volume = btDbvtVolume::FromMM(leaf->owner->lo, leaf->owner->hi);
-        t.tree.update(leaf->node, volume, kLeafMargin);
+        t.tree.update(leaf->node, volume);
         leaf->stale = false;
     }
     t.stale.clear();

@@ -15,8 +15,11 @@ namespace runtime {
 // that moved asks the carriers of the tags it hears and the hearers of its own tag, and adds what
 // overlaps it to a pair cache. A swarm of bodies that all hear the same few others (thrown stamps
 // hearing the tornado) is thus never walked against itself, as one broadphase holding them all
-// must do. A tree's leaves follow their bodies only when the tree is asked: the trees of the
-// stamps are asked only if the tornado moves, or somebody comes to hear stamps.
+// must do. Each body is known by a box a little larger than it, stretched the way it last moved,
+// and pairs are those of overlapping boxes: a body moving inside its box needs no search at all,
+// and the narrow phase answers the few pairs whose boxes overlap but whose shapes plainly do not.
+// A tree's leaves follow their bodies only when the tree is asked: the trees of the stamps are
+// asked only if the tornado moves, or somebody comes to hear stamps.
 class HearingIndex {
 public:
     struct Entry;
@@ -27,12 +30,13 @@ public:
         btDbvtNode* node = nullptr;
         bool stale = false;  // in its tree's list of leaves behind their bodies
     };
-    // A body's place in the index, and its bounds.
+    // A body's place in the index, and its box.
     struct Entry {
         btCollisionObject* object = nullptr;
-        btVector3 lo{0, 0, 0}, hi{0, 0, 0};
-        int tagSlot = 0;  // its own tag's bit
-        int heard = 0;    // the tag bits it hears
+        btVector3 lo{0, 0, 0}, hi{0, 0, 0};  // the box
+        btVector3 at{0, 0, 0};               // the low corner of its bounds when the box was made
+        int tagSlot = 0;                     // its own tag's bit
+        int heard = 0;                       // the tag bits it hears
         bool hearsAll = false;
         std::vector<Leaf> leaves;  // the first among its tag's carriers, then one per tree of hearers
         bool inIndex() const { return object != nullptr; }
@@ -49,10 +53,13 @@ public:
     void insert(Entry& entry, btCollisionObject& object, const btVector3& lo, const btVector3& hi, int tagBit,
                 int heardBits);
     void erase(Entry& entry);
-    void move(Entry& entry, const btVector3& lo, const btVector3& hi);
-    // Adds to `pairs` (by the bodies' proxies in the collision world) the bodies whose bounds overlap
+    // Gives the body its bounds now; true when they left its box, which is then made again and
+    // the body must be searched.
+    bool move(Entry& entry, const btVector3& lo, const btVector3& hi);
+    // Adds to `pairs` (by the bodies' proxies in the collision world) the bodies whose boxes overlap
     // the entry's and that it hears or that hear it. The pair cache's filter has the last word.
     void search(const Entry& entry, btOverlappingPairCache& pairs);
+    // Whether two bodies' boxes overlap: a pair is kept as long as they do.
 
     static bool overlap(const Entry& a, const Entry& b);
 

@@ -153,8 +153,7 @@ struct PhysicsWorld::Body {
     btCollisionObject object;
     HearingIndex::Entry hearing;
     bool inWorld = false;
-    bool searchPending = false;  // moved by a character controller since the last sync
-    bool queryStale = false;     // in queryStale_
+    bool queryStale = false;  // in queryStale_
 
     // What the filter words are made of, checked every sync. Whenever they change the object
     // goes back through the broadphase with its new words, so no pair keeps an old answer.
@@ -317,8 +316,7 @@ void PhysicsWorld::follow(Body& b, Collider& c, bool reinsert) {
     const bool moved = !(b.object.getWorldTransform() == t);
     if (moved) b.object.setWorldTransform(t);
     if (reinsert) leave(b);
-    if (!b.inWorld || moved || b.searchPending) changed_.push_back(&b);
-    b.searchPending = false;
+    if (!b.inWorld || moved) changed_.push_back(&b);
 }
 
 int PhysicsWorld::tagBit(const std::string& tag) {
@@ -343,12 +341,12 @@ void boundsOf(const btCollisionObject& o, btVector3& lo, btVector3& hi) {
 }  // namespace
 
 // The pair search follows at once; the collision world, which only rays and sweeps ask, when one comes.
-void PhysicsWorld::updateBounds(Body& b) {
+bool PhysicsWorld::updateBounds(Body& b) {
     btVector3 lo, hi;
     boundsOf(b.object, lo, hi);
-    hearing_->move(b.hearing, lo, hi);
     if (!b.queryStale) queryStale_.push_back(&b);
     b.queryStale = true;
+    return hearing_->move(b.hearing, lo, hi);
 }
 
 void PhysicsWorld::freshenQueries() {
@@ -419,6 +417,7 @@ void PhysicsWorld::sync(World& world) {
     if (changed_.empty()) return;
     // Only now, with every body's filter answers current, may pairs be sought, and only once all
     // bounds are current, so two bodies that both moved see each other where they are now.
+    searching_.clear();
     for (Body* b : changed_) {
         if (!b->inWorld) {
             collisionWorld_->addCollisionObject(&b->object, b->group, b->mask);
@@ -427,11 +426,13 @@ void PhysicsWorld::sync(World& world) {
             boundsOf(b->object, lo, hi);
             hearing_->insert(b->hearing, b->object, lo, hi, b->group & ~kTriggerBit, b->mask);
             b->inWorld = true;
-        } else {
-            updateBounds(*b);
+            searching_.push_back(b);
+        } else if (updateBounds(*b)) {
+            searching_.push_back(b);
         }
     }
-    for (Body* b : changed_) hearing_->search(b->hearing, *pairs_);
+    if (searching_.empty()) return;
+    for (Body* b : searching_) hearing_->search(b->hearing, *pairs_);
     dropParted();
 }
 
@@ -625,8 +626,10 @@ unsigned PhysicsWorld::moveController(World& world, CharacterController& control
     t.setOrigin(toBt(center));
     b.object.setWorldTransform(t);
     collisionWorld_->updateSingleAabb(&b.object);
-    updateBounds(b);
-    b.searchPending = true;
+    if (updateBounds(b)) {
+        hearing_->search(b.hearing, *pairs_);
+        dropParted();
+    }
     controller.object().transform().setPosition(center - offset);
 
     const glm::vec3 moved = center - start;

@@ -106,6 +106,7 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Behaviour*> listeners_;
     std::vector<Body*> changed_;
+    std::vector<Body*> searching_;
     // The colliders the last walk of the scene found, in its order, and the world's structure then:
     // while that stays, a sync follows them without walking the scene again.
     struct Mirrored {
@@ -129,7 +130,8 @@ private:
     void follow(Body& b, Collider& c, bool reinsert);
     void walk(World& world);
     void report(Collider& self, Collider& other, bool enter);
-    void updateBounds(Body& b);
+    // True when the body left its box in the pair search, which must then look for its pairs again.
+    bool updateBounds(Body& b);
     // Brings the collision world's bounds up to date for a ray or a sweep.
     void freshenQueries();
     // Takes a body out of the collision world, the pair search and every pair.
