@@ -72,10 +72,10 @@ struct Setup {
         postgresSecond = start({.catalogue = postgresUri});
         {
             tarvena::CatalogueDatabase catalogue(postgresUri, "http://127.0.0.1/");
-            std::string error;
-            if (!tarvena::exportContent(catalogue, std::filesystem::path(TARVENA_BINARY_DIR) / "content",
-                                        folder.path() / "site", &error)) {
-                whyNoNginx = error;
+            auto exported = tarvena::exportContent(
+                catalogue, std::filesystem::path(TARVENA_BINARY_DIR) / "content", folder.path() / "site");
+            if (!exported) {
+                whyNoNginx = exported.error().message;
                 return;
             }
         }

@@ -84,25 +84,23 @@ int ServeCommands::exportContent(const std::string& catalogue, const std::filesy
     try {
         // The links in the catalogue are not written out, so their address does not matter here.
         CatalogueDatabase database(catalogue, "http://127.0.0.1/");
-        std::string error;
-        std::size_t written = 0;
-        if (!tarvena::exportContent(database, content, exportFolder_, &error, &written)) return failed(error);
-        std::cout << "Wrote " << written << " files under " << exportFolder_ << std::endl;
+        auto written = tarvena::exportContent(database, content, exportFolder_);
+        if (!written) return failed(written.error().message);
+        std::cout << "Wrote " << *written << " files under " << exportFolder_ << std::endl;
         return 0;
     } catch (const DatabaseError& error) {
-        return failed(error.what());
+        return failed(std::string("cannot open the catalogue: ") + error.what());
     }
 }
 
 int ServeCommands::loadSample(const std::string& catalogue) {
     try {
         CatalogueDatabase database(catalogue, "http://127.0.0.1/");
-        std::string error;
-        if (!database.loadSampleCatalogue(&error)) return failed(error);
+        if (auto loaded = database.loadSampleCatalogue(); !loaded) return failed(loaded.error().message);
         std::cout << "Loaded the sample catalogue: " << database.stampCount() << " stamps" << std::endl;
         return 0;
     } catch (const DatabaseError& error) {
-        return failed(error.what());
+        return failed(std::string("cannot open the catalogue: ") + error.what());
     }
 }
 

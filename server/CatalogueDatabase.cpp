@@ -35,14 +35,14 @@ std::unique_ptr<CatalogueStore> openStore(const std::string& location) {
     return std::make_unique<SqliteCatalogueStore>(location);
 }
 
+// The stores report a fault of the database by throwing; here it becomes the Result, "cannot WHAT: REASON".
 template <class Action>
-bool reported(std::string* error, Action&& action) {
+runtime::Result<void> reported(const std::string& what, Action&& action) {
     try {
         action();
-        return true;
+        return {};
     } catch (const DatabaseError& failure) {
-        if (error != nullptr) *error = failure.what();
-        return false;
+        return runtime::Error{"cannot " + what + ": " + failure.what()};
     }
 }
 
@@ -101,31 +101,28 @@ std::string CatalogueDatabase::linkTo(std::string_view picture) const {
 
 bool CatalogueDatabase::storeContact(std::string_view nombre, std::string_view mail,
                                      std::string_view mensaje) {
-    return reported(nullptr, [&] { store_->storeContact(nombre, mail, mensaje); });
+    // The reply says only whether the message was stored.
+    return static_cast<bool>(
+        reported("store the message", [&] { store_->storeContact(nombre, mail, mensaje); }));
 }
 
-bool CatalogueDatabase::addStamp(const CatalogueStamp& stamp, std::string* error) {
+runtime::Result<void> CatalogueDatabase::addStamp(const CatalogueStamp& stamp) {
+    const std::string what = fmt::format("add stamp \"{}\"", stamp.nombre);
     const std::array<std::string_view, 6> fields = {stamp.nombre,  stamp.tema,        stamp.year,
                                                     stamp.picture, stamp.descripcion, stamp.tarifa};
     for (const auto field : fields) {
-        if (field.find(';') != std::string_view::npos || !isCatalogueText(field)) {
-            if (error != nullptr) {
-                *error =
-                    fmt::format("stamp \"{}\": no field may contain ';', a NUL or bytes that are not UTF-8",
-                                stamp.nombre);
-            }
-            return false;
-        }
+        if (field.find(';') != std::string_view::npos || !isCatalogueText(field))
+            return runtime::Error{"cannot " + what +
+                                  ": no field may contain ';', a NUL or bytes that are not UTF-8"};
     }
-    return reported(error, [&] { store_->addStamp(stamp); });
+    return reported(what, [&] { store_->addStamp(stamp); });
 }
 
-bool CatalogueDatabase::addPicture(std::string_view name, const StampPicture& picture, std::string* error) {
-    if (!isPlainFileName(name) || !isCatalogueText(name)) {
-        if (error != nullptr) *error = fmt::format("picture name \"{}\" is not a plain file name", name);
-        return false;
-    }
-    return reported(error, [&] { store_->addPicture(name, picture); });
+runtime::Result<void> CatalogueDatabase::addPicture(std::string_view name, const StampPicture& picture) {
+    const std::string what = fmt::format("add picture \"{}\"", name);
+    if (!isPlainFileName(name) || !isCatalogueText(name))
+        return runtime::Error{"cannot " + what + ": it is not a plain file name"};
+    return reported(what, [&] { store_->addPicture(name, picture); });
 }
 
 std::optional<StampPicture> CatalogueDatabase::picture(std::string_view name) {
@@ -136,8 +133,8 @@ std::vector<std::string> CatalogueDatabase::pictureNames() {
     return store_->pictureNames();
 }
 
-bool CatalogueDatabase::loadSampleCatalogue(std::string* error) {
-    return reported(error, [&] { store_->loadSampleCatalogue(); });
+runtime::Result<void> CatalogueDatabase::loadSampleCatalogue() {
+    return reported("load the sample catalogue", [&] { store_->loadSampleCatalogue(); });
 }
 
 std::size_t CatalogueDatabase::stampCount() {

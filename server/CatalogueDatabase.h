@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/Result.h"
 #include "server/CatalogueStamp.h"
 #include "server/CatalogueStore.h"
 #include "server/StampPicture.h"
@@ -37,14 +38,14 @@ public:
     bool storeContact(std::string_view nombre, std::string_view mail, std::string_view mensaje);
 
     // Refuses a stamp with ";" in any field: the reply has no escaping, so it would shift every later field.
-    bool addStamp(const CatalogueStamp& stamp, std::string* error = nullptr);
-    bool addPicture(std::string_view name, const StampPicture& picture, std::string* error = nullptr);
+    runtime::Result<void> addStamp(const CatalogueStamp& stamp);
+    runtime::Result<void> addPicture(std::string_view name, const StampPicture& picture);
     // Nothing for an unknown name; throws DatabaseError on a fault of the store.
     std::optional<StampPicture> picture(std::string_view name);
     // Every picture's name; throws DatabaseError on a fault of the store.
     std::vector<std::string> pictureNames();
     // Replaces the stamps and pictures with the sample catalogue.
-    bool loadSampleCatalogue(std::string* error = nullptr);
+    runtime::Result<void> loadSampleCatalogue();
 
     std::size_t stampCount();
 

@@ -16,22 +16,16 @@ namespace {
 // What the app accepts as a bundle; a larger file in the folder is a mistake to report, not to copy.
 constexpr std::size_t kLargestBundle = runtime::BundleLimits{}.maxFileBytes;
 
-bool fail(std::string* error, std::string message) {
-    if (error != nullptr) *error = std::move(message);
-    return false;
-}
-
-bool write(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
+runtime::Result<void> write(const std::filesystem::path& file, std::string_view bytes) {
     auto written = runtime::AtomicFile::createFolderFor(file);
     if (written) written = runtime::AtomicFile::write(file, bytes);
-    if (!written) return fail(error, written.error().message);
-    return true;
+    return written;
 }
 
 }  // namespace
 
-bool exportContent(CatalogueDatabase& catalogue, const std::filesystem::path& bundles,
-                   const std::filesystem::path& out, std::string* error, std::size_t* written) {
+runtime::Result<std::size_t> exportContent(CatalogueDatabase& catalogue, const std::filesystem::path& bundles,
+                                           const std::filesystem::path& out) {
     std::size_t count = 0;
     const auto bundleFolder = out / "tarvena" / "Assets" / "Android";
     std::error_code failure;
@@ -41,12 +35,14 @@ bool exportContent(CatalogueDatabase& catalogue, const std::filesystem::path& bu
             continue;
         }
         const auto bytes = runtime::readFile(entry.path(), kLargestBundle);
-        if (!bytes) return fail(error, bytes.error().message);
-        if (!write(bundleFolder / name, *bytes, error)) return false;
+        if (!bytes) return bytes.error();
+        if (auto written = write(bundleFolder / name, *bytes); !written) return written.error();
         ++count;
     }
     if (failure)
-        return fail(error, fmt::format("cannot read the folder {}: {}", bundles.string(), failure.message()));
+        return runtime::Error{
+            fmt::format("cannot read the folder {}: {}", bundles.string(), failure.message()),
+            failure.value()};
 
     const auto pictureFolder = out / std::filesystem::path(std::string(CatalogueDatabase::picturePath));
     try {
@@ -56,14 +52,14 @@ bool exportContent(CatalogueDatabase& catalogue, const std::filesystem::path& bu
             if (!picture) continue;  // removed meanwhile
             const std::string_view bytes(reinterpret_cast<const char*>(picture->bytes.data()),
                                          picture->bytes.size());
-            if (!write(pictureFolder / name, bytes, error)) return false;
+            if (auto written = write(pictureFolder / name, bytes); !written) return written.error();
             ++count;
         }
     } catch (const DatabaseError& databaseError) {
-        return fail(error, databaseError.what());
+        // The catalogue's stores report a fault of the database by throwing; it goes no further.
+        return runtime::Error{std::string("cannot read the catalogue's pictures: ") + databaseError.what()};
     }
-    if (written != nullptr) *written = count;
-    return true;
+    return count;
 }
 
 }  // namespace tarvena

@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/files/Result.h"
+
 namespace tarvena {
 
 class CatalogueDatabase;
@@ -10,8 +12,8 @@ class CatalogueDatabase;
 // asks for them ("tarvena/Assets/Android/NAME.bundle", "PHPSellos/imagenes/NAME"), so that any
 // static server or CDN can serve them. Each file is replaced whole, so a server reading the folder
 // meanwhile sends the old file or the new one. Only plain bundle files of `bundles` are taken,
-// never a link. Returns false and says why in `error`.
-bool exportContent(CatalogueDatabase& catalogue, const std::filesystem::path& bundles,
-                   const std::filesystem::path& out, std::string* error, std::size_t* written = nullptr);
+// never a link. How many files were written, or why the export stopped.
+runtime::Result<std::size_t> exportContent(CatalogueDatabase& catalogue, const std::filesystem::path& bundles,
+                                           const std::filesystem::path& out);
 
 }  // namespace tarvena

@@ -117,9 +117,11 @@ TEST_F(CatalogueDatabaseTest, RefusesAStampWithASemicolonInAnyField) {
           &CatalogueStamp::descripcion, &CatalogueStamp::tarifa}) {
         CatalogueStamp bad = good;
         bad.*field += ";x";
-        std::string error;
-        EXPECT_FALSE(catalogue.addStamp(bad, &error)) << bad.*field;
-        EXPECT_NE(error.find("';'"), std::string::npos) << error;
+        auto added = catalogue.addStamp(bad);
+        ASSERT_FALSE(added) << bad.*field;
+        EXPECT_EQ(added.error().message,
+                  "cannot add stamp \"" + bad.nombre +
+                      "\": no field may contain ';', a NUL or bytes that are not UTF-8");
     }
     EXPECT_EQ(catalogue.stampCount(), stamps);
     EXPECT_TRUE(catalogue.addStamp(good));
