@@ -7,16 +7,19 @@
 //
 // The tornado holds its cap for a few seconds only (each stamp lives 6 s), so frames are timed
 // only while all 60 stamps are alive; between such windows the cathedral is lost and found
-// again, untimed. The mean is the reported time; `worst_us` is the slowest timed frame and `p99_us`
+// again, timed apart. The mean is the reported time; `worst_us` is the slowest timed frame and `p99_us`
 // the frame cost that 99 in 100 frames stay under (the worst is often the machine's, not ours).
 // `allocs_per_frame` counts heap allocations in steady frames, those that spawn no stamp;
-// `allocating_frames` is how many of them allocated at all. The refills are timed apart:
-// `worst_refill_us` is their slowest frame, and `allocs_per_thrown_stamp` the heap allocations of
-// the frames that threw stamps, over the stamps they threw.
+// `allocating_frames` is how many of them allocated at all. `worst_thread_us` is the most time a
+// frame spent on its own thread: far below `worst_us`, the worst frame waited for the processor.
+// Of the refills, `worst_refill_us` (and `worst_refill_thread_us`) is the slowest frame, and
+// `allocs_per_thrown_stamp` the heap allocations of the frames that threw stamps, over the stamps
+// they threw.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -36,6 +39,25 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 constexpr std::size_t kTornadoCap = 60;
+
+// How long a frame took on the clock and on its own thread: a frame much longer on the clock than
+// on its thread was waiting for the processor (the machine's other work), not working.
+class FrameTimer {
+public:
+    double seconds() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count();
+    }
+    double threadSeconds() const { return threadClock() - thread_; }
+
+private:
+    static double threadClock() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+    std::chrono::steady_clock::time_point wall_ = std::chrono::steady_clock::now();
+    double thread_ = threadClock();
+};
 
 struct BusyScene {
     std::unique_ptr<tarvena::AppHost> host;
@@ -65,16 +87,15 @@ struct BusyScene {
     }
     // What the refills cost, frame by frame: the cathedral lost (every stamp destroyed at once),
     // found again, and the frames that throw stamps until the cap.
-    double worstRefillFrame = 0;
+    double worstRefillFrame = 0, worstRefillThread = 0;
     std::size_t stampsThrown = 0, throwingAllocations = 0;
     void refillFrame() {
         const std::size_t before = stampsAlive();
         const bench::AllocationWindow allocations;
-        const auto start = std::chrono::steady_clock::now();
+        const FrameTimer timer;
         w->frame(kFrame);
-        worstRefillFrame =
-            std::max(worstRefillFrame,
-                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        worstRefillFrame = std::max(worstRefillFrame, timer.seconds());
+        worstRefillThread = std::max(worstRefillThread, timer.threadSeconds());
         if (stampsAlive() > before) {
             stampsThrown += stampsAlive() - before;
             throwingAllocations += allocations.made();
@@ -175,7 +196,7 @@ void BM_BusyMainSceneFrame(benchmark::State& state) {
     stepsTook.reserve(1 << 20);
     std::vector<double> took;
     took.reserve(1 << 20);
-    double total = 0;
+    double total = 0, worstThread = 0;
     std::int64_t frames = 0, turns = 0, refills = 0, stampFrames = 0;
     std::size_t steadyFrames = 0, steadyAllocations = 0, allocatingFrames = 0;
     int pageSteps = 0;
@@ -195,10 +216,11 @@ void BM_BusyMainSceneFrame(benchmark::State& state) {
         const std::size_t stampsBefore = s.stampsAlive();
         const bench::AllocationWindow allocations;
         stepTook = 0;
-        const auto start = std::chrono::steady_clock::now();
+        const FrameTimer timer;
         if (press) press->click();
         s.w->frame(kFrame);
-        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double t = timer.seconds();
+        worstThread = std::max(worstThread, timer.threadSeconds());
         if (s.stampsAlive() <= stampsBefore) {
             ++steadyFrames;
             steadyAllocations += allocations.made();
@@ -240,7 +262,9 @@ void BM_BusyMainSceneFrame(benchmark::State& state) {
         steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
     state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
     state.counters["steady_frames"] = static_cast<double>(steadyFrames);
+    state.counters["worst_thread_us"] = worstThread * 1e6;
     state.counters["worst_refill_us"] = s.worstRefillFrame * 1e6;
+    state.counters["worst_refill_thread_us"] = s.worstRefillThread * 1e6;
     state.counters["allocs_per_thrown_stamp"] =
         s.stampsThrown ? static_cast<double>(s.throwingAllocations) / static_cast<double>(s.stampsThrown)
                        : 0.0;
