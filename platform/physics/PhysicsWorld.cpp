@@ -152,6 +152,7 @@ struct PhysicsWorld::Body {
     Solid solid;
     btCollisionObject object;
     HearingIndex::Entry hearing;
+    btVector3 lo{0, 0, 0}, hi{0, 0, 0};  // its bounds, as the pair search last took them
     bool inWorld = false;
     bool queryStale = false;  // in queryStale_
 
@@ -342,11 +343,10 @@ void boundsOf(const btCollisionObject& o, btVector3& lo, btVector3& hi) {
 
 // The pair search follows at once; the collision world, which only rays and sweeps ask, when one comes.
 bool PhysicsWorld::updateBounds(Body& b) {
-    btVector3 lo, hi;
-    boundsOf(b.object, lo, hi);
+    boundsOf(b.object, b.lo, b.hi);
     if (!b.queryStale) queryStale_.push_back(&b);
     b.queryStale = true;
-    return hearing_->move(b.hearing, lo, hi);
+    return hearing_->move(b.hearing, b.lo, b.hi);
 }
 
 void PhysicsWorld::freshenQueries() {
@@ -422,9 +422,8 @@ void PhysicsWorld::sync(World& world) {
         if (!b->inWorld) {
             collisionWorld_->addCollisionObject(&b->object, b->group, b->mask);
             collisionWorld_->updateSingleAabb(&b->object);
-            btVector3 lo, hi;
-            boundsOf(b->object, lo, hi);
-            hearing_->insert(b->hearing, b->object, lo, hi, b->group & ~kTriggerBit, b->mask);
+            boundsOf(b->object, b->lo, b->hi);
+            hearing_->insert(b->hearing, b->object, b->lo, b->hi, b->group & ~kTriggerBit, b->mask);
             b->inWorld = true;
             searching_.push_back(b);
         } else if (updateBounds(*b)) {
@@ -466,8 +465,9 @@ void PhysicsWorld::touched(Body* a, Body* b) {
 }
 
 // The library's narrow phase for one pair, with the two answers that need no contact points
-// given first: shapes plainly apart, or one plainly inside the other (a small thing in a big
-// volume, where the library would work out how deep one sinks into the other).
+// given first: shapes plainly apart (their bounds, or spheres around them, do not meet: the pair
+// search keeps pairs whose boxes, a little larger, overlap), or one plainly inside the other (a
+// small thing in a big volume, where the library would work out how deep one sinks into the other).
 void PhysicsWorld::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                 const btDispatcherInfo& info) {
     auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -475,6 +475,7 @@ void PhysicsWorld::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d
     auto* a = static_cast<Body*>(o0->getUserPointer());
     auto* b = static_cast<Body*>(o1->getUserPointer());
     if (a && b) {
+        if (!TestAabbAgainstAabb2(a->lo, a->hi, b->lo, b->hi)) return;
         const btTransform& ta = o0->getWorldTransform();
         const btTransform& tb = o1->getWorldTransform();
         if ((ta.getOrigin() - tb.getOrigin()).length() > a->solid.bound + b->solid.bound + kTouchSlack)
@@ -492,10 +493,9 @@ void PhysicsWorld::step(World& world) {
     sync(world);
     // The bounds of what moved are current already, and so are the pairs the filter words let
     // through. The library's narrow phase fills a contact manifold for each of them (or answers
-    // at once, see nearCallback). The
-    // manifolds start empty each step: the points they keep from step to step serve bodies that
-    // push each other apart, and a trigger's partner passes right through it, so a kept point
-    // would go on saying they overlap.
+    // at once, see nearCallback). The manifolds start empty each step: the points they keep from
+    // step to step serve bodies that push each other apart, and a trigger's partner passes right
+    // through it, so a kept point would go on saying they overlap.
     found_.clear();
     for (int i = 0, n = dispatcher_->getNumManifolds(); i < n; ++i)
         dispatcher_->getManifoldByIndexInternal(i)->clearManifold();
