@@ -6,6 +6,7 @@
 
 #include "cli/BundleCommand.h"
 #include "cli/CommandLine.h"
+#include "cli/Failure.h"
 #include "cli/Play.h"
 #include "cli/Scenario.h"
 #include "cli/ServeCommands.h"
@@ -118,10 +119,8 @@ int main(int argc, char** argv) {
     }
 
     if (*bundleCmd) {
-        if (auto packed = tarvena::packAppBundle(bundleSource, bundleOut); !packed) {
-            std::cerr << "tarvena: " << packed.error().message << "\n";
-            return 1;
-        }
+        if (auto packed = tarvena::packAppBundle(bundleSource, bundleOut); !packed)
+            return tarvena::reportFailure(std::cerr, packed.error());
         return 0;
     }
 

@@ -39,19 +39,29 @@ TEST_P(CommandLineMisuse, IsOnePlainLineAndTheRightExitStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, CommandLineMisuse,
-    ::testing::Values(Misuse{"frob", 2, "unknown command 'frob'"}, Misuse{"", 2, "a command is needed: play"},
-                      Misuse{"play --fps abc", 2, "not a whole number: 'abc'"},
-                      Misuse{"play --fps 0", 2, "'0' is not a whole number from 1 to 1000"},
-                      Misuse{"play --seed -3", 2, "'-3' is not a whole number from 0"},
-                      Misuse{"play --until -1", 2, "'-1' is not a number from 0 to 86400"},
-                      Misuse{"play --until nan", 2, "'nan' is not a number from 0 to 86400"},
-                      Misuse{"play --until 1e300", 2, "'1e300' is not a number from 0 to 86400"},
-                      Misuse{"play --server ftp://example.test/", 2, "not an http or https address"},
-                      Misuse{"play --frob", 2, "--frob"},
-                      Misuse{"serve --port 0 --content /nonexistent-content", 1,
-                             "cannot serve content folder /nonexistent-content: No such file or directory"},
-                      Misuse{"play --timeline /nonexistent-folder/run.html", 1,
-                             "cannot write /nonexistent-folder/run.html: No such file or directory"}));
+    ::testing::Values(
+        Misuse{"frob", 2, "unknown command 'frob'"}, Misuse{"", 2, "a command is needed: play"},
+        Misuse{"play --fps abc", 2, "not a whole number: 'abc'"},
+        Misuse{"play --fps 0", 2, "'0' is not a whole number from 1 to 1000"},
+        Misuse{"play --seed -3", 2, "'-3' is not a whole number from 0"},
+        Misuse{"play --until -1", 2, "'-1' is not a number from 0 to 86400"},
+        Misuse{"play --until nan", 2, "'nan' is not a number from 0 to 86400"},
+        Misuse{"play --until 1e300", 2, "'1e300' is not a number from 0 to 86400"},
+        Misuse{"play --server ftp://example.test/", 2, "not an http or https address"},
+        Misuse{"play --frob", 2, "--frob"},
+        Misuse{"serve --port 0 --content /nonexistent-content", 1,
+               "cannot serve content folder /nonexistent-content: No such file or directory"},
+        Misuse{"play --timeline /nonexistent-folder/run.html", 1,
+               "cannot write /nonexistent-folder/run.html: No such file or directory"},
+        // Every failure of a command reads "tarvena: cannot VERB THING: REASON".
+        Misuse{"play /nonexistent-scenario.scn", 2,
+               "tarvena: cannot read /nonexistent-scenario.scn: No such file or directory"},
+        Misuse{"bundle /nonexistent-source.json /nonexistent-folder/out.bundle", 1,
+               "tarvena: cannot read /nonexistent-source.json: No such file or directory"},
+        Misuse{"track /nonexistent-picture.png", 1,
+               "tarvena: cannot read /nonexistent-picture.png: No such file or directory"},
+        Misuse{"dataset build --description /nonexistent-dataset.xml --out /nonexistent-folder/d.dat", 1,
+               "tarvena: cannot read /nonexistent-dataset.xml: "}));
 
 TEST(CommandLine, VersionAndHelpAnswerAndExitZero) {
     auto version = runProgram("--version");
