@@ -60,7 +60,6 @@ public:
     // the entry's and that it hears or that hear it. The pair cache's filter has the last word.
     void search(const Entry& entry, btOverlappingPairCache& pairs);
     // Whether two bodies' boxes overlap: a pair is kept as long as they do.
-
     static bool overlap(const Entry& a, const Entry& b);
 
 private:
