@@ -21,7 +21,7 @@ void SelloPerdido::Start() {
 void SelloPerdido::OnTap() {
     if (descubierto) return;
     if (auto* hunt = scriptMagdalena.get()) hunt->SelloEncontrado();
-    runtime::invokeListeners(alEncontrar, {});
+    runtime::invokeListeners(*this, alEncontrar, calling_, {});
     if (auto* c = check.get()) c->setActive(true);
     auto* s = missing.require(*this, fuenteSonido, "fuenteSonido");
     if (s && missing.check(*this, sonidoPremio != nullptr, "sonidoPremio")) s->playOneShot(sonidoPremio);

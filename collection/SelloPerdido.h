@@ -38,6 +38,7 @@ public:
 
 private:
     MissingContent missing;
+    std::vector<runtime::Listener> calling_;  // room for the listeners of a find
 };
 
 }  // namespace tarvena

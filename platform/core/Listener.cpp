@@ -28,7 +28,7 @@ private:
 };
 }  // namespace
 
-bool invokeMethod(Component& target, const std::string& method, const std::vector<Value>& args) {
+bool invokeMethod(Component& target, const std::string& method, std::span<const Value> args) {
     MethodCaller caller(target, method, args);
     target.visit(caller);
     return caller.called;
@@ -41,18 +41,23 @@ bool hasMethod(Component& target, const std::string& method) {
     return caller.found;
 }
 
-void invokeListeners(const std::vector<Listener>& listeners, const Value& eventValue) {
-    // Copied: a listener may change the scene, and with it this list.
-    auto copy = listeners;
-    for (auto& l : copy) {
+void invokeListeners(Component& owner, const std::vector<Listener>& listeners, std::vector<Listener>& spare,
+                     const Value& eventValue) {
+    // Taken out of `spare` while they run: an event a listener raises on the same owner copies
+    // into room of its own, and `spare` is written back only while its owner lives.
+    std::vector<Listener> calls = std::move(spare);
+    calls.assign(listeners.begin(), listeners.end());
+    const Ref<Component> keeper(&owner);
+    for (auto& l : calls) {
         Component* c = l.target.get();
         if (!c) continue;
         bool ok = invokeMethod(*c, l.method, l.args);
         if (!ok && l.args.empty() && !std::holds_alternative<std::monostate>(eventValue))
-            ok = invokeMethod(*c, l.method, {eventValue});
+            ok = invokeMethod(*c, l.method, std::span<const Value>(&eventValue, 1));
         if (!ok)
             c->world().log().error("Listener " + c->className() + "." + l.method + " could not be called");
     }
+    if (keeper) spare = std::move(calls);
 }
 
 }  // namespace runtime

@@ -31,7 +31,7 @@ void Text::setText(std::string t) {
 
 void Button::click() {
     if (!interactable || !enabled() || !object().activeInHierarchy()) return;
-    invokeListeners(onClick, {});
+    invokeListeners(*this, onClick, calling_, {});
 }
 
 void Scrollbar::setValue(float v) {
@@ -39,7 +39,7 @@ void Scrollbar::setValue(float v) {
     if (v == value_) return;
     value_ = v;
     world().trace().emit("scroll", object().name(), {bare("value", static_cast<double>(v))});
-    invokeListeners(onValueChanged, value_);
+    invokeListeners(*this, onValueChanged, calling_, value_);
 }
 
 void Slider::setValue(float v) {
@@ -47,7 +47,7 @@ void Slider::setValue(float v) {
     if (v == value_) return;
     value_ = v;
     world().trace().emit("scroll", object().name(), {bare("value", static_cast<double>(v))});
-    invokeListeners(onValueChanged, value_);
+    invokeListeners(*this, onValueChanged, calling_, value_);
 }
 
 void InputField::setText(std::string t) {
@@ -56,12 +56,12 @@ void InputField::setText(std::string t) {
     // What a private field holds never reaches the trace, only that it was edited.
     world().trace().emit("input", object().name(),
                          {privateText ? flag("private", true) : bare("text", TraceText{text_})});
-    invokeListeners(onValueChanged, text_);
+    invokeListeners(*this, onValueChanged, calling_, text_);
 }
 
 void InputField::type(std::string t) {
     setText(std::move(t));
-    invokeListeners(onEndEdit, text_);
+    invokeListeners(*this, onEndEdit, calling_, text_);
 }
 
 }  // namespace runtime

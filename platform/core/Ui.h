@@ -52,6 +52,9 @@ public:
         v.field("onClick", onClick);
         v.field("interactable", interactable);
     }
+
+private:
+    std::vector<Listener> calling_;  // room for the listeners of an event, see invokeListeners
 };
 
 class Scrollbar final : public Component {
@@ -69,6 +72,7 @@ public:
 
 private:
     float value_ = 0.f;
+    std::vector<Listener> calling_;  // room for the listeners of an event, see invokeListeners
 };
 
 // A slider: a value within [minValue, maxValue], listeners on change.
@@ -89,6 +93,7 @@ public:
 
 private:
     float value_ = 0.f;
+    std::vector<Listener> calling_;  // room for the listeners of an event, see invokeListeners
 };
 
 class InputField final : public Component {
@@ -113,6 +118,7 @@ public:
 
 private:
     std::string text_;
+    std::vector<Listener> calling_;  // room for the listeners of an event, see invokeListeners
 };
 
 }  // namespace runtime
