@@ -48,9 +48,9 @@ const std::vector<std::uint8_t>& stampJpeg() {
 constexpr std::size_t kTextureBytes = std::size_t{kSide} * kSide / 2;
 
 std::vector<std::uint8_t> ours(const std::vector<std::uint8_t>& jpeg) {
-    const runtime::DecodedPicture decoded = runtime::PictureDecoder::decode(jpeg);
-    if (!decoded.picture) throw std::runtime_error(decoded.error);
-    runtime::Texture texture = runtime::Dxt1::compress(*decoded.picture);
+    const auto decoded = runtime::PictureDecoder::decode(jpeg);
+    if (!decoded) throw std::runtime_error(decoded.error().message);
+    runtime::Texture texture = runtime::Dxt1::compress(*decoded);
     return std::move(texture.data);
 }
 

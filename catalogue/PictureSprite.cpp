@@ -10,8 +10,8 @@ PictureSprite::Result PictureSprite::decode(const std::vector<std::uint8_t>& byt
     runtime::PictureLimits limits;
     limits.fitSide = kShownSide;
     auto decoded = runtime::PictureDecoder::decode(bytes, limits);
-    if (!decoded.picture) return {nullptr, decoded.error};
-    auto admitted = memory.admit(runtime::Dxt1::compress(*decoded.picture));
+    if (!decoded) return {nullptr, decoded.error().message};
+    auto admitted = memory.admit(runtime::Dxt1::compress(*decoded));
     if (!admitted.texture) return {nullptr, admitted.refusal};
     auto sprite = std::make_shared<runtime::Sprite>();
     sprite->name = name;

@@ -38,14 +38,14 @@ int trackPictures(const std::vector<std::filesystem::path>& pictures, const std:
         }
         auto picture =
             runtime::PictureDecoder::decode(*bytes, runtime::PictureLimits{runtime::CameraFeed::kMaxSide});
-        if (!picture.picture) {
-            status = reportFailure(err, "cannot read " + file.string() + ": " + picture.error);
+        if (!picture) {
+            status = reportFailure(err, "cannot read " + file.string() + ": " + picture.error().message);
             continue;
         }
         // Each picture on its own: a fresh tracker, so nothing carries over from the one before.
         runtime::StampTracker tracker(*decoded, settings);
         int seen = 0;
-        for (const auto& r : tracker.process(*picture.picture)) {
+        for (const auto& r : tracker.process(*picture)) {
             if (!r.inView) continue;
             ++seen;
             out << fmt::format(

@@ -15,16 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.maxSide = 1024;
     limits.maxPixels = 512 * 512;
     limits.fitSide = size % 2 ? 64 : 0;
-    const runtime::DecodedPicture decoded = runtime::PictureDecoder::decode(std::span(data, size), limits);
-    if (decoded.picture) {
-        if (!decoded.picture->wellFormed() || !decoded.error.empty()) __builtin_trap();
-        if (decoded.picture->width * decoded.picture->height > 512 * 512) __builtin_trap();
-        if (limits.fitSide && std::max(decoded.picture->width, decoded.picture->height) > limits.fitSide)
-            __builtin_trap();
-        const runtime::Texture texture = runtime::Dxt1::compress(*decoded.picture);
+    const auto decoded = runtime::PictureDecoder::decode(std::span(data, size), limits);
+    if (decoded) {
+        if (!decoded->wellFormed()) __builtin_trap();
+        if (decoded->width * decoded->height > 512 * 512) __builtin_trap();
+        if (limits.fitSide && std::max(decoded->width, decoded->height) > limits.fitSide) __builtin_trap();
+        const runtime::Texture texture = runtime::Dxt1::compress(*decoded);
         if (texture.data.size() != runtime::Dxt1::compressedSize(texture.width, texture.height))
             __builtin_trap();
-    } else if (decoded.error.empty()) {
+    } else if (decoded.error().message.empty()) {
         __builtin_trap();
     }
     return 0;

@@ -16,10 +16,10 @@ struct HandleDeleter {
     void operator()(void* handle) const { tjDestroy(handle); }
 };
 
-DecodedPicture failure(std::string reason) {
+Error failure(std::string reason) {
     // Library messages are kept to one line so that they fit a log line.
     std::replace(reason.begin(), reason.end(), '\n', ' ');
-    return {std::nullopt, "JPEG: " + reason};
+    return Error{"JPEG: " + reason};
 }
 
 // Warnings (a truncated stream, a corrupt entropy segment) are fatal: a half-grey stamp is worse than
@@ -41,7 +41,7 @@ tjscalingfactor reduction(int width, int height, int fitSide) {
 
 }  // namespace
 
-DecodedPicture JpegDecoder::decode(std::span<const std::uint8_t> bytes, PictureLimits limits) {
+Result<Picture> JpegDecoder::decode(std::span<const std::uint8_t> bytes, PictureLimits limits) {
     if (bytes.empty()) return failure("no data");
     std::unique_ptr<void, HandleDeleter> handle(tjInitDecompress());
     if (!handle) return failure("cannot start the decoder");
@@ -56,13 +56,13 @@ DecodedPicture JpegDecoder::decode(std::span<const std::uint8_t> bytes, PictureL
     }
     // A stream cut before its frame header reads as tables only, with no sides at all.
     if (width <= 0 || height <= 0) return failure("no frame header, the file is truncated or damaged");
-    if (auto error = checkPictureSides("JPEG", width, height, limits)) return {std::nullopt, *error};
+    if (auto sides = checkPictureSides("JPEG", width, height, limits); !sides) return sides.error();
 
     const tjscalingfactor factor = reduction(width, height, limits.fitSide);
     const int scaledWidth = TJSCALED(width, factor);
     const int scaledHeight = TJSCALED(height, factor);
-    if (auto error = checkPicturePixels("JPEG", scaledWidth, scaledHeight, limits))
-        return {std::nullopt, *error};
+    if (auto pixels = checkPicturePixels("JPEG", scaledWidth, scaledHeight, limits); !pixels)
+        return pixels.error();
 
     Picture picture;
     picture.width = scaledWidth;
@@ -72,7 +72,7 @@ DecodedPicture JpegDecoder::decode(std::span<const std::uint8_t> bytes, PictureL
                       picture.rgba.data(), scaledWidth, 0, scaledHeight, TJPF_RGBA, kDecodeFlags) != 0) {
         return failure(tjGetErrorStr2(handle.get()));
     }
-    return {std::move(picture), {}};
+    return picture;
 }
 
 }  // namespace runtime

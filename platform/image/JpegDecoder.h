@@ -10,7 +10,7 @@ namespace runtime {
 // TurboJPEG behind PictureDecoder::decodeJpeg.
 class JpegDecoder {
 public:
-    static DecodedPicture decode(std::span<const std::uint8_t> bytes, PictureLimits limits);
+    static Result<Picture> decode(std::span<const std::uint8_t> bytes, PictureLimits limits);
 };
 
 }  // namespace runtime

@@ -21,25 +21,19 @@ bool startsWith(std::span<const std::uint8_t> bytes, const std::array<std::uint8
 
 }  // namespace
 
-DecodedPicture PictureDecoder::decode(std::span<const std::uint8_t> bytes, PictureLimits limits) {
-    DecodedPicture decoded;
-    if (startsWith(bytes, kJpegSignature)) {
-        decoded = decodeJpeg(bytes, limits);
-    } else if (startsWith(bytes, kPngSignature)) {
-        decoded = decodePng(bytes, limits);
-    } else {
-        return {std::nullopt, "not a JPEG or PNG picture"};
-    }
-    if (decoded.picture && limits.fitSide > 0)
-        decoded.picture = PictureScaler::fit(std::move(*decoded.picture), limits.fitSide);
+Result<Picture> PictureDecoder::decode(std::span<const std::uint8_t> bytes, PictureLimits limits) {
+    if (!startsWith(bytes, kJpegSignature) && !startsWith(bytes, kPngSignature))
+        return Error{"not a JPEG or PNG picture"};
+    auto decoded = startsWith(bytes, kJpegSignature) ? decodeJpeg(bytes, limits) : decodePng(bytes, limits);
+    if (decoded && limits.fitSide > 0) return PictureScaler::fit(std::move(*decoded), limits.fitSide);
     return decoded;
 }
 
-DecodedPicture PictureDecoder::decodeJpeg(std::span<const std::uint8_t> bytes, PictureLimits limits) {
+Result<Picture> PictureDecoder::decodeJpeg(std::span<const std::uint8_t> bytes, PictureLimits limits) {
     return JpegDecoder::decode(bytes, limits);
 }
 
-DecodedPicture PictureDecoder::decodePng(std::span<const std::uint8_t> bytes, PictureLimits limits) {
+Result<Picture> PictureDecoder::decodePng(std::span<const std::uint8_t> bytes, PictureLimits limits) {
     return PngDecoder::decode(bytes, limits);
 }
 

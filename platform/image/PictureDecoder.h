@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Picture.h"
+#include "platform/files/Result.h"
 
 namespace runtime {
 
@@ -20,20 +21,16 @@ struct PictureLimits {
     int fitSide = 0;
 };
 
-struct DecodedPicture {
-    std::optional<Picture> picture;
-    std::string error;  // one line saying why there is no picture; empty on success
-};
-
 // Decodes JPEG and PNG pictures from untrusted bytes (downloads). The sides are checked against the
 // limits before any pixel memory is allocated, and anything suspect (truncation, bad checksums,
-// decoder warnings) is an error rather than a half-decoded picture.
+// decoder warnings) is an error rather than a half-decoded picture: one line saying why, the
+// reason alone ("PNG: truncated, the file ends early"), for the caller to name the file.
 class PictureDecoder {
 public:
     // Chooses the format by its signature, not by any name or content type.
-    static DecodedPicture decode(std::span<const std::uint8_t> bytes, PictureLimits limits = {});
-    static DecodedPicture decodeJpeg(std::span<const std::uint8_t> bytes, PictureLimits limits = {});
-    static DecodedPicture decodePng(std::span<const std::uint8_t> bytes, PictureLimits limits = {});
+    static Result<Picture> decode(std::span<const std::uint8_t> bytes, PictureLimits limits = {});
+    static Result<Picture> decodeJpeg(std::span<const std::uint8_t> bytes, PictureLimits limits = {});
+    static Result<Picture> decodePng(std::span<const std::uint8_t> bytes, PictureLimits limits = {});
 };
 
 }  // namespace runtime

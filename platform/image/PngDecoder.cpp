@@ -21,9 +21,9 @@ struct ContextDeleter {
 constexpr std::size_t kMaxChunkBytes = 1 << 20;
 constexpr std::size_t kMaxChunkCacheBytes = 4 << 20;
 
-DecodedPicture failure(int code) {
-    if (code == SPNG_IO_EOF) return {std::nullopt, "PNG: truncated, the file ends early"};
-    return {std::nullopt, std::string("PNG: ") + spng_strerror(code)};
+Error failure(int code) {
+    if (code == SPNG_IO_EOF) return Error{"PNG: truncated, the file ends early"};
+    return Error{std::string("PNG: ") + spng_strerror(code)};
 }
 
 // Width and height as the header states them; only called once the decoder has accepted the
@@ -35,10 +35,10 @@ std::uint32_t headerValue(std::span<const std::uint8_t> bytes, std::size_t offse
 
 }  // namespace
 
-DecodedPicture PngDecoder::decode(std::span<const std::uint8_t> bytes, PictureLimits limits) {
-    if (bytes.empty()) return {std::nullopt, "PNG: no data"};
+Result<Picture> PngDecoder::decode(std::span<const std::uint8_t> bytes, PictureLimits limits) {
+    if (bytes.empty()) return Error{"PNG: no data"};
     std::unique_ptr<spng_ctx, ContextDeleter> ctx(spng_ctx_new(0));
-    if (!ctx) return {std::nullopt, "PNG: cannot start the decoder"};
+    if (!ctx) return Error{"PNG: cannot start the decoder"};
 
     const auto side = static_cast<std::uint32_t>(std::max(limits.maxSide, 1));
     spng_set_image_limits(ctx.get(), side, side);
@@ -49,21 +49,21 @@ DecodedPicture PngDecoder::decode(std::span<const std::uint8_t> bytes, PictureLi
     spng_ihdr ihdr{};
     if (int rc = spng_get_ihdr(ctx.get(), &ihdr); rc != 0) {
         if ((rc == SPNG_EUSER_WIDTH || rc == SPNG_EUSER_HEIGHT) && bytes.size() >= 24) {
-            if (auto error =
-                    checkPictureSides("PNG", headerValue(bytes, 16), headerValue(bytes, 20), limits)) {
-                return {std::nullopt, *error};
+            if (auto sides = checkPictureSides("PNG", headerValue(bytes, 16), headerValue(bytes, 20), limits);
+                !sides) {
+                return sides.error();
             }
         }
         return failure(rc);
     }
-    if (auto error = checkPictureSides("PNG", ihdr.width, ihdr.height, limits)) return {std::nullopt, *error};
-    if (auto error = checkPicturePixels("PNG", ihdr.width, ihdr.height, limits))
-        return {std::nullopt, *error};
+    if (auto sides = checkPictureSides("PNG", ihdr.width, ihdr.height, limits); !sides) return sides.error();
+    if (auto pixels = checkPicturePixels("PNG", ihdr.width, ihdr.height, limits); !pixels)
+        return pixels.error();
 
     std::size_t size = 0;
     if (int rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size); rc != 0) return failure(rc);
     const std::size_t expected = std::size_t{ihdr.width} * std::size_t{ihdr.height} * 4;
-    if (size != expected) return {std::nullopt, "PNG: unexpected decoded size"};
+    if (size != expected) return Error{"PNG: unexpected decoded size"};
 
     Picture picture;
     picture.width = static_cast<int>(ihdr.width);
@@ -76,7 +76,7 @@ DecodedPicture PngDecoder::decode(std::span<const std::uint8_t> bytes, PictureLi
     // The decoder stops once the compressed stream ends, before the checksum of the last image chunk;
     // reading on to the end is what proves the file whole and undamaged.
     if (int rc = spng_decode_chunks(ctx.get()); rc != 0) return failure(rc);
-    return {std::move(picture), {}};
+    return picture;
 }
 
 }  // namespace runtime

@@ -10,7 +10,7 @@ namespace runtime {
 // libspng behind PictureDecoder::decodePng.
 class PngDecoder {
 public:
-    static DecodedPicture decode(std::span<const std::uint8_t> bytes, PictureLimits limits);
+    static Result<Picture> decode(std::span<const std::uint8_t> bytes, PictureLimits limits);
 };
 
 }  // namespace runtime

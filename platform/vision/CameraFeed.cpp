@@ -77,8 +77,8 @@ Result<std::optional<Picture>> CameraFeed::next() {
     auto bytes = readFileBytes(file, kMaxPictureBytes);
     if (!bytes) return bytes.error();
     auto decoded = PictureDecoder::decode(*bytes, PictureLimits{kMaxSide});
-    if (!decoded.picture) return Error{"cannot read " + file.string() + ": " + decoded.error};
-    return std::optional<Picture>(std::move(*decoded.picture));
+    if (!decoded) return Error{"cannot read " + file.string() + ": " + decoded.error().message};
+    return std::optional<Picture>(std::move(*decoded));
 }
 
 }  // namespace runtime

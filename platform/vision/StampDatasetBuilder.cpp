@@ -69,8 +69,8 @@ Result<StampDataset> StampDatasetBuilder::build(const std::filesystem::path& des
         auto bytes = readFileBytes(file, CameraFeed::kMaxPictureBytes);
         if (!bytes) return bytes.error();
         auto decoded = PictureDecoder::decode(*bytes);
-        if (!decoded.picture) return Error{"cannot read " + file.string() + ": " + decoded.error};
-        const Picture& design = *decoded.picture;
+        if (!decoded) return Error{"cannot read " + file.string() + ": " + decoded.error().message};
+        const Picture& design = *decoded;
         const double designAspect = static_cast<double>(design.width) / design.height;
         const double printedAspect = static_cast<double>(t.printedWidth) / t.printedHeight;
         if (std::abs(designAspect / printedAspect - 1) > 0.02)

@@ -35,8 +35,8 @@ inline std::optional<PngFile> readPng(const std::filesystem::path& path) {
     spng_ctx_free(ctx);
     if (!read) return std::nullopt;
     auto decoded = runtime::PictureDecoder::decodePng(bytes, {.maxSide = 16384});
-    if (!decoded.picture) return std::nullopt;
-    png.picture = std::move(*decoded.picture);
+    if (!decoded) return std::nullopt;
+    png.picture = std::move(*decoded);
     return png;
 }
 

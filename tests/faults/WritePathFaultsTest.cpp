@@ -137,8 +137,8 @@ std::vector<WritePath> writePaths() {
         [](const std::string& bytes) {
             auto decoded = runtime::PictureDecoder::decodePng(
                 std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-            if (!decoded.picture) return -2;
-            return static_cast<int>(decoded.picture->rgba[0]);
+            if (!decoded) return -2;
+            return static_cast<int>(decoded->rgba[0]);
         },
         "screenshot"));
     paths.push_back(wholeFile(

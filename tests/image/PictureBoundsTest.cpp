@@ -23,8 +23,8 @@ TEST(PictureBounds, ASmallFileClaimingAHugePictureIsRefusedBeforeAnyPixelIsAlloc
     // 82 KB on the wire, 8192 x 8192 in the header: 256 MiB once decoded.
     const auto bomb = test::withPngSides(PngEncoder::encode(test::noisePicture(4, 4)), 8192, 8192);
     const auto decoded = PictureDecoder::decode(bomb, shownAt(512));
-    EXPECT_FALSE(decoded.picture);
-    EXPECT_EQ(decoded.error, "PNG: 8192x8192 is 67108864 pixels, over the 4194304-pixel limit");
+    ASSERT_FALSE(decoded);
+    EXPECT_EQ(decoded.error().message, "PNG: 8192x8192 is 67108864 pixels, over the 4194304-pixel limit");
 }
 
 TEST(PictureBounds, PicturesAreDecodedAtTheSizeTheyAreShownAt) {
@@ -41,12 +41,12 @@ TEST(PictureBounds, PicturesAreDecodedAtTheSizeTheyAreShownAt) {
     };
     for (const Case& c : cases) {
         const auto decoded = PictureDecoder::decode(c.bytes, shownAt(512));
-        ASSERT_TRUE(decoded.picture) << c.name << ": " << decoded.error;
-        EXPECT_EQ(decoded.picture->width, c.width) << c.name;
-        EXPECT_EQ(decoded.picture->height, c.height) << c.name;
-        EXPECT_TRUE(decoded.picture->wellFormed()) << c.name;
+        ASSERT_TRUE(decoded) << c.name << ": " << decoded.error().message;
+        EXPECT_EQ(decoded->width, c.width) << c.name;
+        EXPECT_EQ(decoded->height, c.height) << c.name;
+        EXPECT_TRUE(decoded->wellFormed()) << c.name;
     }
-    EXPECT_FALSE(PictureDecoder::decode(cases[0].bytes).picture) << "at full size it is past the bound";
+    EXPECT_FALSE(PictureDecoder::decode(cases[0].bytes)) << "at full size it is past the bound";
 }
 
 TEST(PictureBounds, ThePicturesHeldStayWithinTheirMemory) {

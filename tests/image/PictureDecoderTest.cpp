@@ -48,12 +48,11 @@ void PrintTo(const GoodCase& c, std::ostream* os) {
 class DecodesGoodPicture : public testing::TestWithParam<GoodCase> {};
 
 TEST_P(DecodesGoodPicture, GivesRgbaOfTheStatedSize) {
-    const DecodedPicture decoded = PictureDecoder::decode(GetParam().bytes());
-    ASSERT_TRUE(decoded.picture) << decoded.error;
-    EXPECT_TRUE(decoded.error.empty());
-    EXPECT_EQ(decoded.picture->width, GetParam().width);
-    EXPECT_EQ(decoded.picture->height, GetParam().height);
-    EXPECT_TRUE(decoded.picture->wellFormed());
+    const auto decoded = PictureDecoder::decode(GetParam().bytes());
+    ASSERT_TRUE(decoded) << decoded.error().message;
+    EXPECT_EQ(decoded->width, GetParam().width);
+    EXPECT_EQ(decoded->height, GetParam().height);
+    EXPECT_TRUE(decoded->wellFormed());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, DecodesGoodPicture,
@@ -81,14 +80,14 @@ void PrintTo(const BadCase& c, std::ostream* os) {
 class RefusesBadPicture : public testing::TestWithParam<BadCase> {};
 
 TEST_P(RefusesBadPicture, GivesOneLineErrorAndNoPicture) {
-    const DecodedPicture decoded = PictureDecoder::decode(GetParam().bytes());
-    EXPECT_FALSE(decoded.picture);
-    ASSERT_FALSE(decoded.error.empty());
-    EXPECT_EQ(decoded.error.find('\n'), std::string::npos) << decoded.error;
+    const auto decoded = PictureDecoder::decode(GetParam().bytes());
+    ASSERT_FALSE(decoded);
+    ASSERT_FALSE(decoded.error().message.empty());
+    EXPECT_EQ(decoded.error().message.find('\n'), std::string::npos) << decoded.error().message;
     if (GetParam().error) {
-        EXPECT_EQ(decoded.error, GetParam().error);
+        EXPECT_EQ(decoded.error().message, GetParam().error);
     } else {
-        EXPECT_EQ(decoded.error.rfind(GetParam().prefix, 0), 0u) << decoded.error;
+        EXPECT_EQ(decoded.error().message.rfind(GetParam().prefix, 0), 0u) << decoded.error().message;
     }
 }
 
@@ -198,11 +197,11 @@ class PngRoundTrip : public testing::TestWithParam<std::pair<int, int>> {};
 TEST_P(PngRoundTrip, IsExactAlphaIncluded) {
     const auto [width, height] = GetParam();
     const Picture original = test::noisePicture(width, height);
-    const DecodedPicture decoded = PictureDecoder::decodePng(PngEncoder::encode(original));
-    ASSERT_TRUE(decoded.picture) << decoded.error;
-    EXPECT_EQ(decoded.picture->width, width);
-    EXPECT_EQ(decoded.picture->height, height);
-    EXPECT_EQ(decoded.picture->rgba, original.rgba);
+    const auto decoded = PictureDecoder::decodePng(PngEncoder::encode(original));
+    ASSERT_TRUE(decoded) << decoded.error().message;
+    EXPECT_EQ(decoded->width, width);
+    EXPECT_EQ(decoded->height, height);
+    EXPECT_EQ(decoded->rgba, original.rgba);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PngRoundTrip,
@@ -211,15 +210,15 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PngRoundTrip,
 
 TEST(JpegRoundTrip, StaysCloseToTheOriginalAndIsOpaque) {
     const Picture original = test::gradientPicture(96, 64);
-    const DecodedPicture decoded = PictureDecoder::decodeJpeg(JpegEncoder::encode(original, 95));
-    ASSERT_TRUE(decoded.picture) << decoded.error;
-    ASSERT_EQ(decoded.picture->rgba.size(), original.rgba.size());
+    const auto decoded = PictureDecoder::decodeJpeg(JpegEncoder::encode(original, 95));
+    ASSERT_TRUE(decoded) << decoded.error().message;
+    ASSERT_EQ(decoded->rgba.size(), original.rgba.size());
     long total = 0;
     int worst = 0;
     for (std::size_t i = 0; i < original.rgba.size(); ++i) {
-        const int difference = std::abs(int{decoded.picture->rgba[i]} - int{original.rgba[i]});
+        const int difference = std::abs(int{decoded->rgba[i]} - int{original.rgba[i]});
         if (i % 4 == 3) {
-            ASSERT_EQ(decoded.picture->rgba[i], 255);
+            ASSERT_EQ(decoded->rgba[i], 255);
             continue;
         }
         total += difference;
@@ -230,18 +229,18 @@ TEST(JpegRoundTrip, StaysCloseToTheOriginalAndIsOpaque) {
 }
 
 TEST(PngDecoding, PaletteTransparencyBecomesAlpha) {
-    const DecodedPicture decoded = PictureDecoder::decode(test::paletteWithTransparency());
-    ASSERT_TRUE(decoded.picture) << decoded.error;
-    EXPECT_EQ(decoded.picture->rgba, (Bytes{10, 20, 30, 0, 200, 100, 50, 128, 1, 2, 3, 255}));
+    const auto decoded = PictureDecoder::decode(test::paletteWithTransparency());
+    ASSERT_TRUE(decoded) << decoded.error().message;
+    EXPECT_EQ(decoded->rgba, (Bytes{10, 20, 30, 0, 200, 100, 50, 128, 1, 2, 3, 255}));
 }
 
 // The chunk limits guard what the decoder keeps in memory; they must not cap the image data itself.
 TEST(PngDecoding, ImageDataInOneChunkLargerThanTheChunkLimit) {
     const Picture original = test::noisePicture(600, 600);
     const Bytes single = test::withOneImageDataChunk(PngEncoder::encode(original));
-    const DecodedPicture decoded = PictureDecoder::decode(single);
-    ASSERT_TRUE(decoded.picture) << decoded.error;
-    EXPECT_EQ(decoded.picture->rgba, original.rgba);
+    const auto decoded = PictureDecoder::decode(single);
+    ASSERT_TRUE(decoded) << decoded.error().message;
+    EXPECT_EQ(decoded->rgba, original.rgba);
 }
 
 // ---- Limits and entry points ----
@@ -249,16 +248,16 @@ TEST(PngDecoding, ImageDataInOneChunkLargerThanTheChunkLimit) {
 TEST(PictureDecoder, AppliesTheCallersLimitToBothFormats) {
     const PictureLimits small{16};
     const Picture picture = test::gradientPicture(32, 8);
-    EXPECT_EQ(PictureDecoder::decode(PngEncoder::encode(picture), small).error,
+    EXPECT_EQ(PictureDecoder::decode(PngEncoder::encode(picture), small).error().message,
               "PNG: 32x8 exceeds the 16-pixel limit");
-    EXPECT_EQ(PictureDecoder::decode(JpegEncoder::encode(picture), small).error,
+    EXPECT_EQ(PictureDecoder::decode(JpegEncoder::encode(picture), small).error().message,
               "JPEG: 32x8 exceeds the 16-pixel limit");
-    EXPECT_TRUE(PictureDecoder::decode(PngEncoder::encode(test::gradientPicture(16, 16)), small).picture);
+    EXPECT_TRUE(PictureDecoder::decode(PngEncoder::encode(test::gradientPicture(16, 16)), small));
 }
 
 TEST(PictureDecoder, FormatSpecificEntryPointsRefuseTheOtherFormat) {
-    EXPECT_EQ(PictureDecoder::decodeJpeg(png(4, 4)).error.rfind("JPEG: ", 0), 0u);
-    EXPECT_EQ(PictureDecoder::decodePng(jpeg(4, 4)).error.rfind("PNG: ", 0), 0u);
+    EXPECT_EQ(PictureDecoder::decodeJpeg(png(4, 4)).error().message.rfind("JPEG: ", 0), 0u);
+    EXPECT_EQ(PictureDecoder::decodePng(jpeg(4, 4)).error().message.rfind("PNG: ", 0), 0u);
 }
 
 // Random bytes, some behind a real signature so that they reach the decoders proper.
@@ -269,9 +268,9 @@ TEST(PictureDecoder, RandomBytesGiveErrorsNotCrashes) {
         Bytes bytes = prefixes[round % 3];
         const auto length = random() % 512;
         for (unsigned i = 0; i < length; ++i) bytes.push_back(static_cast<std::uint8_t>(random()));
-        const DecodedPicture decoded = PictureDecoder::decode(bytes);
-        EXPECT_FALSE(decoded.picture) << "round " << round;
-        EXPECT_FALSE(decoded.error.empty()) << "round " << round;
+        const auto decoded = PictureDecoder::decode(bytes);
+        ASSERT_FALSE(decoded) << "round " << round;
+        EXPECT_FALSE(decoded.error().message.empty()) << "round " << round;
     }
 }
 

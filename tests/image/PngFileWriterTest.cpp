@@ -38,9 +38,9 @@ TEST_F(PngFileWriterTest, WritesADecodablePngAndNoTemporaryFile) {
     ASSERT_TRUE(written) << written.error().message;
 
     EXPECT_EQ(files(), std::vector<fs::path>{"CameraScreenshot.png"});
-    const DecodedPicture decoded = PictureDecoder::decode(read(path));
-    ASSERT_TRUE(decoded.picture) << decoded.error;
-    EXPECT_EQ(decoded.picture->rgba, picture.rgba);
+    const auto decoded = PictureDecoder::decode(read(path));
+    ASSERT_TRUE(decoded) << decoded.error().message;
+    EXPECT_EQ(decoded->rgba, picture.rgba);
 }
 
 TEST_F(PngFileWriterTest, ReplacesAnExistingFile) {
@@ -50,10 +50,10 @@ TEST_F(PngFileWriterTest, ReplacesAnExistingFile) {
     ASSERT_TRUE(writePngFile(path, second));
 
     EXPECT_EQ(files(), std::vector<fs::path>{"shot.png"});
-    const DecodedPicture decoded = PictureDecoder::decode(read(path));
-    ASSERT_TRUE(decoded.picture) << decoded.error;
-    EXPECT_EQ(decoded.picture->width, 3);
-    EXPECT_EQ(decoded.picture->rgba, second.rgba);
+    const auto decoded = PictureDecoder::decode(read(path));
+    ASSERT_TRUE(decoded) << decoded.error().message;
+    EXPECT_EQ(decoded->width, 3);
+    EXPECT_EQ(decoded->rgba, second.rgba);
 }
 
 TEST_F(PngFileWriterTest, FailedEncodeKeepsTheOldFileAndSaysWhy) {

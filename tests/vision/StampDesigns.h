@@ -35,8 +35,8 @@ inline const std::vector<runtime::Picture>& stampDesigns() {
         for (const auto& t : packagedDataset().targets) {
             auto decoded = runtime::PictureDecoder::decode(
                 fileBytes(std::filesystem::path(TARVENA_SOURCE_DIR) / "assets/stamps" / (t.name + ".png")));
-            if (!decoded.picture) throw std::runtime_error(t.name + ": " + decoded.error);
-            out.push_back(std::move(*decoded.picture));
+            if (!decoded) throw std::runtime_error(t.name + ": " + decoded.error().message);
+            out.push_back(std::move(*decoded));
         }
         return out;
     }();
