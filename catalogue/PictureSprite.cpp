@@ -12,10 +12,10 @@ PictureSprite::Result PictureSprite::decode(const std::vector<std::uint8_t>& byt
     auto decoded = runtime::PictureDecoder::decode(bytes, limits);
     if (!decoded) return {nullptr, decoded.error().message};
     auto admitted = memory.admit(runtime::Dxt1::compress(*decoded));
-    if (!admitted.texture) return {nullptr, admitted.refusal};
+    if (!admitted) return {nullptr, admitted.error().message};
     auto sprite = std::make_shared<runtime::Sprite>();
     sprite->name = name;
-    auto texture = std::move(admitted.texture);
+    auto texture = std::move(*admitted);
     sprite->rect = {0.f, 0.f, static_cast<float>(texture->width), static_cast<float>(texture->height)};
     sprite->pivotX = 0.5f;
     sprite->pivotY = 0.5f;

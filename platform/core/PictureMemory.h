@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Texture.h"
+#include "platform/files/Result.h"
 
 namespace runtime {
 
@@ -17,12 +18,9 @@ public:
 
     explicit PictureMemory(std::size_t limit = kDefaultLimit) : limit_(limit) {}
 
-    struct Admitted {
-        std::shared_ptr<const Texture> texture;  // null when refused
-        std::string refusal;
-    };
-    // Must be owned by a shared_ptr: admitted textures keep it alive until they go.
-    Admitted admit(Texture texture);
+    // The admitted texture, or why there is no room for it. Must be owned by a shared_ptr:
+    // admitted textures keep it alive until they go.
+    Result<std::shared_ptr<const Texture>> admit(Texture texture);
 
     std::size_t held() const;
     std::size_t limit() const { return limit_; }

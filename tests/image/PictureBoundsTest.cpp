@@ -55,14 +55,14 @@ TEST(PictureBounds, ThePicturesHeldStayWithinTheirMemory) {
     std::vector<std::shared_ptr<const Texture>> held;
     for (int i = 0; i < 3; ++i) {
         auto admitted = memory->admit(texture());
-        ASSERT_TRUE(admitted.texture) << admitted.refusal;
-        held.push_back(admitted.texture);
+        ASSERT_TRUE(admitted) << admitted.error().message;
+        held.push_back(*admitted);
     }
     auto refused = memory->admit(texture());
-    EXPECT_FALSE(refused.texture);
-    EXPECT_NE(refused.refusal.find("bytes allowed"), std::string::npos) << refused.refusal;
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().message.find("bytes allowed"), std::string::npos) << refused.error().message;
     held.pop_back();
-    EXPECT_TRUE(memory->admit(texture()).texture) << "a picture let go gives its memory back";
+    EXPECT_TRUE(memory->admit(texture())) << "a picture let go gives its memory back";
     held.clear();
     EXPECT_EQ(memory->held(), 0u);
 }
