@@ -293,11 +293,12 @@ void World::runDestroys() {
         }
     }
     // Destroying may queue more (OnDestroy of a behaviour); carry those out too.
+    // The two lists trade places, so neither gives up its room.
     while (!pendingDestroy_.empty()) {
-        auto batch = std::move(pendingDestroy_);
-        pendingDestroy_.clear();
-        for (auto& r : batch)
+        destroying_.swap(pendingDestroy_);
+        for (auto& r : destroying_)
             if (SceneObject* o = r.get(); o && !o->isDestroyed()) destroyNow(*o);
+        destroying_.clear();
     }
 }
 

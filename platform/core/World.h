@@ -212,6 +212,7 @@ private:
     template <class Call>
     void walkBehaviours(Call call);
     std::vector<Ref<SceneObject>> pendingDestroy_;
+    std::vector<Ref<SceneObject>> destroying_;  // the batch runDestroys carries out; its room kept
     struct Delayed {
         Ref<SceneObject> object;
         double due;  // in scaled ticks
