@@ -18,8 +18,8 @@ constexpr bool kKeepSpares = true;
 constexpr bool kKeepSpares = true;
 #endif
 
-constexpr std::size_t kGrain = 16;     // block sizes are multiples of this
-constexpr std::size_t kLargest = 512;  // larger requests go to the heap and back directly
+constexpr std::size_t kGrain = 16;      // block sizes are multiples of this
+constexpr std::size_t kLargest = 1024;  // larger requests go to the heap and back directly
 constexpr std::size_t kSizes = kLargest / kGrain;
 constexpr std::size_t kSpareBytes = 64 * 1024;  // kept of each size at most
 

@@ -4,8 +4,9 @@
 
 namespace runtime {
 
-// Memory for scene objects, components, their liveness tokens and the lists they own. A thrown
-// stamp is two objects and five components, made and freed again every few seconds by the dozen,
+// Memory for scene objects, components, their liveness tokens and the lists they own, and for
+// what the runtime keeps beside them (a collider's physics body). A thrown stamp is two objects,
+// five components and a body, made and freed again every few seconds by the dozen,
 // so a freed block is kept, by size, for the next object of that size instead of going back to
 // the heap. Each thread keeps its own spare blocks, a bounded number of each size, and hands them
 // back to the heap when it ends. Under AddressSanitizer nothing is kept, so that a use after free

@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "platform/core/ObjectMemory.h"
+
 class btCollisionObject;
 class btOverlappingPairCache;
 
@@ -38,7 +40,8 @@ public:
         int tagSlot = 0;                     // its own tag's bit
         int heard = 0;                       // the tag bits it hears
         bool hearsAll = false;
-        std::vector<Leaf> leaves;  // the first among its tag's carriers, then one per tree of hearers
+        // The first among its tag's carriers, then one per tree of hearers.
+        std::vector<Leaf, ObjectAllocator<Leaf>> leaves;
         bool inIndex() const { return object != nullptr; }
     };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -144,6 +145,9 @@ struct Solid {
 }  // namespace
 
 struct PhysicsWorld::Body {
+    static void* operator new(std::size_t bytes) { return objectMemory::allocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { objectMemory::release(p, bytes); }
+
     Ref<Collider> collider;
     std::uint64_t order = 0;  // first seen; keeps reports in a stable order from run to run
     std::uint64_t seen = 0;
@@ -160,7 +164,9 @@ struct PhysicsWorld::Body {
     // goes back through the broadphase with its new words, so no pair keeps an old answer.
     bool trigger = false;
     std::string tag;
-    std::vector<std::pair<const Behaviour*, const ClassInfo*>> listeners;
+    std::vector<std::pair<const Behaviour*, const ClassInfo*>,
+                ObjectAllocator<std::pair<const Behaviour*, const ClassInfo*>>>
+        listeners;
     int group = 0;  // its tag's bit, and the trigger bit for a trigger
     int mask = 0;   // the bits of the tags its object's behaviours hear, and the query bit
 };
@@ -246,7 +252,7 @@ void placement(const Collider& c, glm::vec3& center, glm::quat& rotation, glm::v
     rotation = t.rotation();
 }
 
-bool sameListeners(const std::vector<std::pair<const Behaviour*, const ClassInfo*>>& had,
+bool sameListeners(std::span<const std::pair<const Behaviour*, const ClassInfo*>> had,
                    const std::vector<Behaviour*>& now) {
     if (had.size() != now.size()) return false;
     for (std::size_t i = 0; i < now.size(); ++i)

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/ObjectMemory.h"
 #include "platform/core/Ref.h"
 #include "platform/physics/CapsuleMover.h"
 #include "platform/physics/RaycastHit.h"
@@ -96,7 +97,12 @@ private:
     std::unique_ptr<PairFilter> filter_;
     std::unique_ptr<btHashedOverlappingPairCache> pairs_;  // the pairs somebody hears, bounds overlapping
     std::unique_ptr<HearingIndex> hearing_;
-    std::unordered_map<const Collider*, std::unique_ptr<Body>> bodies_;
+    // A collider's body comes and goes with it (a thrown stamp's, every few seconds): bodies, their
+    // places in this map and their lists live in recycled object memory.
+    std::unordered_map<const Collider*, std::unique_ptr<Body>, std::hash<const Collider*>,
+                       std::equal_to<const Collider*>,
+                       ObjectAllocator<std::pair<const Collider* const, std::unique_ptr<Body>>>>
+        bodies_;
     std::uint64_t generation_ = 0;
     std::uint64_t nextOrder_ = 0;
     std::vector<Touch> touching_;  // sorted by key
