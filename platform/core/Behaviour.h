@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+// A behaviour works through its object: whoever writes one sees the scene object too.
+#include "platform/core/SceneObject.h"
 #include "platform/core/Task.h"
 #include "platform/core/TaskScheduler.h"
 
@@ -48,7 +50,3 @@ private:
 };
 
 }  // namespace runtime
-
-// Behaviours describe references that resolve through scene objects: whoever sees a behaviour
-// class sees the scene object too.
-#include "platform/core/SceneObject.h"

@@ -49,7 +49,6 @@ private:
     const ClassInfo* info_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
-    bool destroyed_ = false;
 
     void die() { markDead(); }
 };

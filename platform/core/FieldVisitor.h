@@ -15,6 +15,7 @@ namespace runtime {
 
 class SceneObject;
 class Component;
+class Transform;
 struct AudioClip;
 struct VideoClip;
 struct Material;
@@ -22,11 +23,13 @@ struct Mesh;
 struct Sprite;
 struct Listener;
 
-// How a Ref field is bound to an object: what the field accepts and how a scene object
-// yields it (the object itself, its transform, or a component of the field's type).
+// How a Ref field is bound to an object: what the field accepts and what of a scene object
+// it takes (the object itself, its transform, or its first component the field accepts; see
+// SceneObject::refTarget).
 struct RefKind {
+    enum class Takes { Object, Transform, Component };
     const char* typeName;
-    Object* (*fromObject)(SceneObject*);
+    Takes takes;
     bool (*accepts)(Object*);
 };
 
@@ -46,8 +49,20 @@ struct MethodThunk {
     std::size_t arity;
 };
 
+// The kinds of Refs to a scene object and to a transform; the rest are components of their type.
+RefKind sceneObjectRefKind();
+RefKind transformRefKind();
+
 template <class T>
-RefKind refKindOf();
+RefKind refKindOf() {
+    if constexpr (std::is_same_v<T, SceneObject>)
+        return sceneObjectRefKind();
+    else if constexpr (std::is_same_v<T, Transform>)
+        return transformRefKind();
+    else
+        return {typeid(T).name(), RefKind::Takes::Component,
+                [](Object* o) { return dynamic_cast<T*>(o) != nullptr; }};
+}
 
 // Visits the described fields and methods of a class. One description serves the scene
 // loader, cloning, listeners and tests; each of them is a visitor.

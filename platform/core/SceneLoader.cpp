@@ -229,7 +229,7 @@ private:
             target = cls == "Transform" ? &o->transform() : static_cast<Object*>(o->getComponent(cls));
             if (!target) fail(name, fmt::format("object {} has no {}", *id, cls));
         } else {
-            target = kind ? kind->fromObject(o) : o;
+            target = kind ? o->refTarget(*kind) : o;
             if (!target)
                 fail(name, fmt::format("object {} has no {}", *id, kind ? kind->typeName : "component"));
         }
@@ -384,8 +384,7 @@ SceneObject* SceneLoader::createTree(const json& node, SceneObject* parent, bool
     }
     if (active) {
         if (!active->is_boolean()) fail(name, "active", "expected true or false");
-        o->active_ = active->get<bool>();
-        o->refreshHierarchy();
+        o->setActiveWhileBuilt(active->get<bool>());
     }
     if (transform) {
         if (!transform->is_object()) fail(name, "transform", "expected an object");

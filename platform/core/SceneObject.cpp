@@ -64,6 +64,29 @@ Component* SceneObject::addComponent(const ClassInfo& info) {
     return c;
 }
 
+Object* SceneObject::refTarget(const RefKind& kind) {
+    switch (kind.takes) {
+        case RefKind::Takes::Object:
+            return this;
+        case RefKind::Takes::Transform:
+            return transform_;
+        case RefKind::Takes::Component:
+            for (auto& c : components_)
+                if (c->isAlive() && kind.accepts(c.get())) return c.get();
+    }
+    return nullptr;
+}
+
+RefKind sceneObjectRefKind() {
+    return {"SceneObject", RefKind::Takes::Object,
+            [](Object* o) { return dynamic_cast<SceneObject*>(o) != nullptr; }};
+}
+
+RefKind transformRefKind() {
+    return {"Transform", RefKind::Takes::Transform,
+            [](Object* o) { return dynamic_cast<Transform*>(o) != nullptr; }};
+}
+
 Component* SceneObject::getComponent(const std::string& className) const {
     for (auto& c : components_)
         if (c->isAlive() && c->className() == className) return c.get();

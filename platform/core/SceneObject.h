@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/ClassRegistry.h"
@@ -38,7 +39,6 @@ public:
     // Kept up to date on every change of an active flag or a parent: the frame asks it of
     // every behaviour, every frame.
     bool activeInHierarchy() const { return activeInHierarchy_; }
-    void refreshHierarchy();
     // Activating runs Awake of components that never had it; deactivating ends the tasks
     // of every behaviour beneath. Traced when the flag changes.
     void setActive(bool active);
@@ -58,10 +58,15 @@ public:
     std::vector<T*> getComponentsInChildren(bool includeInactive) const;
     using Components = std::vector<std::unique_ptr<Component>, ObjectAllocator<std::unique_ptr<Component>>>;
     const Components& components() const { return components_; }
+    // What a Ref field of that kind takes of this object; null when it has nothing that fits.
+    Object* refTarget(const RefKind& kind);
 
 private:
+    // The runtime's own builders and lifecycle: they set what a build or a destruction decides,
+    // through the calls below, never through the fields.
     friend class World;
     friend class SceneLoader;
+    friend class Transform;
     World* world_;
     std::string name_;
     std::string tag_ = "Untagged";
@@ -74,6 +79,16 @@ private:
     Components components_;
 
     ClassRegistry& classes() const;
+    void refreshHierarchy();
+    // While a scene or a clone is built: the flag its file or its original gives, without a
+    // trace or Awake (the build wakes the whole tree once it is complete).
+    void setActiveWhileBuilt(bool active) {
+        active_ = active;
+        refreshHierarchy();
+    }
+    // Asks for the destruction at the end of the frame; false when it was asked for already.
+    bool queueDestroy() { return !std::exchange(destroyQueued_, true); }
+    void markDestroyed() { destroyed_ = true; }
     template <class T>
     void collect(std::vector<T*>& out, bool includeInactive) const;
     // Destroyed: every Ref to it or its components resolves to null from now on.
@@ -109,20 +124,6 @@ std::vector<T*> SceneObject::getComponentsInChildren(bool includeInactive) const
     std::vector<T*> out;
     collect(out, includeInactive);
     return out;
-}
-
-template <class T>
-RefKind refKindOf() {
-    if constexpr (std::is_same_v<T, SceneObject>) {
-        return {"SceneObject", [](SceneObject* o) -> Object* { return o; },
-                [](Object* o) { return dynamic_cast<SceneObject*>(o) != nullptr; }};
-    } else if constexpr (std::is_same_v<T, Transform>) {
-        return {"Transform", [](SceneObject* o) -> Object* { return &o->transform(); },
-                [](Object* o) { return dynamic_cast<Transform*>(o) != nullptr; }};
-    } else {
-        return {typeid(T).name(), [](SceneObject* o) -> Object* { return o->getComponent<T>(); },
-                [](Object* o) { return dynamic_cast<T*>(o) != nullptr; }};
-    }
 }
 
 }  // namespace runtime

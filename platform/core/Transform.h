@@ -111,6 +111,11 @@ private:
     glm::vec3 walkPointUp(const glm::vec3& local) const;
     glm::vec3 walkPointDown(const glm::vec3& world) const;
     void detach();
+    // Its object is being freed, children first: nothing points at this transform any more.
+    void forgetLinks() {
+        children_.clear();
+        parent_ = nullptr;
+    }
 };
 
 }  // namespace runtime

@@ -159,8 +159,7 @@ SceneObject* World::cloneTree(SceneObject& original, Transform* parent,
                               std::vector<Component*>& copies) {
     SceneObject* copy = createObject(original.name(), parent, false);
     copy->setTag(original.tag());
-    copy->active_ = original.activeSelf();
-    copy->refreshHierarchy();
+    copy->setActiveWhileBuilt(original.activeSelf());
     Transform& t = copy->transform();
     t.setLocalPosition(original.transform().localPosition());
     t.setLocalRotation(original.transform().localRotation());
@@ -218,14 +217,12 @@ void World::destroy(SceneObject* object, double delay) {
             {Ref<SceneObject>(object), time_.scaledTicks() + static_cast<double>(time_.ticksFor(delay))});
         return;
     }
-    if (object->destroyQueued_) return;
-    object->destroyQueued_ = true;
+    if (!object->queueDestroy()) return;
     pendingDestroy_.emplace_back(object);
 }
 
 void World::destroy(Component* component) {
     if (!component || !component->isAlive() || component->classInfo().isTransform) return;
-    component->destroyed_ = true;
     touch();
     if (component->classInfo().isBehaviour) {
         auto* b = static_cast<Behaviour*>(component);
@@ -248,11 +245,11 @@ void World::destroyNow(SceneObject& object, bool traced) {
     Scratch s = takeScratch();
     std::vector<SceneObject*>& subtree = s.objects;
     auto visit = [&](SceneObject& o) {
-        if (!o.destroyed_) subtree.push_back(&o);
+        if (!o.isDestroyed()) subtree.push_back(&o);
         return false;
     };
     walk(object, visit, false);
-    for (auto* o : subtree) o->destroyed_ = true;
+    for (auto* o : subtree) o->markDestroyed();
     if (traced && !object.isTemplate()) trace_.emit("destroy", object.name());
     for (auto* o : subtree)
         for (auto& c : o->components())
@@ -274,9 +271,7 @@ void World::release(SceneObject& object) {
     auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == &object; });
     if (it == objects_.end()) return;
     detachRoot(&object);
-    // Children were released first, so nothing points at this transform any more.
-    object.transform_->children_.clear();
-    object.transform_->parent_ = nullptr;
+    object.transform().forgetLinks();
     if (walking_ > 0) graveyard_.push_back(std::move(*it));
     objects_.erase(it);
 }
