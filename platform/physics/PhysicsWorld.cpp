@@ -535,7 +535,7 @@ void PhysicsWorld::step(World& world) {
             next_.push_back(std::move(*was));
             ++was;
         } else {
-            next_.push_back({f.key, Contact{f.a, f.b}});
+            next_.push_back({f.key, Contact{f.a, f.b, ++touchesBegun_}});
             entered.push_back(next_.back().contact);
         }
     }
@@ -545,6 +545,10 @@ void PhysicsWorld::step(World& world) {
     }
     touching_.swap(next_);
 
+    // Touches that end together end in the reverse order they began, as nested volumes are left:
+    // a camera leaving a bubble within a bubble in one frame leaves the inner one first.
+    std::stable_sort(exited.begin(), exited.end(),
+                     [](const Contact& x, const Contact& y) { return x.since > y.since; });
     for (auto& c : exited) {
         if (c.a && c.b) report(*c.a, *c.b, false);
         if (c.a && c.b) report(*c.b, *c.a, false);

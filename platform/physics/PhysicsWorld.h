@@ -77,6 +77,7 @@ private:
     using Pair = std::pair<std::uint64_t, std::uint64_t>;
     struct Contact {
         Ref<Collider> a, b;
+        std::uint64_t since = 0;  // the how-many-th touch to begin in this world
     };
     struct Touch {
         Pair key;
@@ -104,6 +105,7 @@ private:
                        ObjectAllocator<std::pair<const Collider* const, std::unique_ptr<Body>>>>
         bodies_;
     std::uint64_t generation_ = 0;
+    std::uint64_t touchesBegun_ = 0;
     std::uint64_t nextOrder_ = 0;
     std::vector<Touch> touching_;  // sorted by key
 

@@ -71,6 +71,17 @@ TEST_F(Bubble, TheCameraAndOtherCollidersThroughBothVolumes) {
     }
 }
 
+// Leaving or entering both volumes in one frame ends as crossing them one after the other does.
+TEST_F(Bubble, TheCameraCrossingBothVolumesInOneFrameEndsAsCrossingThemInTurn) {
+    place("ARCamera", kBetween);
+    place("ARCamera", kInside);
+    ASSERT_FALSE(filter().activeSelf());
+    place("ARCamera", kOutside);
+    EXPECT_FALSE(filter().activeSelf());
+    place("ARCamera", kInside);
+    EXPECT_FALSE(filter().activeSelf()) << "jump in";
+}
+
 TEST_F(Bubble, AFilterImageDisabledElsewhereIsEnabledAgain) {
     place("ARCamera", kBetween);
     image().setEnabled(false);

@@ -233,8 +233,9 @@ TEST_F(Triggers, ContactsHoldWhenTheSceneIsWalkedInAnotherOrder) {
     dos->transform().setLocalPosition({5, 0, 0});
     tres->transform().setLocalPosition({0, 5, 0});
     world.frame(0.016);
+    // Touches ending together end last begun first.
     EXPECT_EQ(c->seen,
-              (std::vector<std::string>{"enter uno", "enter dos", "enter tres", "exit dos", "exit tres"}));
+              (std::vector<std::string>{"enter uno", "enter dos", "enter tres", "exit tres", "exit dos"}));
 }
 
 }  // namespace
