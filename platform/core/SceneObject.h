@@ -49,7 +49,6 @@ public:
     template <class T>
     T* addComponent();
     Component* addComponent(const ClassInfo& info);
-    void attach(std::unique_ptr<Component> c, const ClassInfo& info);
 
     template <class T>
     T* getComponent() const;
@@ -80,6 +79,8 @@ private:
 
     ClassRegistry& classes() const;
     void refreshHierarchy();
+    // A component a build made, in place before the world hears of it (componentAdded).
+    void attach(std::unique_ptr<Component> c, const ClassInfo& info);
     // While a scene or a clone is built: the flag its file or its original gives, without a
     // trace or Awake (the build wakes the whole tree once it is complete).
     void setActiveWhileBuilt(bool active) {
