@@ -547,8 +547,9 @@ void PhysicsWorld::step(World& world) {
 
     // Touches that end together end in the reverse order they began, as nested volumes are left:
     // a camera leaving a bubble within a bubble in one frame leaves the inner one first.
-    std::stable_sort(exited.begin(), exited.end(),
-                     [](const Contact& x, const Contact& y) { return x.since > y.since; });
+    // Each touch began at its own count, so the order is total (and sorting needs no buffer).
+    std::sort(exited.begin(), exited.end(),
+              [](const Contact& x, const Contact& y) { return x.since > y.since; });
     for (auto& c : exited) {
         if (c.a && c.b) report(*c.a, *c.b, false);
         if (c.a && c.b) report(*c.b, *c.a, false);
