@@ -163,8 +163,9 @@ void Trace::showFolders(std::string& text) const {
     }
 }
 
-void Trace::emit(std::string_view kind, std::string_view subject, std::vector<TraceField> fields) {
+void Trace::emit(std::string_view kind, std::string_view subject, std::span<const TraceField> given) {
     if (sinks_.empty()) return;
+    std::vector<TraceField> fields(given.begin(), given.end());
     if (!folders_.empty()) {
         for (auto& f : fields) {
             if (auto* w = std::get_if<std::string>(&f.value)) showFolders(*w);

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -74,7 +76,11 @@ public:
     void setClock(Clock clock) { clock_ = std::move(clock); }
     void addSink(Sink sink) { sinks_.push_back(std::move(sink)); }
     bool enabled() const { return !sinks_.empty(); }
-    void emit(std::string_view kind, std::string_view subject, std::vector<TraceField> fields = {});
+    // The fields are only copied when somebody watches: a run without a trace makes nothing of them.
+    void emit(std::string_view kind, std::string_view subject, std::span<const TraceField> fields = {});
+    void emit(std::string_view kind, std::string_view subject, std::initializer_list<TraceField> fields) {
+        emit(kind, subject, std::span<const TraceField>(fields.begin(), fields.size()));
+    }
 
     // Paths in `folder` are shown under `shown` instead ("/data/persistent/..."), so that a
     // trace does not depend on where the run keeps its files.
