@@ -1,5 +1,6 @@
 #include "catalogue/SearchReply.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tarvena {
@@ -26,6 +27,10 @@ SearchReply SearchReply::parse(std::string_view body, std::size_t maxRecords) {
     };
 
     next(reply.statusField);
+    // One quick count of the separators sizes the list once, instead of growing it (and copying
+    // what it holds) a dozen times over a large reply.
+    const auto separators = static_cast<std::size_t>(std::count(body.begin(), body.end(), ';'));
+    reply.records.reserve(std::min(maxRecords, separators / 6));
     // Fields are taken six at a time; a record counts only when all six exist, so its last field
     // (index 6 + 6k) is below n; then 1 + 6k < n - 1 holds as well.
     Record record;
