@@ -94,23 +94,27 @@ bool hears(const Mover& listener, const Mover& other) {
     return listener.hears == 1 || (listener.hears == 2 && std::string(other.tag) == "hub");
 }
 
+// The mover's object at `where`, with its collider and, when it hears anything, a listener that
+// reports into `reported`.
+SceneObject* make(World& world, const Mover& m, glm::vec3 where, std::set<NamePair>& reported) {
+    SceneObject* o = world.createObject(m.name);
+    o->setTag(m.tag);
+    o->transform().setLocalPosition(where);
+    auto* c = o->addComponent<Collider>();
+    c->shapeName = m.sphere ? "sphere" : "box";
+    c->size = m.size;
+    c->isTrigger = m.trigger;
+    if (m.hears == 1) o->addComponent<Touching>()->pairs = &reported;
+    if (m.hears == 2) o->addComponent<HubOnly>()->pairs = &reported;
+    return o;
+}
+
 TEST(PhysicsPairs, AreTheTouchingPairsSomebodyHearsFrameByFrame) {
     World world;
     auto physics = PhysicsWorld::install(world);
     std::set<NamePair> reported;
     std::vector<SceneObject*> objects;
-    for (const Mover& m : kMovers) {
-        SceneObject* o = world.createObject(m.name);
-        o->setTag(m.tag);
-        o->transform().setLocalPosition(m.from);
-        auto* c = o->addComponent<Collider>();
-        c->shapeName = m.sphere ? "sphere" : "box";
-        c->size = m.size;
-        c->isTrigger = m.trigger;
-        if (m.hears == 1) o->addComponent<Touching>()->pairs = &reported;
-        if (m.hears == 2) o->addComponent<HubOnly>()->pairs = &reported;
-        objects.push_back(o);
-    }
+    for (const Mover& m : kMovers) objects.push_back(make(world, m, m.from, reported));
     constexpr int kFrames = 240;
     int checked = 0, touchingSeen = 0;
     for (int f = 0; f <= kFrames; ++f) {
@@ -156,19 +160,10 @@ TEST(PhysicsPairs, HoldWhileBodiesComeGoLeapAndPause) {
         int since = 0;  // the first frame whose physics step sees it
     };
     std::vector<Live> bodies;
-    auto make = [&](const Mover& m, int frame) {
-        SceneObject* o = world.createObject(m.name);
-        o->setTag(m.tag);
-        o->transform().setLocalPosition(at(m, frame, 240));
-        auto* c = o->addComponent<Collider>();
-        c->shapeName = m.sphere ? "sphere" : "box";
-        c->size = m.size;
-        c->isTrigger = m.trigger;
-        if (m.hears == 1) o->addComponent<Touching>()->pairs = &reported;
-        if (m.hears == 2) o->addComponent<HubOnly>()->pairs = &reported;
-        bodies.push_back({m, o, true, frame});
+    auto add = [&](const Mover& m, int frame) {
+        bodies.push_back({m, make(world, m, at(m, frame, 240), reported), true, frame});
     };
-    for (const Mover& m : kMovers) make(m, 0);
+    for (const Mover& m : kMovers) add(m, 0);
     auto index = [&](std::string_view name) {
         for (std::size_t i = 0; i < bodies.size(); ++i)
             if (bodies[i].m.name == name) return i;
@@ -185,12 +180,12 @@ TEST(PhysicsPairs, HoldWhileBodiesComeGoLeapAndPause) {
     int frame = 0;
     auto* script = world.createObject("script")->addComponent<Script>();
     script->onUpdate = [&] {
-        if (frame == 30) make(probe, frame + 1);
+        if (frame == 30) add(probe, frame + 1);
         if (frame == 130) {
             world.destroy(bodies[index("c")].object);
             Mover again = bodies[index("c")].m;
             again.name = "c2";
-            make(again, frame + 1);
+            add(again, frame + 1);
         }
         if (frame == 90) bodies[index("b")].object->getComponent<Collider>()->setEnabled(false);
         if (frame == 120) bodies[index("b")].object->getComponent<Collider>()->setEnabled(true);
