@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/settings/SettingsStore.h"
+#include "tests/settings/SettingsFixture.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
@@ -20,23 +21,9 @@ std::string tooLarge() {
     return "{\"Idioma\": {\"int\": 1}}" + std::string(SettingsStore::kLargestFile, ' ');
 }
 
-class DamagedFileFixture : public ::testing::Test {
+class DamagedFileFixture : public SettingsFixture {
 protected:
-    SettingsStore open() {
-        SettingsStore store(file);
-        note(store.loaded());
-        return store;
-    }
-    // Keeps what a failure says, as the app's log would.
-    bool note(const runtime::Result<void>& result) {
-        if (!result) errors.push_back(result.error().message);
-        return static_cast<bool>(result);
-    }
-
-    TemporaryFolder folder;
-    std::filesystem::path file = folder.path() / "settings.json";
     std::filesystem::path firstCopy = folder.path() / "settings.json.damaged-1";
-    std::vector<std::string> errors;
 };
 
 class SettingsDamagedFileTest : public DamagedFileFixture,

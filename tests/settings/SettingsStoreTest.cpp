@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/settings/SettingsStore.h"
+#include "tests/settings/SettingsFixture.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
@@ -14,23 +15,7 @@ namespace {
 using runtime::SettingsStore;
 using runtime::SettingsValue;
 
-class SettingsStoreTest : public ::testing::Test {
-protected:
-    SettingsStore open() {
-        SettingsStore store(file);
-        note(store.loaded());
-        return store;
-    }
-    // Keeps what a failure says, as the app's log would.
-    bool note(const runtime::Result<void>& result) {
-        if (!result) errors.push_back(result.error().message);
-        return static_cast<bool>(result);
-    }
-
-    TemporaryFolder folder;
-    std::filesystem::path file = folder.path() / "settings.json";
-    std::vector<std::string> errors;
-};
+class SettingsStoreTest : public SettingsFixture {};
 
 std::uint32_t bitsOf(float value) {
     std::uint32_t bits;
