@@ -10,9 +10,9 @@ PictureSprite::Result PictureSprite::decode(const std::vector<std::uint8_t>& byt
     runtime::PictureLimits limits;
     limits.fitSide = kShownSide;
     auto decoded = runtime::PictureDecoder::decode(bytes, limits);
-    if (!decoded) return {nullptr, decoded.error().message};
+    if (!decoded) return decoded.error();
     auto admitted = memory.admit(runtime::Dxt1::compress(*decoded));
-    if (!admitted) return {nullptr, admitted.error().message};
+    if (!admitted) return admitted.error();
     auto sprite = std::make_shared<runtime::Sprite>();
     sprite->name = name;
     auto texture = std::move(*admitted);
@@ -21,13 +21,16 @@ PictureSprite::Result PictureSprite::decode(const std::vector<std::uint8_t>& byt
     sprite->pivotY = 0.5f;
     sprite->pixelsPerUnit = 100.f;
     sprite->texture = std::move(texture);
-    return {std::move(sprite), {}};
+    return std::shared_ptr<const runtime::Sprite>(std::move(sprite));
 }
 
 std::shared_ptr<const runtime::Sprite> PictureSprite::take(Result& result, const std::string& url,
                                                            runtime::Log& log) {
-    if (!result.sprite) log.error("No se puede mostrar la imagen " + url + ": " + result.error);
-    return std::move(result.sprite);
+    if (!result) {
+        log.error("No se puede mostrar la imagen " + url + ": " + result.error().message);
+        return nullptr;
+    }
+    return std::move(*result);
 }
 
 std::shared_ptr<const runtime::Sprite> PictureSprite::fromDownload(const runtime::WebRequest& download,

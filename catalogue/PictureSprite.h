@@ -6,6 +6,7 @@
 #include "platform/core/PictureMemory.h"
 #include "platform/core/Sprite.h"
 #include "platform/core/Trace.h"
+#include "platform/files/Result.h"
 #include "platform/web/WebRequest.h"
 
 namespace tarvena {
@@ -19,10 +20,7 @@ public:
     // Rows and the detail panel show a stamp's picture at most this large on its longer side.
     static constexpr int kShownSide = 512;
 
-    struct Result {
-        std::shared_ptr<const runtime::Sprite> sprite;
-        std::string error;  // why there is no sprite
-    };
+    using Result = runtime::Result<std::shared_ptr<const runtime::Sprite>>;
     // Pure work, safe on any thread: the frame tasks run it as a background job.
     static Result decode(const std::vector<std::uint8_t>& bytes, const std::string& name,
                          runtime::PictureMemory& memory);

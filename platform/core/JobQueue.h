@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -16,12 +17,13 @@ template <class R>
 class Job {
 public:
     bool isDone() const { return done_; }
-    R& result() { return result_; }
+    // What the work gave; there is none before the job is done.
+    R& result() { return *result_; }
 
 private:
     friend class JobQueue;
-    R result_{};
-    bool done_ = false;  // set by the main thread
+    std::optional<R> result_;  // a result need not have a value before the work gives it one
+    bool done_ = false;        // set by the main thread
 };
 
 // Worker threads for jobs. Deterministic on purpose: a job started in one frame is done at the
@@ -36,7 +38,7 @@ public:
     template <class R>
     std::shared_ptr<Job<R>> run(std::function<R()> work) {
         auto job = std::make_shared<Job<R>>();
-        submit([job, work = std::move(work)] { job->result_ = work(); }, [job] { job->done_ = true; });
+        submit([job, work = std::move(work)] { job->result_.emplace(work()); }, [job] { job->done_ = true; });
         return job;
     }
 
