@@ -24,16 +24,23 @@ inline std::unique_ptr<tarvena::AppHost> launchApp(const tarvena::AppOptions& op
     return std::move(*started);
 }
 
-inline std::unique_ptr<tarvena::AppHost> launchOffline(const char* folder, const char* scene) {
-    auto data = std::filesystem::temp_directory_path() / folder;
+// The app as installed, over a fresh data folder of that name under the temporary folder, with no
+// server.
+inline tarvena::AppOptions scratchOptions(const char* folder) {
+    const auto data = std::filesystem::temp_directory_path() / folder;
     std::filesystem::remove_all(data);
-    auto install = tarvena::InstallPaths::detect();
+    const auto install = tarvena::InstallPaths::detect();
     tarvena::AppOptions o;
     o.data = data;
     o.scenes = install.scenes;
     o.streamingAssets = install.streamingAssets;
     o.content = install.content;
     o.startServer = false;
+    return o;
+}
+
+inline std::unique_ptr<tarvena::AppHost> launchOffline(const char* folder, const char* scene) {
+    auto o = scratchOptions(folder);
     o.offline = true;
     auto host = launchApp(o, scene);
     host->world().frame(1.0 / 60);

@@ -117,14 +117,7 @@ struct BusyScene {
 
 // Launches the main AR scene and brings it to the busy state; an error text when it cannot.
 std::string prepare(BusyScene& s, bool inApp, bool calendar) {
-    auto data = std::filesystem::temp_directory_path() / "tarvena-bench-calendar";
-    std::filesystem::remove_all(data);
-    auto install = tarvena::InstallPaths::detect();
-    tarvena::AppOptions o;
-    o.data = data;
-    o.scenes = install.scenes;
-    o.streamingAssets = install.streamingAssets;
-    o.content = install.content;
+    auto o = bench::scratchOptions("tarvena-bench-calendar");
     o.offline = inApp;
     o.startServer = !inApp;
     s.host = bench::launchApp(o, "01_PrincipalRA");

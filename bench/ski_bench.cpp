@@ -28,16 +28,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 
 std::unique_ptr<tarvena::AppHost> skiScene(const char* folder) {
-    auto data = std::filesystem::temp_directory_path() / folder;
-    std::filesystem::remove_all(data);
-    auto install = tarvena::InstallPaths::detect();
-    tarvena::AppOptions o;
-    o.data = data;
-    o.scenes = install.scenes;
-    o.streamingAssets = install.streamingAssets;
-    o.content = install.content;
-    o.startServer = false;
-    auto host = bench::launchApp(o, "SkiScene");
+    auto host = bench::launchApp(bench::scratchOptions(folder), "SkiScene");
     host->world().frame(kFrame);
     return host;
 }
