@@ -19,13 +19,6 @@ namespace {
 using runtime::FrameSpoil;
 using runtime::StampView;
 
-const cv::Size kFrame(640, 480);
-
-runtime::SyntheticCamera& camera() {
-    static runtime::SyntheticCamera c(kFrame, stampDesigns());
-    return c;
-}
-
 double cornerError(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point2f, 4>& b) {
     double e = 0;
     for (std::size_t i = 0; i < 4; ++i) e += cv::norm(a[i] - b[i]) / 4;
@@ -81,8 +74,8 @@ void BM_RecognitionOnTheSyntheticSet(benchmark::State& state) {
             for (int design = 0; design < 9; ++design) {
                 runtime::StampTracker tracker(packagedDataset());
                 for (int f = 0; f < 20; ++f) {
-                    auto shot = camera().render({at(s, f, design)}, s.spoil,
-                                                static_cast<std::uint32_t>(f * 31 + design));
+                    auto shot = designCamera().render({at(s, f, design)}, s.spoil,
+                                                      static_cast<std::uint32_t>(f * 31 + design));
                     const auto& readings = tracker.process(shot.picture);
                     ++shown;
                     for (std::size_t t = 0; t < readings.size(); ++t) {
@@ -105,7 +98,8 @@ void BM_RecognitionOnTheSyntheticSet(benchmark::State& state) {
             for (int f = 0; f < 10; ++f) {
                 StampView a{.design = design, .size = 0.35, .rollDegrees = 2.0 * f, .centre = {0.27, 0.5}};
                 StampView b{.design = other, .size = 0.35, .tiltDegrees = 20, .centre = {0.73, 0.5}};
-                auto shot = camera().render({a, b}, {.noiseSigma = 4}, static_cast<std::uint32_t>(500 + f));
+                auto shot =
+                    designCamera().render({a, b}, {.noiseSigma = 4}, static_cast<std::uint32_t>(500 + f));
                 const auto& readings = tracker.process(shot.picture);
                 shown += 2;
                 for (std::size_t t = 0; t < readings.size(); ++t) {
@@ -122,7 +116,8 @@ void BM_RecognitionOnTheSyntheticSet(benchmark::State& state) {
         for (std::uint32_t f = 0; f < 300; ++f) {
             ++emptyFrames;
             bool any = false;
-            for (const auto& r : tracker.process(camera().render({}, {.noiseSigma = 3}, 20000 + f).picture))
+            for (const auto& r :
+                 tracker.process(designCamera().render({}, {.noiseSigma = 3}, 20000 + f).picture))
                 any = any || r.inView;
             falseFrames += any;
         }
@@ -146,8 +141,8 @@ void BM_JitterOfAStillStamp(benchmark::State& state) {
             runtime::StampTracker tracker(packagedDataset());
             std::vector<std::array<cv::Point2f, 4>> seen;
             for (int f = 0; f < 30; ++f) {
-                auto shot = camera().render({{.design = design, .size = 0.5, .tiltDegrees = 20}},
-                                            {.noiseSigma = 6}, static_cast<std::uint32_t>(f));
+                auto shot = designCamera().render({{.design = design, .size = 0.5, .tiltDegrees = 20}},
+                                                  {.noiseSigma = 6}, static_cast<std::uint32_t>(f));
                 const auto& r = tracker.process(shot.picture)[static_cast<std::size_t>(design)];
                 if (r.inView) seen.push_back(r.corners);
             }
@@ -170,7 +165,7 @@ std::vector<runtime::Picture> framesOf(const std::vector<StampView>& views, int 
     for (int f = 0; f < count; ++f) {
         auto v = views;
         for (auto& view : v) view.centre.x += drift * f;
-        frames.push_back(camera().render(v, {.noiseSigma = 3}, static_cast<std::uint32_t>(f)).picture);
+        frames.push_back(designCamera().render(v, {.noiseSigma = 3}, static_cast<std::uint32_t>(f)).picture);
     }
     return frames;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/image/PictureDecoder.h"
 #include "platform/vision/StampDataset.h"
+#include "platform/vision/SyntheticCamera.h"
 
 // The app's own stamp designs and tracker dataset, as packaged.
 inline std::filesystem::path packagedDatasetFile() {
@@ -48,4 +49,10 @@ inline int targetIndex(const std::string& name) {
     for (std::size_t i = 0; i < targets.size(); ++i)
         if (targets[i].name == name) return static_cast<int>(i);
     throw std::runtime_error("no target " + name);
+}
+
+// A 640 x 480 camera over the designs, the frame size the tracker's tests and benchmarks use.
+inline runtime::SyntheticCamera& designCamera() {
+    static runtime::SyntheticCamera camera(cv::Size(640, 480), stampDesigns());
+    return camera;
 }

@@ -11,13 +11,6 @@ using runtime::StampView;
 using runtime::StatusInfo;
 using runtime::TargetStatus;
 
-const cv::Size kFrame(640, 480);
-
-runtime::SyntheticCamera& camera() {
-    static runtime::SyntheticCamera c(kFrame, stampDesigns());
-    return c;
-}
-
 double cornerError(const runtime::StampReading& r, const std::array<cv::Point2f, 4>& truth) {
     double e = 0;
     for (int i = 0; i < 4; ++i)
@@ -65,7 +58,7 @@ TEST(StampTracker, FindsEveryStampAtEachLimitOfTheViews) {
         for (int design = 0; design < 9; ++design) {
             StampView view = limit.view;
             view.design = design;
-            auto frame = camera().render({view}, limit.spoil, static_cast<std::uint32_t>(100 + design));
+            auto frame = designCamera().render({view}, limit.spoil, static_cast<std::uint32_t>(100 + design));
             std::vector<runtime::StampReading> readings;
             EXPECT_EQ(seenIn(frame, &readings), std::vector<int>{design})
                 << limit.what << ", stamp " << design;
@@ -92,7 +85,7 @@ TEST(StampTracker, PastTheLimitsAStampIsMissedButNeverMistaken) {
             StampView view = limit.view;
             view.design = design;
             for (int seen :
-                 seenIn(camera().render({view}, limit.spoil, static_cast<std::uint32_t>(200 + design))))
+                 seenIn(designCamera().render({view}, limit.spoil, static_cast<std::uint32_t>(200 + design))))
                 EXPECT_EQ(seen, design) << limit.what;
         }
     }
@@ -100,14 +93,14 @@ TEST(StampTracker, PastTheLimitsAStampIsMissedButNeverMistaken) {
 
 TEST(StampTracker, BusyPicturesWithoutStampsShowNone) {
     for (std::uint32_t seed = 0; seed < 40; ++seed)
-        EXPECT_TRUE(seenIn(camera().render({}, {}, 9000 + seed)).empty()) << "background " << seed;
+        EXPECT_TRUE(seenIn(designCamera().render({}, {}, 9000 + seed)).empty()) << "background " << seed;
 }
 
 TEST(StampTracker, TwoStampsInOneFrameAreBothFound) {
     StampView left{.design = targetIndex("Luna"), .size = 0.35, .rollDegrees = 10, .centre = {0.25, 0.5}};
     StampView right{
         .design = targetIndex("Catedral"), .size = 0.35, .tiltDegrees = 30, .centre = {0.75, 0.5}};
-    auto frame = camera().render({left, right}, {}, 7);
+    auto frame = designCamera().render({left, right}, {}, 7);
     std::vector<runtime::StampReading> r;
     auto seen = seenIn(frame, &r);
     EXPECT_EQ(seen, (std::vector<int>{targetIndex("Luna"), targetIndex("Catedral")}));
@@ -136,8 +129,8 @@ TEST(StampTracker, StatusesFollowTheStampThroughASequence) {
     std::vector<std::pair<TargetStatus, StatusInfo>> changes;
     std::vector<int> changedAt;
     auto feed = [&](int frame, const std::vector<StampView>& views) {
-        const auto& r =
-            tracker.process(camera().render(views, {}, static_cast<std::uint32_t>(frame)).picture)[luna];
+        const auto& r = tracker.process(
+            designCamera().render(views, {}, static_cast<std::uint32_t>(frame)).picture)[luna];
         if (r.changed) {
             changes.emplace_back(r.status, r.info);
             changedAt.push_back(frame);
@@ -179,7 +172,7 @@ TEST(StampTracker, AStampTurningAwayIsFollowedPastWhereItCouldBeFound) {
     double worst = 0;
     for (int frame = 0; frame <= 32; ++frame) {
         StampView view{.design = luna, .size = 0.5, .tiltDegrees = 2.0 * frame, .tiltAxisDegrees = 20};
-        auto shot = camera().render({view}, {.noiseSigma = 3}, static_cast<std::uint32_t>(frame));
+        auto shot = designCamera().render({view}, {.noiseSigma = 3}, static_cast<std::uint32_t>(frame));
         const auto& r = tracker.process(shot.picture)[static_cast<std::size_t>(luna)];
         ASSERT_TRUE(r.inView) << "lost at " << 2 * frame << " degrees";
         worst = std::max(worst, cornerError(r, shot.corners[0]));
@@ -191,7 +184,7 @@ TEST(StampTracker, AStampTurningAwayIsFollowedPastWhereItCouldBeFound) {
 TEST(StampTracker, APoseStraightAheadIsInFrontOfTheCamera) {
     const auto luna = static_cast<std::size_t>(targetIndex("Luna"));
     std::vector<runtime::StampReading> r;
-    seenIn(camera().render({{.design = static_cast<int>(luna), .size = 0.5}}, {}, 3), &r);
+    seenIn(designCamera().render({{.design = static_cast<int>(luna), .size = 0.5}}, {}, 3), &r);
     ASSERT_TRUE(r[luna].pose);
     const auto& pose = *r[luna].pose;
     // 40 units wide over half the width of a 60-degree view: 40 / (2 * 0.5 * tan 30°).
