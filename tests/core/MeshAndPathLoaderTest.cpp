@@ -7,18 +7,13 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/core/SplinePath.h"
 #include "platform/core/World.h"
+#include "tests/support/EngineRegistry.h"
 #include "tests/support/ResultOf.h"
 
 using namespace runtime;
 using nlohmann::json;
 
 namespace {
-
-ClassRegistry registry() {
-    ClassRegistry r;
-    registerEngineClasses(r);
-    return r;
-}
 
 // A floor of two triangles and a path over it.
 json courseScene() {
@@ -38,7 +33,7 @@ json courseScene() {
 
 TEST(MeshesAndPaths, AMeshResourceReachesItsColliderAndPointsTheirPath) {
     World world;
-    auto r = registry();
+    auto r = engineRegistry();
     ASSERT_TRUE(succeeded(SceneLoader(world, r, "course.scene.json").load(courseScene())));
     auto* ground = world.find("Suelo")->getComponent<Collider>();
     ASSERT_TRUE(ground->mesh);
@@ -98,7 +93,7 @@ TEST(MeshesAndPaths, BadMeshesAndPointListsAreRefusedWithWhereAndWhy) {
          },
          "field SplinePath.points: expected finite numbers"},
     };
-    auto r = registry();
+    auto r = engineRegistry();
     for (auto& c : cases) {
         World world;
         json scene = courseScene();

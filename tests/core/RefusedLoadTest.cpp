@@ -10,18 +10,13 @@
 
 #include "platform/core/SceneLoader.h"
 #include "platform/core/World.h"
+#include "tests/support/EngineRegistry.h"
 #include "tests/support/ResultOf.h"
 
 using namespace runtime;
 using nlohmann::json;
 
 namespace {
-
-ClassRegistry registry() {
-    ClassRegistry r;
-    registerEngineClasses(r);
-    return r;
-}
 
 json existing() {
     return json::parse(R"({
@@ -70,7 +65,7 @@ protected:
         return s;
     }
 
-    ClassRegistry classes = registry();
+    ClassRegistry classes = engineRegistry();
     World world;
     std::vector<std::string> trace;
 };

@@ -7,6 +7,7 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/core/Ui.h"
 #include "platform/core/World.h"
+#include "tests/support/EngineRegistry.h"
 #include "tests/support/ResultOf.h"
 
 using namespace runtime;
@@ -27,8 +28,7 @@ struct Menu : Behaviour {
 };
 
 ClassRegistry registry() {
-    ClassRegistry r;
-    registerEngineClasses(r);
+    ClassRegistry r = engineRegistry();
     r.add<Menu>("Menu");
     return r;
 }
