@@ -7,10 +7,12 @@
 
 namespace runtime {
 
-// Draws its object (there is no picture here: being enabled is what a viewer would see).
+// Draws its object's mesh with its material, placed by the object's world transform, while
+// enabled and active (a renderer with no mesh draws nothing but still counts as shown).
 class Renderer final : public Component {
 public:
     std::shared_ptr<const Material> material;
+    std::shared_ptr<const Mesh> mesh;
     void setEnabled(bool e) override;
     // Traced when it changes ("renderer X material=name").
     void setMaterial(std::shared_ptr<const Material> m);
@@ -18,6 +20,7 @@ public:
     template <class V>
     void describe(V& v) {
         v.field("material", material);
+        v.field("mesh", mesh);
     }
 };
 

@@ -1,5 +1,7 @@
 #pragma once
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,16 +21,26 @@ struct VideoClip {
     double length = 0;
 };
 
+struct Texture;
+
+// How a renderer's surface looks: a base colour, times its texture when it has one.
 struct Material {
     std::string name;
+    glm::vec4 colour{1.f};                   // linear 0 to 1, alpha last
+    std::shared_ptr<const Texture> texture;  // null: the colour alone
+    bool transparent = false;                // blended over what is behind, drawn after the opaque
+    bool unlit = false;                      // the colour as it is, no light
 };
 
-// Triangles for a mesh collider: `triangles` holds three vertex indices per triangle, each
-// below the number of vertices (the scene loader checks it).
+// Triangles: `triangles` holds three vertex indices per triangle, each below the number of
+// vertices (the loaders check it). A mesh collider uses the positions alone; a renderer draws
+// with the normals and texture coordinates too, each list empty or as long as `vertices`.
 struct Mesh {
     std::string name;
     std::vector<glm::vec3> vertices;
     std::vector<int> triangles;
+    std::vector<glm::vec3> normals;
+    std::vector<glm::vec2> uvs;
 };
 
 // Packaged resources by name ("audio/luna_es"), shared by every scene that names them.
