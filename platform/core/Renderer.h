@@ -1,4 +1,5 @@
 #pragma once
+#include <glm/vec4.hpp>
 #include <memory>
 
 #include "platform/core/Camera.h"
@@ -13,6 +14,9 @@ class Renderer final : public Component {
 public:
     std::shared_ptr<const Material> material;
     std::shared_ptr<const Mesh> mesh;
+    // This renderer's own colour over its material's (an animation fades or tints one object
+    // without touching the material others share).
+    glm::vec4 tint{1.f};
     void setEnabled(bool e) override;
     // Traced when it changes ("renderer X material=name").
     void setMaterial(std::shared_ptr<const Material> m);
