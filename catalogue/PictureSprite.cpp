@@ -9,6 +9,7 @@ PictureSprite::Result PictureSprite::decode(const std::vector<std::uint8_t>& byt
                                             runtime::PictureMemory& memory) {
     runtime::PictureLimits limits;
     limits.fitSide = kShownSide;
+    limits.budget = &memory.decoding();
     auto decoded = runtime::PictureDecoder::decode(bytes, limits);
     if (!decoded) return decoded.error();
     auto admitted = memory.admit(runtime::Dxt1::compress(*decoded));

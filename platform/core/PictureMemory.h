@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/core/DecodeBudget.h"
 #include "platform/core/Texture.h"
 #include "platform/files/Result.h"
 
@@ -25,12 +26,16 @@ public:
     std::size_t held() const;
     std::size_t limit() const { return limit_; }
 
+    // What the pictures on their way in may take while they are decoded.
+    DecodeBudget& decoding() { return decoding_; }
+
 private:
     void giveBack(std::size_t bytes);
 
     const std::size_t limit_;
     mutable std::mutex mutex_;
     std::size_t held_ = 0;
+    DecodeBudget decoding_;
 };
 
 }  // namespace runtime

@@ -39,6 +39,45 @@ tjscalingfactor reduction(int width, int height, int fitSide) {
     return best;
 }
 
+// Whether the frame header is a progressive one (SOF2, SOF6, SOF10, SOF14): such a picture is
+// decoded scan by scan into coefficient buffers for the whole frame, not row by row.
+bool isProgressive(std::span<const std::uint8_t> bytes) {
+    std::size_t at = 2;  // past the start-of-image marker
+    while (at + 4 <= bytes.size()) {
+        if (bytes[at] != 0xFF) return false;
+        const std::uint8_t marker = bytes[at + 1];
+        if (marker == 0xFF) {  // fill bytes before a marker
+            ++at;
+            continue;
+        }
+        if (marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE) return true;
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            return false;
+        if (marker == 0xDA) return false;  // a scan before any frame header
+        const std::size_t length = std::size_t{bytes[at + 2]} << 8 | bytes[at + 3];
+        if (length < 2) return false;
+        at += 2 + length;
+    }
+    return false;
+}
+
+// The coefficients of the whole frame: 64 of 2 bytes for every 8x8 block of every component,
+// the chroma blocks fewer as the subsampling says.
+std::size_t coefficientBytes(int width, int height, int subsampling, int colourspace) {
+    const auto blocks = [](int side, int blockSide) {
+        return (static_cast<std::size_t>(side) + blockSide - 1) / blockSide;
+    };
+    const int mcuWidth = tjMCUWidth[subsampling];
+    const int mcuHeight = tjMCUHeight[subsampling];
+    // Whole MCUs: the luma plane is padded to them, each chroma plane has one block per MCU.
+    const std::size_t mcus = blocks(width, mcuWidth) * blocks(height, mcuHeight);
+    const std::size_t lumaBlocks = mcus * static_cast<std::size_t>(mcuWidth / 8) * (mcuHeight / 8);
+    std::size_t chromaPlanes = 2;
+    if (subsampling == TJSAMP_GRAY) chromaPlanes = 0;
+    if (colourspace == TJCS_CMYK || colourspace == TJCS_YCCK) chromaPlanes = 3;
+    return (lumaBlocks + chromaPlanes * mcus) * 64 * 2;
+}
+
 }  // namespace
 
 Result<Picture> JpegDecoder::decode(std::span<const std::uint8_t> bytes, PictureLimits limits) {
@@ -63,11 +102,28 @@ Result<Picture> JpegDecoder::decode(std::span<const std::uint8_t> bytes, Picture
     const int scaledHeight = TJSCALED(height, factor);
     if (auto pixels = checkPicturePixels("JPEG", scaledWidth, scaledHeight, limits); !pixels)
         return pixels.error();
+    const std::size_t pixelBytes =
+        static_cast<std::size_t>(scaledWidth) * static_cast<std::size_t>(scaledHeight) * 4;
+    std::size_t working = 0;
+    if (subsampling >= 0 && subsampling < TJ_NUMSAMP && isProgressive(bytes)) {
+        working = coefficientBytes(width, height, subsampling, colourspace);
+        if (working > limits.maxWorkingBytes) {
+            return failure("a progressive " + std::to_string(width) + "x" + std::to_string(height) +
+                           " picture needs " + std::to_string(working) + " bytes of coefficients, over the " +
+                           std::to_string(limits.maxWorkingBytes) + "-byte limit");
+        }
+    }
+    DecodeBudget::Lease lease;
+    if (limits.budget) {
+        auto leased = limits.budget->lease(pixelBytes + working);
+        if (!leased) return failure(leased.error().message);
+        lease = std::move(*leased);
+    }
 
     Picture picture;
     picture.width = scaledWidth;
     picture.height = scaledHeight;
-    picture.rgba.resize(static_cast<std::size_t>(scaledWidth) * static_cast<std::size_t>(scaledHeight) * 4);
+    picture.rgba.resize(pixelBytes);
     if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
                       picture.rgba.data(), scaledWidth, 0, scaledHeight, TJPF_RGBA, kDecodeFlags) != 0) {
         return failure(tjGetErrorStr2(handle.get()));

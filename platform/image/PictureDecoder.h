@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "platform/core/DecodeBudget.h"
 #include "platform/core/Picture.h"
 #include "platform/files/Result.h"
 
@@ -19,6 +20,12 @@ struct PictureLimits {
     // The longer side the picture is shown at; 0 keeps its own size. Larger pictures are decoded
     // small where the format allows (JPEG at 1/2, 1/4 or 1/8) and then scaled down to fit.
     int fitSide = 0;
+    // Most memory the decoder itself may take for one picture beside its pixels: a progressive
+    // JPEG keeps every coefficient of the whole picture, whatever size it is decoded at.
+    std::size_t maxWorkingBytes = std::size_t{64} << 20;
+    // Shared with the other decodes running at the same time, when given: a decode waits for
+    // room for its pixels and working memory before it allocates them.
+    DecodeBudget* budget = nullptr;
 };
 
 // Decodes JPEG and PNG pictures from untrusted bytes (downloads). The sides are checked against the

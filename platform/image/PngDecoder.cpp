@@ -65,6 +65,13 @@ Result<Picture> PngDecoder::decode(std::span<const std::uint8_t> bytes, PictureL
     const std::size_t expected = std::size_t{ihdr.width} * std::size_t{ihdr.height} * 4;
     if (size != expected) return Error{"PNG: unexpected decoded size"};
 
+    DecodeBudget::Lease lease;
+    if (limits.budget) {
+        auto leased = limits.budget->lease(size);
+        if (!leased) return Error{"PNG: " + leased.error().message};
+        lease = std::move(*leased);
+    }
+
     Picture picture;
     picture.width = static_cast<int>(ihdr.width);
     picture.height = static_cast<int>(ihdr.height);

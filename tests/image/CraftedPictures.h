@@ -1,6 +1,7 @@
 #pragma once
 
 #include <spng.h>
+#include <turbojpeg.h>
 
 #include <algorithm>
 #include <array>
@@ -34,11 +35,12 @@ inline std::vector<std::uint8_t> withPngSides(std::vector<std::uint8_t> png, std
     return png;
 }
 
-// Rewrites the sides in the baseline frame header (FFC0: length, precision, height, width).
+// Rewrites the sides in the frame header (FFC0 baseline or FFC2 progressive: length, precision,
+// height, width).
 inline std::vector<std::uint8_t> withJpegSides(std::vector<std::uint8_t> jpeg, std::uint16_t width,
                                                std::uint16_t height) {
     for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
-        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
             jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
             jpeg[i + 6] = static_cast<std::uint8_t>(height);
             jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8);
@@ -46,7 +48,22 @@ inline std::vector<std::uint8_t> withJpegSides(std::vector<std::uint8_t> jpeg, s
             return jpeg;
         }
     }
-    throw std::runtime_error("no baseline frame header");
+    throw std::runtime_error("no baseline or progressive frame header");
+}
+
+// A progressive JPEG of an RGBA picture with 4:4:4 chroma, as some cameras and sites write them.
+inline std::vector<std::uint8_t> progressiveJpeg(const std::vector<std::uint8_t>& rgba, int width,
+                                                 int height) {
+    void* handle = tjInitCompress();
+    unsigned char* raw = nullptr;
+    unsigned long size = 0;
+    const int status = tjCompress2(handle, rgba.data(), width, 0, height, TJPF_RGBA, &raw, &size, TJSAMP_444,
+                                   90, TJFLAG_PROGRESSIVE);
+    tjDestroy(handle);
+    if (status != 0 || !raw) throw std::runtime_error("cannot encode a progressive JPEG");
+    std::vector<std::uint8_t> bytes(raw, raw + size);
+    tjFree(raw);
+    return bytes;
 }
 
 // Offset of the first IDAT chunk's data (after its length and type).

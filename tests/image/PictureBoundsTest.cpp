@@ -2,6 +2,10 @@
 // within the memory all pictures may take.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "platform/core/PictureMemory.h"
 #include "platform/image/Dxt1.h"
 #include "platform/image/JpegEncoder.h"
@@ -25,6 +29,53 @@ TEST(PictureBounds, ASmallFileClaimingAHugePictureIsRefusedBeforeAnyPixelIsAlloc
     const auto decoded = PictureDecoder::decode(bomb, shownAt(512));
     ASSERT_FALSE(decoded);
     EXPECT_EQ(decoded.error().message, "PNG: 8192x8192 is 67108864 pixels, over the 4194304-pixel limit");
+}
+
+TEST(PictureBounds, AProgressiveJpegIsRefusedByTheCoefficientsItsWholeFrameNeeds) {
+    // Shown at 512 px, an 8192 x 8192 picture is decoded at 1/8 (1024 x 1024, well within the pixel
+    // bound), but a progressive one first keeps the coefficients of the whole frame: 384 MiB.
+    const auto small = test::noisePicture(16, 16);
+    const auto bomb = test::withJpegSides(test::progressiveJpeg(small.rgba, 16, 16), 8192, 8192);
+    const auto decoded = PictureDecoder::decode(bomb, shownAt(512));
+    ASSERT_FALSE(decoded);
+    EXPECT_EQ(decoded.error().message,
+              "JPEG: a progressive 8192x8192 picture needs 402653184 bytes of coefficients, over the "
+              "67108864-byte limit");
+
+    // The same kind of picture at a size whose coefficients fit decodes as usual.
+    const auto fits = PictureDecoder::decode(
+        test::progressiveJpeg(test::gradientPicture(600, 400).rgba, 600, 400), shownAt(512));
+    ASSERT_TRUE(fits) << fits.error().message;
+    EXPECT_EQ(fits->width, 512);
+}
+
+TEST(PictureBounds, DecodesRunningTogetherShareOneBudget) {
+    DecodeBudget budget(4u << 20);
+    PictureLimits limits;
+    limits.budget = &budget;
+
+    // One decode that alone needs more than the whole budget is refused at once, not waited for.
+    const auto large = PngEncoder::encode(test::gradientPicture(1200, 1000));
+    const auto refused = PictureDecoder::decode(large, limits);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message,
+              "PNG: decoding needs 4800000 bytes, over the 4194304-byte decoding budget");
+
+    // A decode waits while others hold the room it needs, and goes on once they give it back.
+    auto held = budget.lease(3u << 20);
+    ASSERT_TRUE(held);
+    std::atomic<bool> decoded = false;
+    std::thread other([&] {
+        const auto picture =
+            PictureDecoder::decode(PngEncoder::encode(test::gradientPicture(600, 600)), limits);
+        decoded = static_cast<bool>(picture);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(decoded) << "1.4 MB of pixels do not fit beside the 3 MiB held";
+    *held = DecodeBudget::Lease();
+    other.join();
+    EXPECT_TRUE(decoded);
+    EXPECT_EQ(budget.held(), 0u);
 }
 
 TEST(PictureBounds, PicturesAreDecodedAtTheSizeTheyAreShownAt) {
