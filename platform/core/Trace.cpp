@@ -43,8 +43,12 @@ void walkUtf8(std::string_view text, Character character, Stray stray) {
     }
 }
 
+// C0 and C1 controls, and the characters that move or break text without being seen: line and
+// paragraph separators (a line break to some readers) and the bidirectional controls, which make
+// a terminal show text in another order than it is written (a path read backwards).
 bool isControl(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0x061C || c == 0x200E ||
+           c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 bool needsQuotes(std::string_view text) {
@@ -89,7 +93,7 @@ std::string jsonString(std::string_view text, bool forHtml) {
         text,
         [&](char32_t c, std::string_view bytes) {
             if (appendShortEscape(out, c)) return;
-            const bool html = forHtml && (c == '<' || c == '>' || c == '&' || c == 0x2028 || c == 0x2029);
+            const bool html = forHtml && (c == '<' || c == '>' || c == '&');
             if (isControl(c) || html) {
                 out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
             } else {

@@ -158,6 +158,17 @@ TEST(TraceEscaping, EachByteHasOneReadableForm) {
     EXPECT_EQ(Trace::word("Button Calendario der"), "\"Button Calendario der\"");
     EXPECT_EQ(Trace::word("a\"b"), R"("a\"b")");
     EXPECT_EQ(Trace::word("\xc0\xaf"), R"("\xC0\xAF")") << "an overlong slash is two stray bytes";
+    // Characters that break a line for some readers or turn text around are escaped, even in a
+    // word that would otherwise be bare.
+    for (const auto& [raw, shown] :
+         {std::pair{"a\u2028b", R"("a\u2028b")"}, std::pair{"a\u2029b", R"("a\u2029b")"},
+          std::pair{"gpj.\u202Eexe", R"("gpj.\u202Eexe")"}, std::pair{"\u2066x\u2069", R"("\u2066x\u2069")"},
+          std::pair{"\u200Fx\u061C", R"("\u200Fx\u061C")"}}) {
+        EXPECT_EQ(Trace::word(raw), shown);
+        EXPECT_EQ(Trace::formatJson(event("text", "T", {bare("text", TraceText{raw})})).find("\xe2\x80"),
+                  std::string::npos)
+            << shown;
+    }
     // A picture address with a line break cannot make a line of its own.
     auto forged =
         event("sprite", "ImagenFila", {bare("sprite", std::string("x.png\n0.000 url http://evil"))});
