@@ -1,5 +1,8 @@
 #include "platform/core/SceneLibrary.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/files/FileReader.h"
@@ -8,9 +11,40 @@ namespace runtime {
 
 using nlohmann::json;
 
+namespace {
+
+// How deep the text's lists and objects nest, strings skipped: what is read is walked by code
+// that recurses (the include merge, the depth check, the JSON value's own copy), so too deep a
+// file is refused before it is parsed.
+std::size_t nestingOf(std::string_view text) {
+    std::size_t depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == '}' || c == ']') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+}  // namespace
+
 Result<json> readJsonFile(const std::filesystem::path& file, std::size_t maxBytes) {
     auto text = readFile(file, maxBytes);
     if (!text) return text.error();
+    if (nestingOf(*text) > kMaxJsonNesting)
+        return Error{"cannot read " + file.string() + ": nesting deeper than " +
+                     std::to_string(kMaxJsonNesting) + " levels"};
     // The JSON library reports a syntax error by throwing; it goes no further than here.
     try {
         return json::parse(*text);

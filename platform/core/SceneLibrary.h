@@ -49,6 +49,9 @@ private:
 };
 
 // Reads a JSON file, refusing files over `maxBytes`: "cannot read FILE: REASON".
+// Lists and objects within one another in a JSON file that is read: room for a scene's 64 levels
+// of objects (two each: the object and its children) and their components.
+inline constexpr std::size_t kMaxJsonNesting = 256;
 Result<nlohmann::json> readJsonFile(const std::filesystem::path& file, std::size_t maxBytes = 16u << 20);
 
 }  // namespace runtime

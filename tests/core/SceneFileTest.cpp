@@ -66,6 +66,13 @@ TEST_F(SceneFileTest, BadIncludesNameTheFileAndWhatIsWrong) {
     write("p/orphan.json", {{"objects", {{{"id", "x"}, {"name", "x"}, {"parent", "nowhere"}}}}});
     write("p/clip1.json", {{"resources", {{"audio", {{{"name", "a"}, {"length", 2}}}}}}});
     write("p/clip2.json", {{"resources", {{"audio", {{{"name", "a"}, {"length", 3}}}}}}});
+    {
+        // Written as text: the JSON value itself could not hold 10,000 levels.
+        std::string deep = R"({"objects": [)";
+        for (int i = 0; i < 10000; ++i) deep += R"({"id": "x", "children": [)";
+        for (int i = 0; i < 10000; ++i) deep += "]}";
+        std::ofstream(folder.path() / "p" / "deep.json") << deep << "]}";
+    }
     // Each refusal names the file at fault, the scene or the part, and what is wrong with it.
     const std::string scene = "cannot read " + (folder.path() / "s.scene.json").string() + ": ";
     auto part = [&](const char* name) {
@@ -83,6 +90,7 @@ TEST_F(SceneFileTest, BadIncludesNameTheFileAndWhatIsWrong) {
         {{"p/nested.json"}, part("nested.json") + "a scene part cannot include others"},
         {{"p/unknown.json"}, part("unknown.json") + "name: unknown key in a scene part"},
         {{"p/orphan.json"}, part("orphan.json") + "\"parent\": no object with id nowhere before this part"},
+        {{"p/deep.json"}, part("deep.json") + "nesting deeper than 256 levels"},
         {{"p/clip1.json", "p/clip2.json"},
          part("clip2.json") + "resources.audio: \"a\" is given differently elsewhere"},
     };
