@@ -45,11 +45,18 @@ std::optional<std::vector<char32_t>> decodeUtf8(std::string_view text) {
     return out;
 }
 
-// Nothing a terminal acts on: well-formed UTF-8 with no C0 or C1 control and no DEL.
+// What a terminal acts on or a reader takes for a line break or a turn of direction: C0 and C1
+// controls, DEL, the line and paragraph separators and the bidirectional controls.
+bool actedOn(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0x061C || c == 0x200E ||
+           c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// Nothing a terminal acts on: well-formed UTF-8 with none of those characters.
 void checkShowable(std::string_view line) {
     const auto chars = decodeUtf8(line);
     check(chars.has_value());
-    for (char32_t c : *chars) check(c >= 0x20 && !(c >= 0x7F && c <= 0x9F));
+    for (char32_t c : *chars) check(!actedOn(c));
 }
 
 int hexDigit(char c) {
@@ -93,12 +100,22 @@ std::string_view unquote(std::string_view line, std::string& bytes) {
                 break;
             }
             case 'u': {
-                check(i + 4 <= line.size() && line.substr(i, 2) == "00");
-                const int hi = hexDigit(line[i + 2]), lo = hexDigit(line[i + 3]);
-                check(hi >= 8 && hi <= 9 && lo >= 0);  // only the C1 controls are written this way
-                const unsigned c1 = static_cast<unsigned>(hi * 16 + lo);
-                bytes += static_cast<char>(0xC0 | (c1 >> 6));
-                bytes += static_cast<char>(0x80 | (c1 & 0x3F));
+                check(i + 4 <= line.size());
+                unsigned c = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const int digit = hexDigit(line[i + k]);
+                    check(digit >= 0);
+                    c = c * 16 + static_cast<unsigned>(digit);
+                }
+                // Only what a terminal would act on is written this way (C0 has its \x form).
+                check(c >= 0x80 && actedOn(c));
+                if (c < 0x800) {
+                    bytes += static_cast<char>(0xC0 | (c >> 6));
+                } else {
+                    bytes += static_cast<char>(0xE0 | (c >> 12));
+                    bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                }
+                bytes += static_cast<char>(0x80 | (c & 0x3F));
                 i += 4;
                 break;
             }
