@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ class PictureSprite {
 public:
     // Rows and the detail panel show a stamp's picture at most this large on its longer side.
     static constexpr int kShownSide = 512;
+    // The largest picture download accepted: a stamp's photo is a few hundred KB; anything far
+    // larger is no picture meant for a row, and would only take memory.
+    static constexpr std::size_t kMaxDownloadBytes = std::size_t{8} << 20;
 
     using Result = runtime::Result<std::shared_ptr<const runtime::Sprite>>;
     // Pure work, safe on any thread: the frame tasks run it as a background job.

@@ -70,7 +70,7 @@ runtime::Task RellenarResultados::RellenarImagen(std::string link) {
     runtime::Ref<runtime::Image> destino = first ? first->getComponent<runtime::Image>() : nullptr;
 
     // The address is requested exactly as the record holds it: no base address in front.
-    runtime::WebRequestPtr descarga = runtime::web(world()).get(link);
+    runtime::WebRequestPtr descarga = runtime::web(world()).get(link, PictureSprite::kMaxDownloadBytes);
     co_await runtime::untilDone(*descarga);
     // Decoded beside the main thread, so that a screen of rows decodes its pictures side by side.
     auto decodificacion = decodeInBackground(*descarga);
@@ -81,9 +81,9 @@ runtime::Task RellenarResultados::RellenarImagen(std::string link) {
 }
 
 std::shared_ptr<runtime::Job<PictureSprite::Result>> RellenarResultados::decodeInBackground(
-    const runtime::WebRequest& descarga) {
+    runtime::WebRequest& descarga) {
     return world().jobs().run<PictureSprite::Result>(
-        [bytes = descarga.bytes(), url = descarga.url(), memory = world().pictureMemory()] {
+        [bytes = descarga.takeBytes(), url = descarga.url(), memory = world().pictureMemory()] {
             return PictureSprite::decode(bytes, url, *memory);
         });
 }
@@ -100,7 +100,7 @@ void RellenarResultados::MostrarPanelSello() {
 
 runtime::Task RellenarResultados::DescargarImagen(std::string enlace) {
     // The row's own picture is not reused: the panel downloads it again.
-    runtime::WebRequestPtr descarga = runtime::web(world()).get(enlace);
+    runtime::WebRequestPtr descarga = runtime::web(world()).get(enlace, PictureSprite::kMaxDownloadBytes);
     co_await runtime::untilDone(*descarga);
     auto decodificacion = decodeInBackground(*descarga);
     descarga.reset();

@@ -75,8 +75,7 @@ public:
 
 private:
     static void setText(const runtime::Ref<runtime::SceneObject>& line, const std::string& text);
-    std::shared_ptr<runtime::Job<PictureSprite::Result>> decodeInBackground(
-        const runtime::WebRequest& descarga);
+    std::shared_ptr<runtime::Job<PictureSprite::Result>> decodeInBackground(runtime::WebRequest& descarga);
 };
 
 }  // namespace tarvena

@@ -53,7 +53,7 @@ std::pair<WebRequestPtr, std::uint64_t> WebClient::track(std::string url, bool n
 }
 
 WebRequestPtr WebClient::send(Transport::Request request, const CacheKey* storeAs) {
-    request.maxBytes = maxBytes_;
+    request.maxBytes = request.maxBytes ? std::min(request.maxBytes, maxBytes_) : maxBytes_;
     // Not a structured binding: the lambdas below capture the id, which clang 14 refuses for bindings.
     auto tracked = track(request.url, true, request.method);
     WebRequestPtr webRequest = tracked.first;
@@ -82,9 +82,9 @@ WebRequestPtr WebClient::send(Transport::Request request, const CacheKey* storeA
     return webRequest;
 }
 
-WebRequestPtr WebClient::get(std::string url) {
+WebRequestPtr WebClient::get(std::string url, std::size_t maxBytes) {
     notify("GET", url, false);
-    return send(Transport::Request{"GET", std::move(url), {}, {}, 0}, nullptr);
+    return send(Transport::Request{"GET", std::move(url), {}, {}, maxBytes}, nullptr);
 }
 
 WebRequestPtr WebClient::postForm(std::string url, std::vector<FormField> fields) {

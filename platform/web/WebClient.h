@@ -39,7 +39,9 @@ public:
     WebClient(const WebClient&) = delete;
     WebClient& operator=(const WebClient&) = delete;
 
-    WebRequestPtr get(std::string url);
+    // `maxBytes` bounds this reply below the client's own cap (a picture needs far less than a
+    // bundle); 0 leaves the client's cap.
+    WebRequestPtr get(std::string url, std::size_t maxBytes = 0);
     // application/x-www-form-urlencoded, fields in order.
     WebRequestPtr postForm(std::string url, std::vector<FormField> fields);
     // A copy cached at this version answers without the network; otherwise the download is

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace runtime {
@@ -27,6 +28,9 @@ public:
     long status() const { return status_; }
     std::string_view text() const { return {reinterpret_cast<const char*>(bytes_.data()), bytes_.size()}; }
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    // The body moves to its one reader (a decode), which spares a copy of a large download;
+    // the request holds none afterwards.
+    std::vector<std::uint8_t> takeBytes() { return std::exchange(bytes_, {}); }
     bool fromCache() const { return fromCache_; }
     // The waiter gives up: a running transfer is cancelled and the request never becomes done.
     // A request whose last owner lets go without aborting is only forgotten: its transfer runs
