@@ -1,10 +1,10 @@
-# The runtime's core stands below the web, the settings store, the picture codecs and physics:
-# the host hands their services to a world. Fails, naming each offence, when the core's link
+# The runtime's core stands below the web, the settings store, the picture codecs, physics and the
+# GL picture: the host hands their services to a world. Fails, naming each offence, when the core's link
 # list or one of its sources names one of them (an include, a class it would have to know).
 #   cmake -DCORE_DIR=<platform/core> -DCORE_LINKS=<its link list, comma-separated> -P CheckCoreLayer.cmake
-set(modules "web|settings|image|physics")
-set(libraries "platform_(${modules})|CURL|curl|SPNG|spng|TURBOJPEG|turbojpeg|[Bb]ullet")
-set(names "#[ \t]*include[ \t]*[<\"](platform/(${modules})/|curl/|spng|turbojpeg|bullet|Bt|btBullet)|WebClient|SettingsStore|PhysicsWorld")
+set(modules "web|settings|image|physics|render")
+set(libraries "platform_(${modules})|CURL|curl|SPNG|spng|TURBOJPEG|turbojpeg|[Bb]ullet|EGL|GLES")
+set(names "#[ \t]*include[ \t]*[<\"](platform/(${modules})/|curl/|spng|turbojpeg|bullet|Bt|btBullet|EGL/|GLES)|WebClient|SettingsStore|PhysicsWorld|GlContext|FrameDrawer")
 
 set(offences "")
 string(REPLACE "," ";" links "${CORE_LINKS}")

@@ -18,6 +18,8 @@ play=(
   libopencv-core-dev libopencv-imgproc-dev libopencv-features2d-dev libopencv-calib3d-dev
   libopencv-video-dev libopencv-videoio-dev
   libpq-dev
+  # The picture: GL ES through EGL, drawn by Mesa (its software rasteriser where there is no GPU).
+  libegl-dev libgles-dev libgl1-mesa-dri
 )
 test=(
   libgtest-dev libgmock-dev
