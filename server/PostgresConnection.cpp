@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "server/DatabaseError.h"
@@ -11,13 +12,57 @@ namespace tarvena {
 
 namespace {
 
-std::string messageOf(pg_conn* connection) {
-    std::string message = PQerrorMessage(connection);
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-    return message;
+// The address as it may be shown: the password of "scheme://user:password@host..." and of a
+// "password=" parameter replaced by "***".
+std::string withoutPassword(std::string uri) {
+    const std::size_t scheme = uri.find("://");
+    if (scheme != std::string::npos) {
+        const std::size_t hostStart = scheme + 3;
+        const std::size_t pathStart = std::min(uri.find_first_of("/?", hostStart), uri.size());
+        const std::size_t at = uri.rfind('@', pathStart == uri.size() ? std::string::npos : pathStart);
+        if (at != std::string::npos && at >= hostStart) {
+            const std::size_t colon = uri.find(':', hostStart);
+            if (colon != std::string::npos && colon < at) uri.replace(colon + 1, at - colon - 1, "***");
+        }
+    }
+    for (std::size_t at = uri.find("password="); at != std::string::npos;
+         at = uri.find("password=", at + 1)) {
+        const std::size_t value = at + 9;
+        const std::size_t end = std::min(uri.find_first_of("& ", value), uri.size());
+        uri.replace(value, end - value, "***");
+    }
+    return uri;
+}
+
+std::string messageOf(pg_conn* connection, const std::string& uri) {
+    return PostgresConnection::shown(PQerrorMessage(connection), uri);
 }
 
 }  // namespace
+
+std::string PostgresConnection::shown(std::string message, const std::string& uri) {
+    if (!uri.empty()) {
+        const std::string hidden = withoutPassword(uri);
+        for (std::size_t at = message.find(uri); at != std::string::npos;
+             at = message.find(uri, at + hidden.size())) {
+            message.replace(at, uri.size(), hidden);
+        }
+    }
+    // libpq ends its messages with a line break and adds hint lines ("\tIs the server running...").
+    std::string line;
+    bool gap = false;
+    for (char c : message) {
+        if (c == '\n' || c == '\r' || c == '\t') {
+            gap = !line.empty();
+            continue;
+        }
+        if (gap) line += line.back() == '.' || line.back() == ':' ? " " : "; ";
+        gap = false;
+        line += c;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
 
 PostgresResult::PostgresResult(pg_result* result) : result_(result) {}
 
@@ -42,10 +87,15 @@ std::vector<std::uint8_t> PostgresResult::bytes(int row, int column) const {
     return std::vector<std::uint8_t>(data, data + PQgetlength(result_, row, column));
 }
 
-PostgresConnection::PostgresConnection(const std::string& uri) {
-    connection_ = PQconnectdb(uri.c_str());
+PostgresConnection::PostgresConnection(const std::string& uri, std::chrono::seconds connectTimeout)
+    : uri_(uri) {
+    // The timeout comes first: what the address itself says comes after it and wins.
+    const std::string timeout = std::to_string(connectTimeout.count());
+    const char* const keywords[] = {"connect_timeout", "dbname", nullptr};
+    const char* const values[] = {timeout.c_str(), uri.c_str(), nullptr};
+    connection_ = PQconnectdbParams(keywords, values, 1);
     if (connection_ == nullptr || PQstatus(connection_) != CONNECTION_OK) {
-        const std::string message = connection_ != nullptr ? messageOf(connection_) : "out of memory";
+        const std::string message = connection_ != nullptr ? messageOf(connection_, uri_) : "out of memory";
         PQfinish(connection_);
         connection_ = nullptr;
         throw DatabaseError(fmt::format("cannot connect: {}", message));
@@ -111,7 +161,7 @@ PostgresResult PostgresConnection::checked(pg_result* raw) {
     PostgresResult result(raw);
     const auto status = PQresultStatus(raw);
     if (raw == nullptr || (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)) {
-        throw DatabaseError(messageOf(connection_));
+        throw DatabaseError(messageOf(connection_, uri_));
     }
     return result;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -34,14 +35,22 @@ private:
 // the server's message; the connection's password never appears in one.
 class PostgresConnection {
 public:
+    // A server that takes the connection and then says nothing is given up on after this long
+    // (unless the address sets its own connect_timeout).
+    static constexpr std::chrono::seconds kConnectTimeout{10};
+
     // `uri` as libpq takes it: "postgresql://user@host:port/database?...".
-    explicit PostgresConnection(const std::string& uri);
+    explicit PostgresConnection(const std::string& uri,
+                                std::chrono::seconds connectTimeout = kConnectTimeout);
     ~PostgresConnection();
     PostgresConnection(const PostgresConnection&) = delete;
     PostgresConnection& operator=(const PostgresConnection&) = delete;
 
     // "database D on H:P as U", for messages: the address without its secrets.
     static std::string describe(const std::string& uri);
+    // One line of `message` fit to show: the library's lines joined, and `uri` (which the library
+    // may quote) with its password hidden.
+    static std::string shown(std::string message, const std::string& uri);
 
     // For fixed SQL only (schema, transactions).
     void execute(const char* sql);
@@ -55,6 +64,7 @@ private:
     PostgresResult checked(pg_result* raw);
 
     pg_conn* connection_ = nullptr;
+    std::string uri_;
     std::unordered_map<std::string, std::string> prepared_;  // SQL text -> statement name
 };
 
