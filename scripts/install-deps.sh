@@ -20,6 +20,8 @@ play=(
   libpq-dev
   # The picture: GL ES through EGL, drawn by Mesa (its software rasteriser where there is no GPU).
   libegl-dev libgles-dev libgl1-mesa-dri
+  # Sound and film (loaded only by the commands that play, record or read them).
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libavdevice-dev
 )
 test=(
   libgtest-dev libgmock-dev
@@ -27,6 +29,8 @@ test=(
   postgresql nginx
   # The timeline page is checked in a real browser.
   chromium
+  # Test films are made, and recordings checked, with the ffmpeg and ffprobe commands.
+  ffmpeg
 )
 tools=(
   libbenchmark-dev

@@ -1,0 +1,31 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/files/Result.h"
+#include "platform/media/VideoDeviceMode.h"
+#include "platform/media/VideoLimits.h"
+#include "platform/media/VideoReader.h"
+
+namespace runtime {
+
+// What the media module does, behind one table of calls, so the program loads the codec
+// libraries only when a command needs them (MediaLibrary loads the module).
+class MediaCodecs {
+public:
+    // Raised whenever this table changes, so a module built from other sources is refused.
+    static constexpr int kVersion = 1;
+
+    virtual ~MediaCodecs() = default;
+
+    // A video file's frames, or why not (it is missing, too large, not a video, or broken).
+    virtual Result<std::unique_ptr<VideoReader>> openVideoFile(const std::filesystem::path& file,
+                                                               const VideoLimits& limits) const = 0;
+    // A live camera's frames (a video device such as /dev/video0), or why not.
+    virtual Result<std::unique_ptr<VideoReader>> openVideoDevice(const std::string& device,
+                                                                 const VideoDeviceMode& mode,
+                                                                 const VideoLimits& limits) const = 0;
+};
+
+}  // namespace runtime

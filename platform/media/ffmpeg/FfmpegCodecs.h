@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/media/MediaCodecs.h"
+
+namespace runtime {
+
+// The media calls made with FFmpeg's libraries: what the module hands the program.
+class FfmpegCodecs final : public MediaCodecs {
+public:
+    FfmpegCodecs();
+    Result<std::unique_ptr<VideoReader>> openVideoFile(const std::filesystem::path& file,
+                                                       const VideoLimits& limits) const override;
+    Result<std::unique_ptr<VideoReader>> openVideoDevice(const std::string& device,
+                                                         const VideoDeviceMode& mode,
+                                                         const VideoLimits& limits) const override;
+};
+
+}  // namespace runtime
