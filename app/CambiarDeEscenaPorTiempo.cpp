@@ -5,8 +5,8 @@
 namespace tarvena {
 
 void CambiarDeEscenaPorTiempo::Update() {
-    contador += static_cast<float>(world().time().deltaTime());
-    if (contador > tiempoCambio) world().loadScene(escena);
+    contador.add(world().time());
+    if (contador.passed(runtime::TimeCounter::asWritten(tiempoCambio))) world().loadScene(escena);
 }
 
 }  // namespace tarvena

@@ -1,12 +1,13 @@
 #pragma once
 #include "platform/core/Behaviour.h"
+#include "platform/core/TimeCounter.h"
 
 namespace tarvena {
 
 // Loads a scene once `tiempoCambio` seconds of scaled time have passed.
 class CambiarDeEscenaPorTiempo : public runtime::Behaviour {
 public:
-    float contador = 0.f;
+    runtime::TimeCounter contador;
     float tiempoCambio = 0.f;
     int escena = 0;
 
@@ -14,7 +15,6 @@ public:
 
     template <class V>
     void describe(V& v) {
-        v.field("contador", contador);
         v.field("tiempoCambio", tiempoCambio);
         v.field("escena", escena);
     }

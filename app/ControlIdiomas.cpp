@@ -38,14 +38,14 @@ void ControlIdiomas::StopAudio() {
     if (!activador) return;
     if (auto* s = fuenteSonidoESP.get()) s->pause();
     if (auto* s = fuenteSonidoENG.get()) s->pause();
-    contador = 0.f;
+    contador.reset();
     activador = false;
     limitador = false;
 }
 
 void ControlIdiomas::Update() {
-    if (activador) contador += static_cast<float>(world().time().deltaTime());
-    if (contador > 5.f && !limitador) {
+    if (activador) contador.add(world().time());
+    if (contador.passed(5.0) && !limitador) {
         if (idioma == 1) {
             if (auto* s = fuenteSonidoENG.get()) s->play();
             limitador = true;

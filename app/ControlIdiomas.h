@@ -3,6 +3,7 @@
 
 #include "platform/core/AudioSource.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/TimeCounter.h"
 #include "platform/core/Ui.h"
 
 namespace tarvena {
@@ -15,7 +16,7 @@ public:
     runtime::Ref<runtime::Image> bEsp, bIng;
     int idioma = 0;
     runtime::Ref<runtime::AudioSource> fuenteSonidoESP, fuenteSonidoENG;
-    float contador = 0.f;
+    runtime::TimeCounter contador;
     bool activador = false;
     bool limitador = false;
 
@@ -37,7 +38,6 @@ public:
         v.field("idioma", idioma);
         v.field("fuenteSonidoESP", fuenteSonidoESP);
         v.field("fuenteSonidoENG", fuenteSonidoENG);
-        v.field("contador", contador);
         v.field("activador", activador);
         v.field("limitador", limitador);
         v.method("CambiaAEspanyol", &ControlIdiomas::CambiaAEspanyol);

@@ -14,8 +14,8 @@ void PasaraMainScene::Start() {
 }
 
 void PasaraMainScene::Update() {
-    contador += static_cast<float>(world().time().deltaTime());
-    if (contador > 0.2f) world().loadScene(1);
+    contador.add(world().time());
+    if (contador.passed(0.2)) world().loadScene(1);
 }
 
 }  // namespace tarvena

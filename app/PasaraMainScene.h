@@ -1,20 +1,19 @@
 #pragma once
 #include "platform/core/Behaviour.h"
+#include "platform/core/TimeCounter.h"
 
 namespace tarvena {
 
 // The start scene: asks for the camera, then goes on to the main AR scene 0.2 s later either way.
 class PasaraMainScene : public runtime::Behaviour {
 public:
-    float contador = 0.f;
+    runtime::TimeCounter contador;
 
     void Start() override;
     void Update() override;
 
     template <class V>
-    void describe(V& v) {
-        v.field("contador", contador);
-    }
+    void describe(V&) {}
 };
 
 }  // namespace tarvena

@@ -33,7 +33,7 @@ void AnimacionLuna::Start() {
 
 void AnimacionLuna::reset() {
     activador = false;
-    contador = 0.f;
+    contador.reset();
     setBool(animSuperficieLunar, "Mostrada", false);
     setBool(animApoloXI, "Mostrada", false);
     setBool(animCardiograma, "Mostrado", false);
@@ -55,8 +55,8 @@ void AnimacionLuna::Update() {
         if (!desactivador) reset();
         return;
     }
-    contador += static_cast<float>(world().time().deltaTime());
-    if (contador > 1 && !activador) {
+    contador.add(world().time());
+    if (contador.passed(1.0) && !activador) {
         activador = true;
         setBool(animCorazon, "Mostrado", true);
         setBool(animCardiograma, "Mostrado", true);
@@ -68,17 +68,17 @@ void AnimacionLuna::Update() {
             if (auto* s = fuenteSonidoESP.get()) s->play();
         }
     }
-    if (contador > 6) {
+    if (contador.passed(6.0)) {
         setBool(animSuperficieLunar, "Mostrada", true);
         setBool(animApoloXI, "Mostrada", true);
         setBool(animCorazon, "Mostrado", false);
         setBool(animCardiograma, "Mostrado", false);
     }
-    if (contador > 16 && !clonarAstro) {
+    if (contador.passed(16.0) && !clonarAstro) {
         clonarAstro = true;
         clonAstro = cloneUnder(world(), plantillaAstronauta, sitioAstronauta);
     }
-    if (contador > 20 && !clonarDedo) {
+    if (contador.passed(20.0) && !clonarDedo) {
         clonarDedo = true;
         clonDedo = cloneUnder(world(), plantillaDedo, sitioDedo);
     }

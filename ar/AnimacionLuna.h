@@ -2,6 +2,7 @@
 #include "platform/core/Animator.h"
 #include "platform/core/AudioSource.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/TimeCounter.h"
 #include "platform/core/VideoPlayer.h"
 
 namespace tarvena {
@@ -10,7 +11,7 @@ namespace tarvena {
 // Apollo XI, then the astronaut and the finger; a loss after the first second resets it.
 class AnimacionLuna : public runtime::Behaviour {
 public:
-    float contador = 0.f;
+    runtime::TimeCounter contador;
     runtime::Ref<runtime::Animator> animSuperficieLunar;
     runtime::Ref<runtime::Animator> animApoloXI;
     runtime::Ref<runtime::Animator> animCardiograma;
@@ -37,7 +38,6 @@ public:
 
     template <class V>
     void describe(V& v) {
-        v.field("contador", contador);
         v.field("animSuperficieLunar", animSuperficieLunar);
         v.field("animApoloXI", animApoloXI);
         v.field("animCardiograma", animCardiograma);

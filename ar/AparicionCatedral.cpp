@@ -8,12 +8,12 @@ namespace tarvena {
 void AparicionCatedral::Update() {
     GameManager* gm = liveGameManager(world());
     if (!gm || !gm->accion) {
-        contador = 0.f;
+        contador.reset();
         if (auto* a = anim.get()) a->setBool("Mostrada", false);
         return;
     }
-    contador += static_cast<float>(world().time().deltaTime());
-    if (contador > 5)
+    contador.add(world().time());
+    if (contador.passed(5.0))
         if (auto* a = anim.get()) a->setBool("Mostrada", true);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Animator.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/TimeCounter.h"
 
 namespace tarvena {
 
@@ -8,14 +9,13 @@ namespace tarvena {
 class AparicionCatedral : public runtime::Behaviour {
 public:
     runtime::Ref<runtime::Animator> anim;
-    float contador = 0.f;
+    runtime::TimeCounter contador;
 
     void Update() override;
 
     template <class V>
     void describe(V& v) {
         v.field("anim", anim);
-        v.field("contador", contador);
     }
 };
 

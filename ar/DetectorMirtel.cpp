@@ -8,10 +8,10 @@ namespace tarvena {
 
 namespace {
 // Past this much shown time the narration is over and the screen plays instead.
-constexpr float kVideoStep = 8.5f;
+constexpr double kVideoStep = 8.5;
 // The Spanish narration is a little shorter: found again after this, it stays silent.
-constexpr float kSpanishNarration = 8.4f;
-constexpr float kEndStep = 70.5f;
+constexpr double kSpanishNarration = 8.4;
+constexpr double kEndStep = 70.5;
 }  // namespace
 
 runtime::VideoPlayer* findPantallaMirtel(runtime::World& world) {
@@ -39,15 +39,15 @@ void DetectorMirtel::OnTrackableStateChanged(runtime::TargetStatus previous, run
 
 void DetectorMirtel::showContent() {
     idioma = readInt(world(), "Idioma");
-    if (idioma == 1 && contador < kVideoStep) {
+    if (idioma == 1 && contador.below(kVideoStep)) {
         if (auto* s = fuenteSonidoENG.get()) s->play();
-    } else if (idioma == 0 && contador < kSpanishNarration) {
+    } else if (idioma == 0 && contador.below(kSpanishNarration)) {
         if (auto* s = fuenteSonidoESP.get()) s->play();
     }
     if (auto* t = mirtel.get()) instMirtel = world().instantiate(*t, sitioInstancia.get());
     pantalla = findPantallaMirtel(world());
     desactivador = true;
-    if (contador > kVideoStep) {
+    if (contador.passed(kVideoStep)) {
         if (auto* p = pantalla.get()) p->play();
         showScreen(true);
     }
@@ -63,19 +63,19 @@ void DetectorMirtel::hideContent() {
 }
 
 void DetectorMirtel::Update() {
-    if (desactivador) contador += static_cast<float>(world().time().deltaTime());
-    if (contador > kVideoStep && !desactivador02) {
+    if (desactivador) contador.add(world().time());
+    if (contador.passed(kVideoStep) && !desactivador02) {
         desactivador02 = true;
         showScreen(true);
         if (auto* p = pantalla.get()) p->play();
         desactivador03 = false;
         stopNarration();
     }
-    if (contador > kEndStep && !desactivador03) {
+    if (contador.passed(kEndStep) && !desactivador03) {
         desactivador03 = true;
         showScreen(false);
         if (auto* p = pantalla.get()) p->stop();
-        contador = 0.f;
+        contador.reset();
         playNarration();
     }
 }

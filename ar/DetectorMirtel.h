@@ -2,6 +2,7 @@
 #include "ar/TargetHandler.h"
 #include "platform/core/Animator.h"
 #include "platform/core/AudioSource.h"
+#include "platform/core/TimeCounter.h"
 #include "platform/core/VideoPlayer.h"
 
 namespace tarvena {
@@ -21,7 +22,7 @@ public:
     bool desactivador = false;
     bool desactivador02 = false;
     bool desactivador03 = false;
-    float contador = 0.f;
+    runtime::TimeCounter contador;
     runtime::Ref<runtime::Animator> animPantalla;
 
     void Start() override;
@@ -43,7 +44,6 @@ public:
         v.field("desactivador", desactivador);
         v.field("desactivador02", desactivador02);
         v.field("desactivador03", desactivador03);
-        v.field("contador", contador);
         v.field("animPantalla", animPantalla);
     }
 

@@ -27,11 +27,12 @@ void RotacionSellos::Start() {
     rotacionY = random.range(-10.f, 10.f);
     rotacionZ = random.range(-10.f, 10.f);
     recienAtrapado = true;
-    contador = 0.f;
+    contador.reset();
 }
 
 void RotacionSellos::Update() {
-    contador += static_cast<float>(world().time().deltaTime());
+    contador.add(world().time());
+    const float edad = static_cast<float>(contador.seconds());
     if (!accionOn(world())) {
         world().destroy(padre.get());
         return;
@@ -49,12 +50,12 @@ void RotacionSellos::Update() {
     } else {
         // The tumble and the turn about the vertical axis through the origin, set as one turn.
         const glm::quat vuelta =
-            glm::angleAxis(glm::radians(velocidadRotacion * contador / 50.f), glm::vec3(0.f, 1.f, 0.f));
+            glm::angleAxis(glm::radians(velocidadRotacion * edad / 50.f), glm::vec3(0.f, 1.f, 0.f));
         t.setPositionAndRotation(vuelta * t.position(), glm::normalize(vuelta * girado));
     }
     if (auto* p = padre.get())
         p->transform().setPosition(
-            glm::mix(posicionInicial, glm::vec3(0.f, 10.f, 0.f), std::clamp(contador / 40.f, 0.f, 1.f)));
+            glm::mix(posicionInicial, glm::vec3(0.f, 10.f, 0.f), std::clamp(edad / 40.f, 0.f, 1.f)));
 }
 
 void RotacionSellos::OnTriggerEnter(runtime::Collider& other) {

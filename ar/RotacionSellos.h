@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/TimeCounter.h"
 
 namespace tarvena {
 
@@ -20,7 +21,7 @@ public:
     bool recienAtrapado = false;
     glm::vec3 posicionInicial{0.f};
     runtime::Ref<runtime::SceneObject> padre;
-    float contador = 0.f;
+    runtime::TimeCounter contador;
 
     void Start() override;
     void Update() override;
@@ -37,7 +38,6 @@ public:
         v.field("recienAtrapado", recienAtrapado);
         v.field("posicionInicial", posicionInicial);
         v.field("padre", padre);
-        v.field("contador", contador);
     }
 
 private:

@@ -4,10 +4,10 @@
 
 namespace tarvena {
 
-const StampSpawner::Phase* SpawnSellos2::phaseAt(float t) const {
-    static constexpr float kLow = -std::numeric_limits<float>::infinity();
+const StampSpawner::Phase* SpawnSellos2::phaseAt(double t) const {
+    static constexpr double kLow = -std::numeric_limits<double>::infinity();
     struct Window {
-        float from, to;
+        double from, to;
         int cap;
     };
     static constexpr Window kWindows[] = {{kLow, 1, 10}, {1, 3, 20}, {3, 4, 30}};

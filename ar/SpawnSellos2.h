@@ -17,7 +17,7 @@ public:
     }
 
 protected:
-    const Phase* phaseAt(float t) const override;
+    const Phase* phaseAt(double t) const override;
 
 private:
     mutable Phase current_{};

@@ -12,7 +12,7 @@ public:
     }
 
 protected:
-    const Phase* phaseAt(float t) const override;
+    const Phase* phaseAt(double t) const override;
 };
 
 }  // namespace tarvena

@@ -8,12 +8,12 @@ namespace tarvena {
 void StampSpawner::Update() {
     GameManager* gm = liveGameManager(world());
     if (!gm || !gm->accion) {
-        contador = 0.f;
+        contador.reset();
         numeroSellos = 0;
         return;
     }
-    contador += static_cast<float>(world().time().deltaTime());
-    if (const Phase* p = phaseAt(contador); p && numeroSellos < p->cap) spawn(*p);
+    contador.add(world().time());
+    if (const Phase* p = phaseAt(contador.seconds()); p && numeroSellos < p->cap) spawn(*p);
 }
 
 void StampSpawner::spawn(const Phase& phase) {

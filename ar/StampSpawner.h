@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/TimeCounter.h"
 
 namespace tarvena {
 
@@ -10,7 +11,7 @@ namespace tarvena {
 class StampSpawner : public runtime::Behaviour {
 public:
     std::vector<runtime::Ref<runtime::SceneObject>> sellos;
-    float contador = 0.f;
+    runtime::TimeCounter contador;
     int numeroSellos = 0;
 
     void Update() override;
@@ -18,18 +19,17 @@ public:
     template <class V>
     void describe(V& v) {
         v.field("sellos", sellos);
-        v.field("contador", contador);
         v.field("numeroSellos", numeroSellos);
     }
 
 protected:
     struct Phase {
-        float from, to;  // window of contador, both bounds excluded
-        int cap;         // spawns while numeroSellos is below
-        int first, end;  // template index range [first, end)
+        double from, to;  // window of contador, both bounds excluded
+        int cap;          // spawns while numeroSellos is below
+        int first, end;   // template index range [first, end)
     };
     // The phase whose window holds `t`, or null.
-    virtual const Phase* phaseAt(float t) const = 0;
+    virtual const Phase* phaseAt(double t) const = 0;
 
 private:
     void spawn(const Phase& phase);

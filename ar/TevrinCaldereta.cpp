@@ -6,10 +6,10 @@
 namespace tarvena {
 
 namespace {
-constexpr float kTornadoStep = 9.f;
-constexpr float kSecondPartStep = 23.f;
-constexpr float kVideoStep = 30.f;
-constexpr float kFinishStep = 119.f;
+constexpr double kTornadoStep = 9;
+constexpr double kSecondPartStep = 23;
+constexpr double kVideoStep = 30;
+constexpr double kFinishStep = 119;
 
 void setAccion(runtime::World& world, bool value) {
     if (auto* gm = liveGameManager(world)) gm->accion = value;
@@ -46,7 +46,7 @@ void TevrinCaldereta::OnTrackingLost() {
 }
 
 void TevrinCaldereta::reset() {
-    counter = 0.f;
+    counter.reset();
     if (auto* p = tornadoParticles.get()) p->stop();
     // The narration starts from its beginning next time, not from where it was paused.
     if (auto* s = audioSource.get()) s->stop();
@@ -61,17 +61,17 @@ void TevrinCaldereta::reset() {
 
 void TevrinCaldereta::Update() {
     if (!startCounter) return;
-    counter += static_cast<float>(world().time().deltaTime());
-    if (counter > kTornadoStep && playParticle) {
+    counter.add(world().time());
+    if (counter.passed(kTornadoStep) && playParticle) {
         if (auto* p = tornadoParticles.get()) p->play();
         playParticle = false;
         setAccion(world(), true);
     }
-    if (counter > kSecondPartStep) {
+    if (counter.passed(kSecondPartStep)) {
         setAccion(world(), false);
         if (auto* a = anim.get()) a->setBool("2Part", true);
     }
-    if (counter > kVideoStep) {
+    if (counter.passed(kVideoStep)) {
         audioFinished = true;
         if (playVideo) {
             if (auto* p = pantalla.get()) p->setActive(true);
@@ -79,7 +79,7 @@ void TevrinCaldereta::Update() {
             playVideo = false;
         }
     }
-    if (counter > kFinishStep) finished = true;
+    if (counter.passed(kFinishStep)) finished = true;
 }
 
 }  // namespace tarvena

@@ -3,6 +3,7 @@
 #include "platform/core/Animator.h"
 #include "platform/core/AudioSource.h"
 #include "platform/core/ParticleSystem.h"
+#include "platform/core/TimeCounter.h"
 #include "platform/core/VideoPlayer.h"
 
 namespace tarvena {
@@ -23,7 +24,7 @@ public:
     bool playParticle = true;
     bool playVideo = true;
     bool startCounter = false;
-    float counter = 0.f;
+    runtime::TimeCounter counter;
     bool finished = false;
 
     void Start() override;
@@ -44,7 +45,6 @@ public:
         v.field("playParticle", playParticle);
         v.field("playVideo", playVideo);
         v.field("startCounter", startCounter);
-        v.field("counter", counter);
         v.field("finished", finished);
     }
 

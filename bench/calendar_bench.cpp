@@ -234,7 +234,7 @@ void BM_BusyMainSceneFrame(benchmark::State& state) {
     // Checked, so that nothing measured was idle: the moon ran, the tornado stood at its cap and
     // the pages turned.
     auto* gm = tarvena::liveGameManager(*s.w);
-    if (!gm || !gm->accionLuna || !gm->accion || moon->contador < 34.f)
+    if (!gm || !gm->accionLuna || !gm->accion || moon->contador.seconds() < 34.f)
         state.SkipWithError("the moon or the cathedral was not running");
     state.counters["mean_us"] = total / static_cast<double>(frames) * 1e6;
     std::sort(took.begin(), took.end());

@@ -6,9 +6,9 @@ namespace tarvena {
 
 namespace {
 
-constexpr float kFinIntro = 5.f;
-constexpr float kPrimerSello = 18.f;  // then one stamp a second
-constexpr float kLibroAbierto = 33.2f;
+constexpr double kFinIntro = 5;
+constexpr double kPrimerSello = 18;  // then one stamp a second
+constexpr double kLibroAbierto = 33.2;
 constexpr double kCierrePanel = 0.8;
 
 void show(const runtime::Ref<runtime::SceneObject>& object, bool shown) {
@@ -24,13 +24,13 @@ runtime::SceneObject* calendarPanel(runtime::World& world) {
 template <class Handler>
 void CalendarBook<Handler>::Update() {
     if (!timelineRuns()) return;
-    contador += static_cast<float>(this->world().time().deltaTime());
+    contador.add(this->world().time());
     runTimeline();
 }
 
 template <class Handler>
 void CalendarBook<Handler>::runTimeline() {
-    if (contador > kFinIntro && !desactivador) {
+    if (contador.passed(kFinIntro) && !desactivador) {
         desactivador = true;
         show(objPantalla, false);
         show(libro, true);
@@ -38,12 +38,12 @@ void CalendarBook<Handler>::runTimeline() {
         ultimo = false;
     }
     for (std::size_t i = 0; i < kSellos; ++i) {
-        if (contador > kPrimerSello + static_cast<float>(i) && !sellosOcultables[i]) {
+        if (contador.passed(kPrimerSello + static_cast<double>(i)) && !sellosOcultables[i]) {
             sellosOcultables[i] = true;
             show(sellos[i], true);
         }
     }
-    if (contador > kLibroAbierto && !ultimo) {
+    if (contador.passed(kLibroAbierto) && !ultimo) {
         ultimo = true;
         if (auto* a = animClonLibro.get()) a->stop();
         if (backToCoverWhenOpened()) posicion = 1;
@@ -80,7 +80,7 @@ runtime::Task CalendarBook<Handler>::AnimacionSello() {
 
 template <class Handler>
 void CalendarBook<Handler>::beginRun() {
-    contador = 0.f;
+    contador.reset();
     primeraVez = true;
     // Cleared by the stamps that restart the calendar, but latched again at once if its clock
     // was still running then: without this the new run would never show its book again.
@@ -94,7 +94,7 @@ void CalendarBook<Handler>::beginRun() {
 template <class Handler>
 void CalendarBook<Handler>::resumeRun() {
     detectado = true;
-    if (contador < kFinIntro) {
+    if (contador.below(kFinIntro)) {
         show(objPantalla, true);
         if (auto* p = pantalla.get()) p->play();
     } else {

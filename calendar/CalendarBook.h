@@ -8,6 +8,7 @@
 #include "platform/core/Animator.h"
 #include "platform/core/LegacyAnimation.h"
 #include "platform/core/Task.h"
+#include "platform/core/TimeCounter.h"
 #include "platform/core/Ui.h"
 #include "platform/core/VideoPlayer.h"
 
@@ -44,7 +45,7 @@ public:
     std::array<runtime::Ref<runtime::Animator>, kHojas> animHojas;
     // sello01 ... sello09.
     std::array<runtime::Ref<runtime::SceneObject>, kSellos> sellos;
-    float contador = 0.f;
+    runtime::TimeCounter contador;
     bool detectado = false;
     bool primeraVez = false;
     bool desactivador = false;
@@ -84,7 +85,6 @@ public:
         v.field("cerrarSello", cerrarSello);
         for (std::size_t i = 0; i < kHojas; ++i) v.field(hojaFields[i], animHojas[i]);
         for (std::size_t i = 0; i < kSellos; ++i) v.field(selloFields[i], sellos[i]);
-        v.field("contador", contador);
         v.field("detectado", detectado);
         v.field("primeraVez", primeraVez);
         v.field("desactivador", desactivador);

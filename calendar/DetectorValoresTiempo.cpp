@@ -15,7 +15,7 @@ void DetectorValoresTiempo::Awake() {
 void DetectorValoresTiempo::Start() {
     listenToCloseButton();
     registerWithTarget();
-    contador = 0.f;
+    contador.reset();
     hidePageButtons();
     primeraVez = false;
     posicion = 1;

@@ -7,7 +7,7 @@ namespace tarvena {
 void TevrinValoresTiempo::startSteps() {
     panelAmpliable = calendarPanel(world());
     listenToCloseButton();
-    contador = 0.f;
+    contador.reset();
     hidePageButtons();
     primeraVez = false;
     posicion = 1;

@@ -41,8 +41,8 @@ void EsquiManager::Start() {
 
 void EsquiManager::Update() {
     if (!playing) return;
-    time += world().time().deltaTime();
-    setText(timerText, formatRunTime(time, world().device().decimalMark));
+    time.add(world().time());
+    setText(timerText, formatRunTime(time.seconds(), world().device().decimalMark));
 }
 
 void EsquiManager::StartGame() {

@@ -6,6 +6,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/TimeCounter.h"
 #include "platform/core/Ui.h"
 #include "platform/core/World.h"
 
@@ -23,9 +24,8 @@ public:
     bool playing = false;
     runtime::Ref<runtime::SceneObject> timerObj;
     runtime::Ref<runtime::Text> timerText;
-    // Seconds of running: the scaled frame times of the frames in which `playing` was true. Kept
-    // in double precision, so that a long run's sum of small frames stays exact to the hundredth.
-    double time = 0;
+    // Seconds of running: the scaled frame times of the frames in which `playing` was true.
+    runtime::TimeCounter time;
     runtime::Ref<runtime::SceneObject> scoreObj;
     runtime::Ref<runtime::Text> scoreText;
     int scoreCount = 0;

@@ -31,6 +31,8 @@ public:
     std::int64_t ticksFor(double seconds) const;
     // Scaled time in ticks: whole while the scale is 0 or 1, as the app's scales are.
     double scaledTicks() const { return scaledTicks_; }
+    // This frame's length in ticks at the scale now set: what deltaTime() is in seconds.
+    double scaledDeltaTicks() const { return static_cast<double>(deltaTicks_) * timeScale_; }
     std::int64_t ticks() const { return ticks_; }
 
     // A negative or non-finite scale is refused; traced when the value changes.

@@ -37,6 +37,10 @@ void AppFixture::launch(std::optional<std::string> scene, AppOptions o) {
     events.clear();
     o.traceSink = [this](const runtime::TraceEvent& e) { events.push_back(e); };
     host = valueOf(AppHost::start(o));
+    if (frameRate) {
+        world().time().setFrameRate(*frameRate);
+        frameLength = 1.0 / *frameRate;
+    }
     ASSERT_TRUE(succeeded(host->launch(scene)));
     world().frame(frameLength);
 }

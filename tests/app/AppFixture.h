@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ protected:
     std::unique_ptr<AppHost> host;
     std::vector<runtime::TraceEvent> events;
     double frameLength = 1.0 / 60.0;
+    // The clock's frame rate, when a test runs at another than 60 (frames then last 1 / rate).
+    std::optional<int> frameRate;
     // The build that carries the moon and cathedral content in the scene (no downloads).
     bool offline = false;
 

@@ -18,7 +18,7 @@ protected:
     }
     DetectorMirtel& mirtel() { return *component<DetectorMirtel>("ImageTarget_Mirtel"); }
     bool shownFor(float seconds) {
-        return runUntil([this] { return mirtel().contador; }, seconds);
+        return runUntil([this] { return mirtel().contador.seconds(); }, seconds);
     }
     runtime::SceneObject* content() { return world().find("Mirtel(Clone)"); }
     double narrationAt(const std::string& source) { return component<runtime::AudioSource>(source)->time(); }
@@ -41,11 +41,11 @@ TEST_P(CartoonistInEachLanguage, LostAtFiveSecondsAndFoundAgainClonesAnewAndGoes
     world().frame(frameLength);
     EXPECT_EQ(alive("Mirtel(Clone)"), 0u);
     EXPECT_FALSE(playing(GetParam().source));
-    const float held = mirtel().contador;
+    const double held = mirtel().contador.seconds();
     const double paused = narrationAt(GetParam().source);
     EXPECT_NEAR(paused, held, 0.05);
     run(3);
-    EXPECT_EQ(mirtel().contador, held) << "the clock stands while the stamp is away";
+    EXPECT_EQ(mirtel().contador.seconds(), held) << "the clock stands while the stamp is away";
 
     report("Mirtel", TargetStatus::Tracked);
     EXPECT_EQ(alive("Mirtel(Clone)"), 1u);
@@ -79,7 +79,7 @@ TEST_F(Cartoonist, LostAtEightPointFourFiveResumesOnlyTheEnglishNarration) {
         storeInt(world(), "Idioma", c.idioma);
         report("Mirtel", TargetStatus::Tracked);
         ASSERT_TRUE(shownFor(8.45f));
-        ASSERT_LT(mirtel().contador, 8.5f);
+        ASSERT_LT(mirtel().contador.seconds(), 8.5f);
         report("Mirtel", TargetStatus::NoPose);
         run(1);
         const std::size_t plays = count("audio", c.source, "play") + count("audio", c.source, "resume");
@@ -114,7 +114,7 @@ TEST_F(Cartoonist, OnlyTheLostReportHidesTheContentAndOnlyTheFirstFoundOneClones
     report("Mirtel", TargetStatus::Limited);
     run(1);
     EXPECT_EQ(alive("Mirtel(Clone)"), 1u);
-    EXPECT_GT(mirtel().contador, 2.9f) << "the clock keeps running";
+    EXPECT_GT(mirtel().contador.seconds(), 2.9f) << "the clock keeps running";
     EXPECT_TRUE(playing("AudioMirtelESP"));
 
     report("Mirtel", TargetStatus::Tracked);
@@ -130,7 +130,7 @@ TEST_F(Cartoonist, OnlyTheLostReportHidesTheContentAndOnlyTheFirstFoundOneClones
 TEST_F(Cartoonist, PastSeventySecondsTheScreenGoesAndTheNarrationStartsOverWithNoSecondVideoStep) {
     report("Mirtel", TargetStatus::Tracked);
     ASSERT_TRUE(runUntil([this] { return mirtel().desactivador03 ? 1.f : 0.f; }, 1.f));
-    EXPECT_LT(mirtel().contador, 0.05f);
+    EXPECT_LT(mirtel().contador.seconds(), 0.05f);
     EXPECT_FALSE(shown("PantallaMirtel", "Mostrada"));
     EXPECT_FALSE(filmPlaying("PantallaMirtel"));
     EXPECT_TRUE(playing("AudioMirtelESP"));
@@ -149,7 +149,7 @@ TEST_F(Cartoonist, AStampAlreadyInViewAtStartIsShownOnceAndItsClockRuns) {
     EXPECT_EQ(alive("Mirtel(Clone)"), 1u);
     EXPECT_TRUE(mirtel().desactivador);
     run(1);
-    EXPECT_GT(mirtel().contador, 0.9f);
+    EXPECT_GT(mirtel().contador.seconds(), 0.9f);
     report("Mirtel", TargetStatus::ExtendedTracked);
     EXPECT_EQ(alive("Mirtel(Clone)"), 1u) << "no second copy on the stamp";
     report("Mirtel", TargetStatus::Tracked);

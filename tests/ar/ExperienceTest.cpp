@@ -38,7 +38,7 @@ protected:
         return a && a->getBool(param);
     }
     void runLunaTo(float contador) {
-        while (luna().contador < contador) world().frame(frameLength);
+        while (luna().contador.seconds() < contador) world().frame(frameLength);
     }
 };
 
@@ -55,7 +55,7 @@ TEST_F(Experience, MoonLostAtTenSecondsResetsEverythingAndStartsOverWhenFoundAga
     EXPECT_FALSE(shown("PlanoPantalla", "Mostrada"));
     EXPECT_FALSE(component<runtime::AudioSource>("AudioManagerLunaESP")->isPlaying());
     EXPECT_FALSE(component<runtime::VideoPlayer>("PantallaLuna")->isPlaying());
-    EXPECT_EQ(luna().contador, 0.f);
+    EXPECT_EQ(luna().contador.seconds(), 0.f);
 
     report("Luna", TargetStatus::Tracked);
     run(0.9);
@@ -67,10 +67,10 @@ TEST_F(Experience, MoonLostAtTenSecondsResetsEverythingAndStartsOverWhenFoundAga
 TEST_F(Experience, MoonLostBeforeItsFirstSecondHoldsTheCount) {
     sight("Luna");
     runLunaTo(0.5f);
-    const float held = luna().contador;
+    const double held = luna().contador.seconds();
     report("Luna", TargetStatus::NoPose);
     run(0.5);
-    EXPECT_EQ(luna().contador, held) << "a loss before the first second resets nothing";
+    EXPECT_EQ(luna().contador.seconds(), held) << "a loss before the first second resets nothing";
     // A loss right after a reset behaves the same: the latch keeps the reset from running again.
     report("Luna", TargetStatus::Tracked);
     runLunaTo(1.05f);
@@ -105,15 +105,15 @@ TEST_F(Experience, MoonTimeScaleZeroFreezesTheCount) {
     sight("Luna");
     runLunaTo(0.5f);
     world().time().setTimeScale(0);
-    const float held = luna().contador;
+    const double held = luna().contador.seconds();
     run(5);
-    EXPECT_EQ(luna().contador, held);
+    EXPECT_EQ(luna().contador.seconds(), held);
     EXPECT_FALSE(shown("Corazon", "Mostrado"));
 }
 
 TEST_F(Experience, OneSevenSecondFrameRunsTheFirstTwoStepsInOrder) {
     sight("Luna");
-    luna().contador = 0;
+    luna().contador.reset();
     events.clear();
     world().frame(7.0);
     EXPECT_EQ(count("anim", "Corazon", "Mostrado=true"), 1u);
@@ -170,7 +170,7 @@ TEST_F(Experience, TheFlagFallingDestroysEveryStampAndResetsBothSpawners) {
     run(2 * frameLength);
     EXPECT_EQ(alive("Sello(Clone)"), 0u);
     EXPECT_EQ(component<SpawnerSellos>("SpawnerSellos")->numeroSellos, 0);
-    EXPECT_EQ(component<SpawnSellos2>("SpawnSellos2")->contador, 0.f);
+    EXPECT_EQ(component<SpawnSellos2>("SpawnSellos2")->contador.seconds(), 0.f);
     EXPECT_FALSE(component<ControlTornado>("ScriptManager")->tornado->isEmitting());
     report("Catedral", TargetStatus::Tracked);
     run(0.5);
@@ -184,6 +184,34 @@ TEST_F(Experience, AFrameExactlyOnAWindowBorderSpawnsNothing) {
     EXPECT_EQ(component<SpawnerSellos>("SpawnerSellos")->numeroSellos, 9)
         << "three a window, none on 1, 2 or 3";
     EXPECT_EQ(component<SpawnSellos2>("SpawnSellos2")->numeroSellos, 13) << "3 + 7 + 3: none on 1, 3 or 4";
+}
+
+TEST_F(Experience, AtAnyFrameRateTheFrameThatEndsOnAWindowBorderSpawnsNothingAndTheNextDoes) {
+    for (int fps : {25, 30, 60, 144}) {
+        SCOPED_TRACE(fps);
+        launch();
+        world().time().setFrameRate(fps);
+        frameLength = 1.0 / fps;
+        gm().accion = true;
+        auto* first = component<SpawnerSellos>("SpawnerSellos");
+        auto* second = component<SpawnSellos2>("SpawnSellos2");
+        // The k-th frame the spawners count ends k / fps seconds after the flag rose.
+        auto spawnedIn = [&](int frame) {
+            std::pair<int, int> before{first->numeroSellos, second->numeroSellos};
+            for (int k = 0; k < frame; ++k) world().frame(frameLength);
+            return std::pair<bool, bool>{first->numeroSellos > before.first,
+                                         second->numeroSellos > before.second};
+        };
+        spawnedIn(fps - 1);
+        EXPECT_EQ(spawnedIn(1), (std::pair<bool, bool>{false, false})) << "the frame that ends at 1 s";
+        EXPECT_EQ(spawnedIn(1), (std::pair<bool, bool>{true, true})) << "the frame after it";
+        spawnedIn(fps - 2);
+        EXPECT_FALSE(spawnedIn(1).first) << "the frame that ends at 2 s";
+        EXPECT_TRUE(spawnedIn(1).first) << "the frame after it";
+        spawnedIn(fps - 2);
+        EXPECT_FALSE(spawnedIn(1).second) << "the frame that ends at 3 s";
+        EXPECT_TRUE(spawnedIn(1).second) << "the frame after it";
+    }
 }
 
 }  // namespace

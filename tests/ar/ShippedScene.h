@@ -34,7 +34,7 @@ protected:
     }
     // Frames until `clock` passes `seconds`; false if it never does within a bound.
     template <class Clock>
-    bool runUntil(Clock clock, float seconds) {
+    bool runUntil(Clock clock, double seconds) {
         for (int i = 0; i < 200000 && clock() < seconds; ++i) world().frame(frameLength);
         return clock() >= seconds;
     }

@@ -16,7 +16,7 @@ protected:
     }
     TevrinCaldereta& caldereta() { return *component<TevrinCaldereta>("ImageTarget_Caldereta"); }
     bool inViewFor(float seconds) {
-        return runUntil([this] { return caldereta().counter; }, seconds);
+        return runUntil([this] { return caldereta().counter.seconds(); }, seconds);
     }
     bool particles() { return component<runtime::ParticleSystem>("TornadoCaldereta")->isEmitting(); }
     bool screenActive() { return world().findIncludingInactive("PantallaCaldereta")->activeSelf(); }
@@ -61,10 +61,10 @@ TEST_F(TwoPart, LostInTheTornadoWindowResumesWhereItStoodAndTheTornadoComesBack)
     EXPECT_FALSE(particles());
     EXPECT_FALSE(playing("AudioCaldereta"));
     EXPECT_EQ(animSpeed(), 0.f);
-    const float held = caldereta().counter;
+    const double held = caldereta().counter.seconds();
     const double narration = component<runtime::AudioSource>("AudioCaldereta")->time();
     run(4);
-    EXPECT_EQ(caldereta().counter, held);
+    EXPECT_EQ(caldereta().counter.seconds(), held);
 
     report("Caldereta", TargetStatus::Tracked);
     EXPECT_TRUE(playing("AudioCaldereta"));
@@ -73,7 +73,7 @@ TEST_F(TwoPart, LostInTheTornadoWindowResumesWhereItStoodAndTheTornadoComesBack)
     world().frame(frameLength);
     EXPECT_TRUE(particles()) << "played again in the first frame";
     EXPECT_TRUE(gm().accion);
-    EXPECT_NEAR(caldereta().counter, held + frameLength, 1e-4);
+    EXPECT_NEAR(caldereta().counter.seconds(), held + frameLength, 1e-4);
     ASSERT_TRUE(inViewFor(23.05f));
     EXPECT_FALSE(gm().accion);
 }
@@ -102,7 +102,7 @@ TEST_F(TwoPart, LostAfterTheFinishResetsEverythingForTheNextSighting) {
     report("Caldereta", TargetStatus::Tracked);
     ASSERT_TRUE(inViewFor(119.1f));
     report("Caldereta", TargetStatus::NoPose);
-    EXPECT_EQ(caldereta().counter, 0.f);
+    EXPECT_EQ(caldereta().counter.seconds(), 0.f);
     EXPECT_FALSE(caldereta().finished);
     EXPECT_FALSE(caldereta().audioFinished);
     EXPECT_FALSE(shown("ModeloCaldereta", "2Part"));
@@ -131,9 +131,9 @@ TEST_F(TwoPart, ALimitedReportPausesExactlyAsALossDoes) {
     EXPECT_FALSE(playing("AudioCaldereta"));
     EXPECT_EQ(animSpeed(), 0.f);
     EXPECT_FALSE(component<runtime::Renderer>("ModeloCaldereta")->enabled());
-    const float held = caldereta().counter;
+    const double held = caldereta().counter.seconds();
     run(1);
-    EXPECT_EQ(caldereta().counter, held);
+    EXPECT_EQ(caldereta().counter.seconds(), held);
 }
 
 TEST_F(TwoPart, FoundAgainWhileInViewTheNarrationGoesOnWhereItIs) {
@@ -152,7 +152,7 @@ TEST_F(TwoPart, FoundWhileTheSceneIsFrozenItRunsAgain) {
     report("Caldereta", TargetStatus::Tracked);
     EXPECT_EQ(world().time().timeScale(), 1.0);
     run(1);
-    EXPECT_GT(caldereta().counter, 0.9f);
+    EXPECT_GT(caldereta().counter.seconds(), 0.9f);
 }
 
 }  // namespace

@@ -112,9 +112,9 @@ TEST_F(InAppCalendar, OnlyTrackedToNoPoseIsALoss) {
         EXPECT_TRUE(detector().detectado);
         EXPECT_TRUE(shown("Button Calendario der"));
     }
-    const float before = detector().contador;
+    const double before = detector().contador.seconds();
     run(1);
-    EXPECT_GT(detector().contador, before) << "the clock goes on";
+    EXPECT_GT(detector().contador.seconds(), before) << "the clock goes on";
 
     reportCalendar(TargetStatus::Tracked);
     reportCalendar(TargetStatus::NoPose);
@@ -139,11 +139,11 @@ TEST_P(InAppCalendarResumed, ShowsTheIntroOrThePageButtons) {
     run(GetParam().lostAt);
     reportCalendar(TargetStatus::NoPose);
     run(2);
-    const float frozen = detector().contador;
+    const double frozen = detector().contador.seconds();
     const auto plays = count("video", "PantallaCalendario", "play");
     reportCalendar(TargetStatus::Tracked);
     EXPECT_EQ(timeScale(), 1.0);
-    EXPECT_EQ(detector().contador, frozen) << "the clock stood still while lost";
+    EXPECT_EQ(detector().contador.seconds(), frozen) << "the clock stood still while lost";
     EXPECT_EQ(count("video", "PantallaCalendario", "play"), plays + (GetParam().intro ? 1 : 0));
     EXPECT_EQ(shown("PantallaCalendario"), GetParam().intro);
     EXPECT_EQ(shown("Button Calendario der"), !GetParam().intro);
@@ -182,7 +182,7 @@ TEST_F(InAppCalendar, ARestartByAnotherStampWhileTheClockRunsReturnsToTheCoverAn
 
     reportCalendar(TargetStatus::NoPose);
     reportCalendar(TargetStatus::Tracked);
-    EXPECT_EQ(detector().contador, 0.f) << "a new run";
+    EXPECT_EQ(detector().contador.seconds(), 0.f) << "a new run";
     EXPECT_TRUE(shown("PantallaCalendario"));
     EXPECT_FALSE(shown("Libro"));
     run(5.5);
@@ -202,14 +202,14 @@ TEST_F(InAppCalendar, ALossFreezesTheMoonUntilTheCathedralIsFound) {
     const auto& luna = *component<AnimacionLuna>("ScriptManager");
     reportCalendar(TargetStatus::Tracked);
     reportCalendar(TargetStatus::NoPose);
-    const float moon = luna.contador;
+    const double moon = luna.contador.seconds();
     run(5);
-    EXPECT_EQ(luna.contador, moon);
+    EXPECT_EQ(luna.contador.seconds(), moon);
     EXPECT_FALSE(saw("anim", "SuperficieLunar", "Mostrada=true"));
     report("Catedral", TargetStatus::Tracked);
     EXPECT_EQ(timeScale(), 1.0);
     run(4);
-    EXPECT_GT(luna.contador, moon + 3.9f);
+    EXPECT_GT(luna.contador.seconds(), moon + 3.9f);
     EXPECT_TRUE(saw("anim", "SuperficieLunar", "Mostrada=true"));
 }
 

@@ -54,7 +54,7 @@ TEST_F(DownloadedCalendar, FoundBeforeItsDownloadEndsBeginsOnlyWithTheContentEve
     EXPECT_TRUE(tevrin().detectado);
     EXPECT_FALSE(shown("Libro"));
     run(6);
-    EXPECT_EQ(tevrin().contador, 0.f) << "its clock stands still while the time scale is 0";
+    EXPECT_EQ(tevrin().contador.seconds(), 0.f) << "its clock stands still while the time scale is 0";
 
     reportCalendar(TargetStatus::Tracked);
     EXPECT_EQ(timeScale(), 1.0);

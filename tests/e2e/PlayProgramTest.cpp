@@ -105,7 +105,7 @@ TEST_F(PlayProgram, AScenarioDrivesTargetsAndTheSameRunGivesTheSameTrace) {
     auto a = runProgram("play " + f.string() + " --data " + (dir / "a").string());
     auto b = runProgram("play " + f.string() + " --data " + (dir / "b").string());
     ASSERT_EQ(a.status, 0) << a.err;
-    EXPECT_NE(a.out.find("5.950 audio AudioCatedralENG play audio/catedral_en"), std::string::npos) << a.out;
+    EXPECT_NE(a.out.find("6.000 audio AudioCatedralENG play audio/catedral_en"), std::string::npos) << a.out;
     EXPECT_NE(a.out.find("7.000 audio AudioCatedralENG pause"), std::string::npos) << a.out;
     EXPECT_EQ(a.out, b.out);
 }

@@ -47,7 +47,7 @@ TEST(StampScenariosProgram, TheCartoonistChristmasAndTwoPartStampsPlayTheSameInB
           "4.000 audio AudioNavidad oneshot audio/navidad", "8.000 audio AudioNavidad stop"}},
         {"twopart.scn",
          {"ModeloCaldereta", "PantallaCaldereta", "AudioCaldereta", "TornadoCaldereta"},
-         {"1.000 audio AudioCaldereta play audio/caldereta", "9.967 particles TornadoCaldereta play",
+         {"1.000 audio AudioCaldereta play audio/caldereta", "10.000 particles TornadoCaldereta play",
           "18.000 audio AudioCaldereta resume audio/caldereta", "26.000 anim ModeloCaldereta 2Part=true",
           "33.000 video PantallaCaldereta play video/caldereta", "45.000 video PantallaCaldereta pause",
           "47.000 video PantallaCaldereta resume video/caldereta", "130.000 anim ModeloCaldereta 2Part=false",

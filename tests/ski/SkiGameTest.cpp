@@ -73,7 +73,7 @@ TEST_F(SkiGame, TheTimerCountsOnlyRunningFramesInTheRegionsDecimalMark) {
     EXPECT_EQ(text("TimerText"), "00.00,50");
     manager().playing = false;
     run(1);
-    EXPECT_NEAR(manager().time, 0.5, 1e-9) << "a fall stops the clock";
+    EXPECT_NEAR(manager().time.seconds(), 0.5, 1e-9) << "a fall stops the clock";
     manager().playing = true;
     run(0.25);
     EXPECT_EQ(text("TimerText"), "00.00,75");
@@ -96,7 +96,7 @@ TEST_F(SkiGame, ThreeGatesScoreThreeAndTheEndScreenCopiesWhatWasShownAtTheFinish
     const glm::vec3 finish = placeOf("Meta").position();
     placeSkier({finish.x, finish.y - 1.5f, finish.z - 3});
     ASSERT_TRUE(runUntilThat([&] { return !manager().playing; }, 2));
-    const std::string shownTime = formatRunTime(manager().time, '.');
+    const std::string shownTime = formatRunTime(manager().time.seconds(), '.');
     EXPECT_TRUE(active("FinalCanvas"));
     EXPECT_EQ(text("PuntosFinal"), "Puntos : 3");
     EXPECT_EQ(text("TiempoFinal"), shownTime);
@@ -135,7 +135,7 @@ TEST_F(SkiGame, RestartGivesAFreshGameAndQuitGoesBackToThePortraitARScene) {
     manager().Restart();  // in every state, though only the end screen shows its button
     run(frameLength);
     EXPECT_EQ(world().sceneName(), "SkiScene");
-    EXPECT_EQ(manager().time, 0);
+    EXPECT_EQ(manager().time.seconds(), 0);
     EXPECT_EQ(manager().scoreCount, 0);
     EXPECT_FALSE(manager().playing);
     EXPECT_EQ(manager().runningTasks(), 0u) << "no countdown";

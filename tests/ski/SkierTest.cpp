@@ -83,12 +83,12 @@ TEST_F(Skier, AnObstacleFellsItTheMarkerWaitsAndPlayAgainGoesOnFromTheMarkerAtFi
     const glm::vec3 fell = placeOf("EsquiadorAvance").position();
     const glm::vec3 waiting = placeOf("Respawn").position();
     const float distance = marker().distanceTravelled;
-    const double time = manager().time;
+    const double time = manager().time.seconds();
     run(2);
     EXPECT_EQ(placeOf("EsquiadorAvance").position(), fell);
     EXPECT_EQ(placeOf("Respawn").position(), waiting);
     EXPECT_EQ(marker().distanceTravelled, distance);
-    EXPECT_EQ(manager().time, time);
+    EXPECT_EQ(manager().time.seconds(), time);
     EXPECT_EQ(count("anim", "EsquiadorAvance", "Caida2!"), 1u) << "one fall, one report";
 
     click("BotonPlayAgain");
