@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "cli/Failure.h"
+#include "platform/core/Trace.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileReader.h"
 #include "platform/image/PictureDecoder.h"
@@ -50,15 +51,16 @@ int trackPictures(const std::vector<std::filesystem::path>& pictures, const std:
             ++seen;
             out << fmt::format(
                 "{}: {} inliers={} corners=({:.1f},{:.1f}) ({:.1f},{:.1f}) ({:.1f},{:.1f}) ({:.1f},{:.1f})",
-                file.string(), r.target, r.inliers, r.corners[0].x, r.corners[0].y, r.corners[1].x,
-                r.corners[1].y, r.corners[2].x, r.corners[2].y, r.corners[3].x, r.corners[3].y);
+                runtime::Trace::word(file.string()), r.target, r.inliers, r.corners[0].x, r.corners[0].y,
+                r.corners[1].x, r.corners[1].y, r.corners[2].x, r.corners[2].y, r.corners[3].x,
+                r.corners[3].y);
             if (r.pose)
                 out << fmt::format(" distance={:.1f}", std::sqrt(r.pose->position.x * r.pose->position.x +
                                                                  r.pose->position.y * r.pose->position.y +
                                                                  r.pose->position.z * r.pose->position.z));
             out << "\n";
         }
-        if (seen == 0) out << file.string() << ": no stamp\n";
+        if (seen == 0) out << runtime::Trace::word(file.string()) << ": no stamp\n";
     }
     return status;
 }

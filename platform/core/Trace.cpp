@@ -183,10 +183,22 @@ void Trace::emit(std::string_view kind, std::string_view subject, std::span<cons
 }
 
 std::string Trace::quote(std::string_view text) {
-    std::string out = "\"";
+    return "\"" + escaped(text, true) + "\"";
+}
+
+std::string Trace::printable(std::string_view text) {
+    return escaped(text, false);
+}
+
+std::string Trace::escaped(std::string_view text, bool inQuotes) {
+    std::string out;
     walkUtf8(
         text,
         [&](char32_t c, std::string_view bytes) {
+            if (c == '"' && !inQuotes) {
+                out += '"';
+                return;
+            }
             if (appendShortEscape(out, c)) return;
             if (c < 0x20 || c == 0x7F) {
                 out += fmt::format("\\x{:02X}", static_cast<unsigned>(c));
@@ -197,7 +209,7 @@ std::string Trace::quote(std::string_view text) {
             }
         },
         [&](unsigned char byte) { out += fmt::format("\\x{:02X}", byte); });
-    return out + "\"";
+    return out;
 }
 
 std::string Trace::word(std::string_view text) {

@@ -100,8 +100,12 @@ public:
     // the control characters U+0080 to U+009F. Nothing a terminal acts on ever passes raw.
     static std::string word(std::string_view text);
     static std::string quote(std::string_view text);
+    // The same escapes without the quotes, quotes themselves left as they are: outside text
+    // (a file name, a library's message) inside a line of the program's own.
+    static std::string printable(std::string_view text);
 
 private:
+    static std::string escaped(std::string_view text, bool inQuotes);
     Clock clock_;
     std::vector<Sink> sinks_;
     std::vector<std::pair<std::string, std::string>> folders_;

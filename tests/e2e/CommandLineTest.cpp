@@ -83,6 +83,25 @@ TEST(CommandLine, ATraceThatCannotBeWrittenFailsTheRunWithTheReason) {
     EXPECT_EQ(r.err, "tarvena: cannot write the trace to standard output: No space left on device\n");
 }
 
+TEST(CommandLine, FileNamesReachTheTerminalEscaped) {
+    // A name that would set the terminal's title and forge a line of its own.
+    TemporaryFolder folder;
+    const std::string hostile = "evil\x1b]0;pwned\x07\nLuna: forged";
+    const auto notAPicture = folder.path() / (hostile + ".png");
+    std::ofstream(notAPicture) << "not a picture";
+    const auto picture = folder.path() / (hostile + ".jpg");
+    std::filesystem::copy_file(std::filesystem::path(TARVENA_SOURCE_DIR) / "assets/stamps/Luna.png", picture);
+
+    auto r = runProgram("track '" + notAPicture.string() + "' '" + picture.string() + "'");
+    EXPECT_EQ(r.status, 1);
+    for (const std::string& shown : {r.out, r.err}) {
+        EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
+        EXPECT_EQ(shown.find('\x07'), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("\nLuna: forged"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(R"(evil\x1B]0;pwned\x07\nLuna: forged)"), std::string::npos) << shown;
+    }
+}
+
 TEST(CommandLine, ABundleOfAClassTheAppDoesNotKnowIsRefused) {
     TemporaryFolder folder;
     const auto& dir = folder.path();
