@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/CameraPainter.h"
 #include "platform/core/World.h"
 
 namespace runtime {
@@ -53,6 +54,8 @@ void Camera::awoken() {
 
 void Camera::render() {
     if (!targetTexture || !targetTexture->colour.wellFormed()) return;
+    if (auto* painter = world().service<CameraPainter>(); painter && painter->paint(*this, *targetTexture))
+        return;
     const auto& picture = world().tracker().camera().picture();
     if (showsDeviceCamera && picture && picture->wellFormed())
         cover(*picture, targetTexture->colour);

@@ -10,9 +10,9 @@ namespace runtime {
 // Renders the scene each frame, to the screen or, while it has one, into its render target;
 // behaviours on its object get OnPostRender afterwards, with that target active.
 //
-// Nothing here draws geometry: what a camera's picture holds is its background, which for the
-// AR camera is what the device's camera sees (when the run gives it a picture), and otherwise
-// its background colour.
+// With a CameraPainter from the host, a camera's picture is the scene drawn over its background;
+// without one it is the background alone, which for the AR camera is what the device's camera
+// sees (when the run gives it a picture), and otherwise its background colour.
 class Camera final : public Component {
 public:
     glm::vec3 backgroundColor{0.f};  // 0 to 1 a channel, opaque

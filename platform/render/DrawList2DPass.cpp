@@ -52,31 +52,16 @@ Result<std::unique_ptr<DrawList2DPass>> DrawList2DPass::create(const GlApi& gl, 
 
 DrawList2DPass::DrawList2DPass(const GlApi& gl, GlState& state, TextureCache& textures,
                                std::unique_ptr<ShaderProgram> program)
-    : gl_(gl), state_(state), textures_(textures), program_(std::move(program)) {
+    : gl_(gl),
+      state_(state),
+      textures_(textures),
+      program_(std::move(program)),
+      arrays_(gl, state, sizeof(Vertex2D),
+              {{0, 2, GL_FLOAT, false, offsetof(Vertex2D, x)},
+               {1, 2, GL_FLOAT, false, offsetof(Vertex2D, u)},
+               {2, 4, GL_UNSIGNED_BYTE, true, offsetof(Vertex2D, rgba)}}) {
     screen_ = program_->uniform("screen");
     sampler_ = program_->uniform("image");
-    gl_.glGenVertexArrays(1, &vertexArray_);
-    gl_.glGenBuffers(1, &vertices_);
-    gl_.glGenBuffers(1, &indices_);
-    state_.bindVertexArray(vertexArray_);
-    gl_.glBindBuffer(GL_ARRAY_BUFFER, vertices_);
-    gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_);
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex2D));
-    gl_.glEnableVertexAttribArray(0);
-    gl_.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex2D, x)));
-    gl_.glEnableVertexAttribArray(1);
-    gl_.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex2D, u)));
-    gl_.glEnableVertexAttribArray(2);
-    gl_.glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<void*>(offsetof(Vertex2D, rgba)));
-}
-
-DrawList2DPass::~DrawList2DPass() {
-    gl_.glDeleteBuffers(1, &vertices_);
-    gl_.glDeleteBuffers(1, &indices_);
-    gl_.glDeleteVertexArrays(1, &vertexArray_);
 }
 
 void DrawList2DPass::draw(const DrawList2D& list, int width, int height) {
@@ -84,23 +69,14 @@ void DrawList2DPass::draw(const DrawList2D& list, int width, int height) {
     state_.useProgram(program_->id());
     gl_.glUniform2f(screen_, static_cast<float>(width), static_cast<float>(height));
     gl_.glUniform1i(sampler_, 0);
-    state_.bindVertexArray(vertexArray_);
-    // Replaced whole every frame: the driver gives fresh storage instead of waiting on the last draw.
-    gl_.glBindBuffer(GL_ARRAY_BUFFER, vertices_);
-    gl_.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(Vertex2D)),
-                     list.vertices.data(), GL_STREAM_DRAW);
-    gl_.glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)),
-                     list.indices.data(), GL_STREAM_DRAW);
+    arrays_.upload(list.vertices.data(), list.vertices.size() * sizeof(Vertex2D), list.indices);
     state_.depth(false, false);
     state_.blend(true);
     for (const DrawCommand2D& c : list.commands) {
         if (!inBounds(list, c)) continue;
         state_.bindTexture(textures_.texture(c.texture, c.textureRevision));
         state_.scissor(c.clip.x, c.clip.y, c.clip.width, c.clip.height, height);
-        gl_.glDrawElements(
-            GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
-            reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.firstIndex) * sizeof(std::uint32_t)));
+        arrays_.draw(c.firstIndex, c.indexCount);
     }
     state_.scissor(0, 0, 0, 0, height);
 }

@@ -5,6 +5,7 @@
 #include "platform/render/DrawList2D.h"
 #include "platform/render/GlState.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/StreamedArrays.h"
 #include "platform/render/TextureCache.h"
 
 namespace runtime::render {
@@ -15,9 +16,6 @@ class DrawList2DPass {
 public:
     static Result<std::unique_ptr<DrawList2DPass>> create(const GlApi& gl, GlState& state,
                                                           TextureCache& textures);
-    ~DrawList2DPass();
-    DrawList2DPass(const DrawList2DPass&) = delete;
-    DrawList2DPass& operator=(const DrawList2DPass&) = delete;
 
     // Into the bound framebuffer of that size in pixels. Commands whose indices reach past the
     // list are skipped, so a list built wrong draws less, never reads outside its buffers.
@@ -31,7 +29,7 @@ private:
     TextureCache& textures_;
     std::unique_ptr<ShaderProgram> program_;
     GLint screen_ = -1, sampler_ = -1;
-    GLuint vertexArray_ = 0, vertices_ = 0, indices_ = 0;
+    StreamedArrays arrays_;
 };
 
 }  // namespace runtime::render

@@ -3,6 +3,7 @@
 #include "platform/render/DrawList2DPass.h"
 #include "platform/render/GlContext.h"
 #include "platform/render/GlState.h"
+#include "platform/render/MeshPass.h"
 #include "platform/render/OffscreenFramebuffer.h"
 #include "platform/render/TextureCache.h"
 
@@ -20,6 +21,9 @@ Result<std::unique_ptr<FrameDrawer>> FrameDrawer::create() {
     auto pass2D = DrawList2DPass::create(gl, *drawer->state_, *drawer->textures_);
     if (!pass2D) return pass2D.error();
     drawer->pass2D_ = std::move(*pass2D);
+    auto pass3D = MeshPass::create(gl, *drawer->state_, *drawer->textures_);
+    if (!pass3D) return pass3D.error();
+    drawer->pass3D_ = std::move(*pass3D);
     return drawer;
 }
 
@@ -43,8 +47,13 @@ void FrameDrawer::draw(const DrawList2D& list) {
     if (width_ > 0) pass2D_->draw(list, width_, height_);
 }
 
+void FrameDrawer::draw(const DrawList3D& list) {
+    if (width_ > 0) pass3D_->draw(list);
+}
+
 void FrameDrawer::finish(Picture& into) {
     framebuffer_->read(into);
+    pass3D_->sweep();
     textures_->sweep();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/Picture.h"
 #include "platform/files/Result.h"
 #include "platform/render/DrawList2D.h"
+#include "platform/render/DrawList3D.h"
 
 namespace runtime::render {
 
@@ -14,6 +15,7 @@ class GlState;
 class TextureCache;
 class OffscreenFramebuffer;
 class DrawList2DPass;
+class MeshPass;
 
 // Draws a frame's lists with GL into an offscreen framebuffer and reads it back as a picture. It
 // knows draw lists only; what they hold is the builder's business.
@@ -28,7 +30,9 @@ public:
     // Starts a frame of that size filled with an opaque colour (0 to 1 a channel); false, with
     // nothing drawn, when the driver cannot draw a picture that large.
     bool begin(int width, int height, const glm::vec3& clear);
+    // Lists are drawn in the order given, each over what is there.
     void draw(const DrawList2D& list);
+    void draw(const DrawList3D& list);
     // The frame's pixels, rows top to bottom.
     void finish(Picture& into);
     std::string rendererName() const;
@@ -40,6 +44,7 @@ private:
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<OffscreenFramebuffer> framebuffer_;
     std::unique_ptr<DrawList2DPass> pass2D_;
+    std::unique_ptr<MeshPass> pass3D_;
     int width_ = 0, height_ = 0;
 };
 
