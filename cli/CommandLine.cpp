@@ -102,6 +102,26 @@ CLI::Validator wholeNumberFrom(long long lowest, unsigned long long highest) {
         fmt::format("INTEGER in [{}, {}]", lowest, highest));
 }
 
+std::optional<std::pair<int, int>> parsePictureSize(const std::string& text) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    int width = 0, height = 0;
+    if (!parseWhole(text.substr(0, x), width) || !parseWhole(text.substr(x + 1), height)) return std::nullopt;
+    if (width < 16 || height < 16 || width > 8192 || height > 8192) return std::nullopt;
+    return std::pair{width, height};
+}
+
+CLI::Validator pictureSize() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (!parsePictureSize(text))
+                return fmt::format("not a picture size: {} (WIDTHxHEIGHT, each from 16 to 8192 pixels)",
+                                   shown(text));
+            return {};
+        },
+        "WxH");
+}
+
 CLI::Validator webAddress() {
     return CLI::Validator(
         [](std::string& text) -> std::string {

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tarvena {
 
@@ -14,5 +15,8 @@ std::optional<int> parseCommandLine(CLI::App& app, int argc, char** argv);
 CLI::Validator numberFrom(double lowest, double highest);
 CLI::Validator wholeNumberFrom(long long lowest, unsigned long long highest);
 CLI::Validator webAddress();
+// A picture size "WIDTHxHEIGHT" in pixels, each side from 16 to 8192.
+CLI::Validator pictureSize();
+std::optional<std::pair<int, int>> parsePictureSize(const std::string& text);
 
 }  // namespace tarvena

@@ -13,6 +13,7 @@
 #include "cli/AppHost.h"
 #include "cli/CameraInput.h"
 #include "cli/Failure.h"
+#include "cli/FrameOutput.h"
 #include "cli/FramePacer.h"
 #include "cli/ScenarioDriver.h"
 #include "cli/ScenarioParser.h"
@@ -119,6 +120,14 @@ int play(const PlayOptions& options) {
         camera = std::move(*opened);
         camera->attach(world);
     }
+    std::unique_ptr<FrameOutput> frames;
+    if (options.frames) {
+        auto opened = FrameOutput::open({*options.frames, options.frameEvery, options.size.first,
+                                         options.size.second, options.cameraFov, !options.camera},
+                                        world);
+        if (!opened) return reportFailure(std::cerr, opened.error());
+        frames = std::move(*opened);
+    }
     if (auto launched = host->launch(scenario.scene); !launched)
         return reportFailure(std::cerr, launched.error());
 
@@ -127,6 +136,10 @@ int play(const PlayOptions& options) {
     while (world.time().ticks() < until && !outputError) {
         const double step = driver.takeStep();
         world.frameTicks(pacer.next(step > 0 ? world.time().ticksFor(step) : runtime::Time::kTicksPerFrame));
+        if (frames) {
+            if (auto written = frames->frameDone(world); !written)
+                return reportFailure(std::cerr, written.error());
+        }
     }
     if (!outputError && std::fflush(stdout) != 0) outputError = errno ? errno : EIO;
     if (outputError) {

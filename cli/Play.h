@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tarvena {
 
@@ -21,6 +22,10 @@ struct PlayOptions {
     // Camera pictures for the tracker to see (a folder of numbered pictures or a video file).
     std::optional<std::filesystem::path> camera;
     double cameraFov = 60;  // the camera's horizontal field of view, degrees
+    // Numbered PNG frames of the screen to this folder, one of every `frameEvery`, at `size`.
+    std::optional<std::filesystem::path> frames;
+    int frameEvery = 1;
+    std::pair<int, int> size{720, 1280};  // portrait; a landscape scene swaps it
 };
 
 // Plays the app from a scenario and prints its trace; returns the process exit status.

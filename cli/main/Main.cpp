@@ -76,6 +76,15 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(10.0, 170.0))
         ->capture_default_str();
 
+    std::string frames, size;
+    playCmd->add_option("--frames", frames,
+                        "Write the screen's pictures to this folder as numbered PNG frames");
+    playCmd->add_option("--frame-every", play.frameEvery, "With --frames, write one frame of every N")
+        ->check(tarvena::wholeNumberFrom(1, 1000000))
+        ->capture_default_str();
+    playCmd->add_option("--size", size, "The screen's size in pixels, held upright (default: 720x1280)")
+        ->check(tarvena::pictureSize());
+
     tarvena::ServeCommands serveCommands(app);
 
     std::string bundleSource, bundleOut;
@@ -130,6 +139,8 @@ int main(int argc, char** argv) {
         if (!server.empty()) play.server = server;
         if (!timeline.empty()) play.timeline = timeline;
         if (!camera.empty()) play.camera = camera;
+        if (!frames.empty()) play.frames = frames;
+        if (!size.empty()) play.size = *tarvena::parsePictureSize(size);
         return tarvena::play(play);
     }
     if (serveCommands.chosen()) {
