@@ -41,6 +41,9 @@ Result<void> BrowserLauncher::operator()(const std::string& url) const {
         return Error{"cannot start " + opener_ + ": " + std::strerror(rc), rc};
     posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    // Nothing of the app's past standard error: not every library marks its descriptors
+    // close-on-exec, and a browser kept running must not hold the app's sockets or lock.
+    posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO + 1);
 
     std::vector<char*> argv{const_cast<char*>(opener_.c_str()), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;

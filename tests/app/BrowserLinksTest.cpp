@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -149,6 +150,21 @@ TEST_F(BrowserLinks, EveryOpeningIsTracedAndWithoutALauncherNothingStarts) {
     EXPECT_EQ(events.back().subject, "https://www.tarvena.example/es/");
     EXPECT_EQ(events.back().detail, "");
     EXPECT_TRUE(starts().empty());
+}
+
+TEST_F(BrowserLinks, TheOpenerIsGivenNoDescriptorOfTheApp) {
+    // The app's own files and connections (a download's socket, the data folder's lock) stay its
+    // own, close-on-exec or not.
+    const int kept = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(kept, 0);
+    ASSERT_EQ(::dup2(kept, 42), 42);
+    link->link = "https://www.tarvena.example/es/";
+    link->OnTap();
+    const auto started = starts();
+    ::close(42);
+    ::close(kept);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].inherited, "") << "descriptors past standard error reached the opener";
 }
 
 TEST_F(BrowserLinks, AnOpenerThatCannotStartIsTracedAndNothingElseChanges) {

@@ -7,9 +7,11 @@
 
 namespace tarvena::testing {
 
-// How the fake opener (FakeOpener.cpp) was started: its parent's process id and its arguments.
+// How the fake opener (FakeOpener.cpp) was started: its parent's process id, the descriptors
+// past standard error it was given, and its arguments.
 struct OpenerStart {
     std::string parent;
+    std::string inherited;
     std::vector<std::string> argv;
 };
 
@@ -23,8 +25,8 @@ inline std::vector<OpenerStart> openerStarts(const std::filesystem::path& folder
         std::vector<std::string> parts;
         for (std::size_t at = 0, end; (end = bytes.find('\0', at)) != std::string::npos; at = end + 1)
             parts.push_back(bytes.substr(at, end - at));
-        if (parts.empty()) continue;
-        found.push_back({parts.front(), {parts.begin() + 1, parts.end()}});
+        if (parts.size() < 2) continue;
+        found.push_back({parts[0], parts[1], {parts.begin() + 2, parts.end()}});
     }
     return found;
 }
