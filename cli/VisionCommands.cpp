@@ -30,6 +30,7 @@ int trackPictures(const std::vector<std::filesystem::path>& pictures, const std:
     if (!decoded) return reportFailure(err, decoded.error());
     runtime::StampTrackerSettings settings;
     settings.horizontalFovDegrees = fovDegrees;
+    runtime::StampTracker tracker(std::move(*decoded), settings);
     int status = 0;
     for (const auto& file : pictures) {
         auto bytes = runtime::readFileBytes(file, runtime::CameraFeed::kMaxPictureBytes);
@@ -43,8 +44,8 @@ int trackPictures(const std::vector<std::filesystem::path>& pictures, const std:
             status = reportFailure(err, "cannot read " + file.string() + ": " + picture.error().message);
             continue;
         }
-        // Each picture on its own: a fresh tracker, so nothing carries over from the one before.
-        runtime::StampTracker tracker(*decoded, settings);
+        // Each picture on its own: nothing carries over from the one before.
+        tracker.reset();
         int seen = 0;
         for (const auto& r : tracker.process(*picture)) {
             if (!r.inView) continue;

@@ -5,21 +5,25 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/video/tracking.hpp>
 
+#include "platform/vision/HammingDistance.h"
+
 namespace runtime {
 
 namespace {
 
 constexpr float kRatio = 0.8f;
-constexpr float kMaxDistance = 70;     // of 256 bits
+constexpr int kMaxDistance = 70;       // of 256 bits
 constexpr float kSamePointPixels = 6;  // one design corner described at two sizes is one point
 constexpr double kDetectThreshold = 5.0;
 constexpr double kRefineThreshold = 2.0;
 constexpr double kFirstLook = 0.2;
 constexpr float kRefineRadius[] = {8.f, 3.f};
-constexpr int kRefineDistance = 80;
-// A design picture smaller than this on its short side is compared whole even while following:
-// halved, it would hold too little to align by.
-constexpr int kSmallestHalvedSide = 96;
+constexpr int kRefineDistance = 64;
+// The design's pictures are halved down to this short side, below which one holds too little
+// to align by.
+constexpr int kSmallestPictureSide = 40;
+// A picture up to this much larger than the stamp in the frame is still taken.
+constexpr double kPictureOversize = 1.5;
 
 bool plausible(const std::array<cv::Point2f, 4>& c, cv::Size frame) {
     std::vector<cv::Point2f> poly(c.begin(), c.end());
@@ -38,30 +42,44 @@ std::vector<cv::Point2f> designCorners(const StampTargetFeatures& t) {
     return {{0, 0}, {w, 0}, {w, h}, {0, h}};
 }
 
+cv::Mat allDescriptors(const StampDataset& dataset) {
+    std::vector<cv::Mat> rows;
+    for (const auto& target : dataset.targets) rows.push_back(target.descriptors);
+    cv::Mat all;
+    if (!rows.empty()) cv::vconcat(rows, all);
+    return all;
+}
+
 }  // namespace
 
-StampRecognizer::StampRecognizer(const StampDataset& dataset) : dataset_(dataset) {
-    std::vector<cv::Mat> rows;
+StampRecognizer::StampRecognizer(const StampDataset& dataset)
+    : dataset_(dataset), index_(allDescriptors(dataset)) {
     for (std::size_t t = 0; t < dataset.targets.size(); ++t) {
         const auto& target = dataset.targets[t];
-        rows.push_back(target.descriptors);
         for (int i = 0; i < target.descriptors.rows; ++i) {
             targetOfRow_.push_back(static_cast<int>(t));
             pointOfRow_.push_back(i);
         }
-        full_.push_back({target.templateImage, target.templateScale});
-        DesignPicture half = full_.back();
-        if (!half.image.empty() && std::min(half.image.cols, half.image.rows) >= kSmallestHalvedSide) {
-            cv::pyrDown(target.templateImage, half.image);
-            half.scale = target.templateScale * 0.5;  // a halved pixel covers two of the full picture's
+        std::vector<DesignPicture> sizes{{target.templateImage, target.templateScale}};
+        while (!sizes.back().image.empty() &&
+               std::min(sizes.back().image.cols, sizes.back().image.rows) >= 2 * kSmallestPictureSide) {
+            DesignPicture half;
+            cv::pyrDown(sizes.back().image, half.image);
+            half.scale = sizes.back().scale * 0.5;  // a halved pixel covers two of the larger picture's
+            sizes.push_back(std::move(half));
         }
-        half_.push_back(std::move(half));
+        pictures_.push_back(std::move(sizes));
     }
-    cv::vconcat(rows, train_);
 }
 
-const StampRecognizer::DesignPicture& StampRecognizer::pictureOf(int target, Detail detail) const {
-    return (detail == Detail::Full ? full_ : half_)[static_cast<std::size_t>(target)];
+const StampRecognizer::DesignPicture& StampRecognizer::pictureFor(const StampSighting& s) const {
+    const auto& sizes = pictures_[static_cast<std::size_t>(s.target)];
+    double side = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        side = std::max(side, cv::norm(s.corners[i] - s.corners[(i + 1) % 4]));
+    for (const auto& p : sizes)
+        if (std::max(p.image.cols, p.image.rows) <= kPictureOversize * side) return p;
+    return sizes.back();
 }
 
 cv::Mat StampRecognizer::patchOf(const StampSighting& s, const cv::Mat& grey, const DesignPicture& picture,
@@ -128,8 +146,9 @@ void StampRecognizer::refine(StampSighting& s, const Features& frame, cv::Size f
                 for (int x = std::max(0, cx - 1); x <= std::min(columns - 1, cx + 1); ++x)
                     for (int i : grid[static_cast<std::size_t>(y * columns + x)]) {
                         if (cv::norm(projected[static_cast<std::size_t>(i)] - p) > radius) continue;
-                        const int d = static_cast<int>(cv::norm(frame.descriptors.row(static_cast<int>(q)),
-                                                                t.descriptors.row(i), cv::NORM_HAMMING));
+                        const int d =
+                            hammingDistance(frame.descriptors.ptr<std::uint8_t>(static_cast<int>(q)),
+                                            t.descriptors.ptr<std::uint8_t>(i));
                         if (d < bestDistance) {
                             bestDistance = d;
                             best = i;
@@ -147,8 +166,8 @@ void StampRecognizer::refine(StampSighting& s, const Features& frame, cv::Size f
     }
 }
 
-double StampRecognizer::likeness(const StampSighting& s, const cv::Mat& grey, Detail detail) const {
-    const DesignPicture& picture = pictureOf(s.target, detail);
+double StampRecognizer::likeness(const StampSighting& s, const cv::Mat& grey) const {
+    const DesignPicture& picture = pictureFor(s);
     if (picture.image.empty()) return 1;
     cv::Matx33d toFrame;
     const cv::Mat patch = patchOf(s, grey, picture, cv::BORDER_CONSTANT, toFrame);
@@ -157,8 +176,27 @@ double StampRecognizer::likeness(const StampSighting& s, const cv::Mat& grey, De
     return score.at<float>(0, 0);
 }
 
-bool StampRecognizer::align(StampSighting& s, const cv::Mat& grey, int iterations, Detail detail) const {
-    const DesignPicture& picture = pictureOf(s.target, detail);
+bool StampRecognizer::align(StampSighting& s, const cv::Mat& grey, int iterations, bool fromCoarse) const {
+    const DesignPicture& picture = pictureFor(s);
+    if (!fromCoarse) return alignAt(s, grey, picture, iterations);
+    // From the smallest picture up: a coarse picture settles a placement several pixels off, which
+    // the finer ones, started there, then place to a fraction of a pixel.
+    // A coarse picture can also settle on the wrong place (a stamp partly covered): the placement
+    // that looks less like the design than the one it started from is not taken.
+    const auto& sizes = pictures_[static_cast<std::size_t>(s.target)];
+    StampSighting aligned = s;
+    bool settled = false;
+    for (auto p = sizes.rbegin(); p != sizes.rend(); ++p) {
+        settled = alignAt(aligned, grey, *p, iterations);
+        if (&*p == &picture) break;
+    }
+    if (!settled || likeness(aligned, grey) < likeness(s, grey)) return false;
+    s = std::move(aligned);
+    return true;
+}
+
+bool StampRecognizer::alignAt(StampSighting& s, const cv::Mat& grey, const DesignPicture& picture,
+                              int iterations) const {
     if (picture.image.empty() || s.framePoints.size() < 4) return false;
     cv::Matx33d start;  // picture pixels to frame pixels
     const cv::Mat patch = patchOf(s, grey, picture, cv::BORDER_REPLICATE, start);
@@ -193,37 +231,35 @@ bool StampRecognizer::align(StampSighting& s, const cv::Mat& grey, int iteration
 }
 
 std::vector<StampSighting> StampRecognizer::detect(const Features& frame, const cv::Mat& grey,
-                                                   const std::vector<bool>& skip) const {
+                                                   const std::vector<bool>& skip, bool rematch) const {
     const cv::Size frameSize = grey.size();
     std::vector<StampSighting> found;
-    if (frame.descriptors.rows < kMinInliers || train_.empty()) return found;
-    cv::BFMatcher matcher(cv::NORM_HAMMING);
-    std::vector<std::vector<cv::DMatch>> knn;
-    matcher.knnMatch(frame.descriptors, train_, knn, 3);
+    if (frame.descriptors.rows < kMinInliers || index_.rows() == 0) return found;
+    const auto nearest = index_.nearest(frame.descriptors, 3);
     const std::size_t targets = dataset_.targets.size();
     std::vector<std::vector<cv::Point2f>> design(targets), seen(targets);
-    for (const auto& m : knn) {
+    for (std::size_t q = 0; q < nearest.size(); ++q) {
+        const auto& m = nearest[q];
         if (m.empty() || m[0].distance > kMaxDistance) continue;
-        const int target = targetOfRow_[static_cast<std::size_t>(m[0].trainIdx)];
+        const int target = targetOfRow_[static_cast<std::size_t>(m[0].row)];
         if (skip[static_cast<std::size_t>(target)]) continue;
         const auto& points = dataset_.targets[static_cast<std::size_t>(target)].points;
         const cv::Point2f best =
-            points[static_cast<std::size_t>(pointOfRow_[static_cast<std::size_t>(m[0].trainIdx)])];
+            points[static_cast<std::size_t>(pointOfRow_[static_cast<std::size_t>(m[0].row)])];
         // The ratio test against the nearest neighbour that is another point (of any stamp).
         bool distinct = true;
         for (std::size_t k = 1; k < m.size(); ++k) {
-            const int otherTarget = targetOfRow_[static_cast<std::size_t>(m[k].trainIdx)];
+            const int otherTarget = targetOfRow_[static_cast<std::size_t>(m[k].row)];
             const auto& otherPoints = dataset_.targets[static_cast<std::size_t>(otherTarget)].points;
             const cv::Point2f other =
-                otherPoints[static_cast<std::size_t>(pointOfRow_[static_cast<std::size_t>(m[k].trainIdx)])];
+                otherPoints[static_cast<std::size_t>(pointOfRow_[static_cast<std::size_t>(m[k].row)])];
             if (otherTarget == target && cv::norm(other - best) < kSamePointPixels) continue;
-            distinct = m[0].distance < kRatio * m[k].distance;
+            distinct = static_cast<float>(m[0].distance) < kRatio * static_cast<float>(m[k].distance);
             break;
         }
         if (!distinct) continue;
         design[static_cast<std::size_t>(target)].push_back(best);
-        seen[static_cast<std::size_t>(target)].push_back(
-            frame.keypoints[static_cast<std::size_t>(m[0].queryIdx)].pt);
+        seen[static_cast<std::size_t>(target)].push_back(frame.keypoints[q].pt);
     }
     for (std::size_t t = 0; t < targets; ++t) {
         StampSighting s;
@@ -233,7 +269,7 @@ std::vector<StampSighting> StampRecognizer::detect(const Features& frame, const 
         // Features agreeing by chance on a patch of background: the picture there is nothing
         // like the design, and costs no refinement.
         if (likeness(s, grey) < kFirstLook) continue;
-        refine(s, frame, frameSize);
+        if (rematch) refine(s, frame, frameSize);
         found.push_back(std::move(s));
     }
     return found;

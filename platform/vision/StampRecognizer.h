@@ -3,6 +3,7 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
+#include "platform/vision/DescriptorIndex.h"
 #include "platform/vision/FeatureExtractor.h"
 #include "platform/vision/StampDataset.h"
 
@@ -17,43 +18,44 @@ struct StampSighting {
     int inliers() const { return static_cast<int>(framePoints.size()); }
 };
 
-// Finds the dataset's stamps in a frame from its features alone: descriptors matched against
-// every target at once (so a feature that fits two stamps equally well counts for neither), then
-// a robust homography per target that enough matches agree with.
+// Finds the dataset's stamps in a frame from its features alone: descriptors matched once against
+// one index of every target's (so a feature that fits two stamps equally well counts for neither),
+// then a robust homography per target that enough matches agree with.
 class StampRecognizer {
 public:
     explicit StampRecognizer(const StampDataset& dataset);
 
     // Every target not marked in `skip` that the frame (its features and its grey picture) shows.
+    // `rematch`: pair the features again around each first placement (see refine).
     std::vector<StampSighting> detect(const Features& frame, const cv::Mat& grey,
-                                      const std::vector<bool>& skip) const;
+                                      const std::vector<bool>& skip, bool rematch = true) const;
     // The sighting of `target` that the design-to-frame pairs give, if they agree on a plausible placement.
     bool fit(int target, std::vector<cv::Point2f> design, std::vector<cv::Point2f> frame, cv::Size frameSize,
              double threshold, int minInliers, StampSighting& out) const;
 
     static constexpr int kMinInliers = 15;
 
-    // How much of the design's picture the comparisons below use: all of it when a stamp is
-    // found, half its size while a stamp already placed is followed from frame to frame (a
-    // quarter of the work, and the following only needs to keep the points from drifting).
-    enum class Detail { Full, Half };
-
     // Aligns the design's picture with the frame around the sighting's placement, to a fraction of
     // a pixel, and moves the sighting's frame points onto the aligned placement. False, leaving the
-    // sighting as it was, when the alignment does not settle.
-    bool align(StampSighting& s, const cv::Mat& grey, int iterations = 40,
-               Detail detail = Detail::Full) const;
+    // sighting as it was, when the alignment does not settle. The design's picture is taken at about
+    // the size the stamp has in the frame: a far stamp costs a small picture's work, and a larger
+    // picture would only compare the frame's pixels interpolated. `fromCoarse` aligns the smaller
+    // pictures first, for a placement that may be several pixels off.
+    bool align(StampSighting& s, const cv::Mat& grey, int iterations = 40, bool fromCoarse = true) const;
     // How much the frame around the sighting looks like the design: the correlation of the two
-    // pictures' grey levels, from -1 to 1.
-    double likeness(const StampSighting& s, const cv::Mat& grey, Detail detail = Detail::Full) const;
+    // pictures' grey levels, from -1 to 1, at the same size as the alignment.
+    double likeness(const StampSighting& s, const cv::Mat& grey) const;
 
 private:
-    // The design's picture at a detail, and its pixels per design pixel.
+    // The design's picture at one size, and its pixels per design pixel.
     struct DesignPicture {
         cv::Mat image;
         double scale = 1;
     };
-    const DesignPicture& pictureOf(int target, Detail detail) const;
+    // The largest of the design's pictures (halved from the dataset's template down to a size
+    // still worth aligning by) that is not much larger than the sighting in the frame.
+    const DesignPicture& pictureFor(const StampSighting& s) const;
+    bool alignAt(StampSighting& s, const cv::Mat& grey, const DesignPicture& picture, int iterations) const;
     // The frame around the sighting's placement, seen in the picture's own pixels; the
     // transform from those pixels to the frame's.
     cv::Mat patchOf(const StampSighting& s, const cv::Mat& grey, const DesignPicture& picture, int border,
@@ -65,8 +67,8 @@ private:
     void refine(StampSighting& s, const Features& frame, cv::Size frameSize) const;
 
     const StampDataset& dataset_;
-    std::vector<DesignPicture> full_, half_;
-    cv::Mat train_;
+    std::vector<std::vector<DesignPicture>> pictures_;  // per target, largest first
+    DescriptorIndex index_;
     std::vector<int> targetOfRow_;
     std::vector<int> pointOfRow_;
 };

@@ -1,5 +1,6 @@
 #include "platform/vision/StampTracker.h"
 
+#include <algorithm>
 #include <opencv2/video/tracking.hpp>
 
 #include "platform/vision/GreyFrame.h"
@@ -12,6 +13,8 @@ constexpr int kSmallestFrame = 64;
 constexpr double kStillLooksLikeIt = 0.4;
 constexpr int kFollowAlignIterations = 5;
 constexpr int kAlignEvery = 2;  // frames
+const cv::Size kFlowWindow(21, 21);
+constexpr int kFlowLevels = 3;
 }  // namespace
 
 // The points that placed a stamp in the previous frame, to be followed into the next.
@@ -36,31 +39,52 @@ StampTracker::StampTracker(StampDataset dataset, StampTrackerSettings settings)
 
 StampTracker::~StampTracker() = default;
 
-void StampTracker::follow(const cv::Mat& grey, std::vector<std::optional<StampSighting>>& seen) {
+void StampTracker::reset() {
+    for (std::size_t t = 0; t < readings_.size(); ++t)
+        readings_[t] = StampReading{.target = dataset_.targets[t].name};
+    std::fill(follows_.begin(), follows_.end(), Follow{});
+    camera_.reset();
+    frameSize_ = {};
+    previous_.clear();
+    previousSize_ = {};
+    frames_ = 0;
+    sinceDetection_ = 0;
+    fewFeatures_ = false;
+    searched_ = false;
+}
+
+void StampTracker::follow(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid,
+                          std::vector<std::optional<StampSighting>>& seen) {
     for (std::size_t t = 0; t < follows_.size(); ++t) {
         Follow& f = follows_[t];
         if (!f.following) continue;
         f.following = false;
-        if (previous_.empty() || previous_.size() != grey.size() || f.frame.empty()) continue;
+        if (previous_.empty() || previousSize_ != grey.size() || f.frame.empty()) continue;
         std::vector<cv::Point2f> next;
         std::vector<unsigned char> ok;
         std::vector<float> error;
-        cv::calcOpticalFlowPyrLK(previous_, grey, f.frame, next, ok, error, cv::Size(21, 21), 3);
+        cv::calcOpticalFlowPyrLK(previous_, pyramid, f.frame, next, ok, error, kFlowWindow, kFlowLevels);
         std::vector<cv::Point2f> design, frame;
         for (std::size_t i = 0; i < ok.size(); ++i) {
             if (!ok[i]) continue;
             design.push_back(f.design[i]);
             frame.push_back(next[i]);
         }
+        const std::size_t followed = design.size();
         StampSighting s;
         // Points that slid onto what is behind the stamp can still agree on a placement; the
         // picture there must also still look like the stamp.
         if (recognizer_.fit(static_cast<int>(t), std::move(design), std::move(frame), grey.size(),
                             kFollowThreshold, settings_.lostBelow, s) &&
-            recognizer_.likeness(s, grey, StampRecognizer::Detail::Half) >= kStillLooksLikeIt) {
-            // Aligning now and then keeps the followed points from drifting off the stamp.
-            if (++f.sinceAligned >= kAlignEvery &&
-                recognizer_.align(s, grey, kFollowAlignIterations, StampRecognizer::Detail::Half))
+            recognizer_.likeness(s, grey) >= kStillLooksLikeIt) {
+            // Aligning now and then keeps the followed points from drifting off the stamp; at once
+            // when many of them no longer agree (the stamp turning steeply away).
+            const bool drifting = static_cast<std::size_t>(s.inliers()) * 4 < followed * 3;
+            ++f.sinceAligned;
+            const bool due = drifting || f.sinceAligned >= kAlignEvery;
+            if (settings_.alignToDesign && due &&
+                (drifting ? recognizer_.align(s, grey)
+                          : recognizer_.align(s, grey, kFollowAlignIterations, false)))
                 f.sinceAligned = 0;
             seen[t] = std::move(s);
         }
@@ -121,6 +145,11 @@ void StampTracker::settle(std::size_t t, const std::optional<StampSighting>& sig
     r.changed = r.status != before || r.info != infoBefore;
 }
 
+bool StampTracker::detectionDue(const std::vector<bool>& skip, bool lost) const {
+    if (std::all_of(skip.begin(), skip.end(), [](bool s) { return s; })) return false;
+    return lost || sinceDetection_ == 0 || sinceDetection_ >= std::max(1, settings_.detectEvery);
+}
+
 const std::vector<StampReading>& StampTracker::process(const Picture& frame) {
     ++frames_;
     cv::Mat grey = greyOf(frame);
@@ -132,32 +161,57 @@ const std::vector<StampReading>& StampTracker::process(const Picture& frame) {
         frameSize_ = grey.size();
         camera_ = std::make_unique<CameraModel>(frameSize_, settings_.horizontalFovDegrees);
     }
+    std::vector<cv::Mat> pyramid;
+    auto buildPyramid = [&] {
+        if (pyramid.empty()) cv::buildOpticalFlowPyramid(grey, pyramid, kFlowWindow, kFlowLevels);
+    };
     std::vector<std::optional<StampSighting>> seen(follows_.size());
-    follow(grey, seen);
-    // Stamps followed with most of the points that placed them are not looked for again; the
-    // rest are, so a stamp coming into view is found in its first frame.
-    std::vector<bool> skip(follows_.size(), false);
-    bool lookAgain = false;
-    for (std::size_t t = 0; t < follows_.size(); ++t) {
-        skip[t] = seen[t] && seen[t]->inliers() * 2 >= follows_[t].placedWith;
-        lookAgain = lookAgain || !skip[t];
+    bool lost = false;  // a stamp followed into this frame could not be followed
+    if (std::any_of(follows_.begin(), follows_.end(), [](const Follow& f) { return f.following; })) {
+        std::vector<bool> followed;
+        for (const auto& f : follows_) followed.push_back(f.following);
+        buildPyramid();
+        follow(grey, pyramid, seen);
+        for (std::size_t t = 0; t < follows_.size(); ++t) lost = lost || (followed[t] && !seen[t]);
     }
-    bool fewFeatures = false;
-    if (lookAgain) {
+    // Stamps followed with most of the points that placed them are not looked for again; the
+    // rest are, in the frames whose turn it is, and at once when a stamp followed is lost (most
+    // often a jerk of the camera, after which the stamp is still there).
+    std::vector<bool> skip(follows_.size(), false);
+    for (std::size_t t = 0; t < follows_.size(); ++t)
+        skip[t] = seen[t] && seen[t]->inliers() * 2 >= follows_[t].placedWith;
+    searched_ = detectionDue(skip, lost);
+    if (searched_) {
+        sinceDetection_ = 0;
         const Features features = extractor_.extract(grey);
-        fewFeatures = static_cast<int>(features.keypoints.size()) < settings_.fewFeatures;
-        for (auto& s : recognizer_.detect(features, grey, skip)) {
+        fewFeatures_ = static_cast<int>(features.keypoints.size()) < settings_.fewFeatures;
+        for (auto& s : recognizer_.detect(features, grey, skip, settings_.guidedRematch)) {
             const auto t = static_cast<std::size_t>(s.target);
             // A placement the design's picture cannot be aligned to and does not resemble is
             // features agreeing by chance, not the stamp.
-            if (!recognizer_.align(s, grey) && recognizer_.likeness(s, grey) < kStillLooksLikeIt) continue;
+            const bool aligned = settings_.alignToDesign && recognizer_.align(s, grey);
+            const double looks = recognizer_.likeness(s, grey);
+            if (!aligned && looks < kStillLooksLikeIt) continue;
+            // A stamp still followed, on fewer points, keeps its placement when that one fits
+            // the picture better (a steep view is followed further than it is found).
+            if (seen[t] && recognizer_.likeness(*seen[t], grey) > looks) {
+                follows_[t].placedWith = seen[t]->inliers();
+                continue;
+            }
             follows_[t].placedWith = s.inliers();
             follows_[t].sinceAligned = 0;
             seen[t] = std::move(s);
         }
     }
-    for (std::size_t t = 0; t < follows_.size(); ++t) settle(t, seen[t], fewFeatures, grey.size());
-    previous_ = std::move(grey);
+    ++sinceDetection_;
+    for (std::size_t t = 0; t < follows_.size(); ++t) settle(t, seen[t], fewFeatures_, grey.size());
+    if (std::any_of(follows_.begin(), follows_.end(), [](const Follow& f) { return f.following; })) {
+        buildPyramid();
+        previous_ = std::move(pyramid);
+        previousSize_ = grey.size();
+    } else {
+        previous_.clear();
+    }
     return readings_;
 }
 

@@ -23,6 +23,15 @@ struct StampTrackerSettings {
     int lostBelow = 8;              // fewer than this while following: lost
     int fewFeatures = 40;           // a frame with fewer features says INSUFFICIENT_FEATURES
     double excessiveMotion = 0.08;  // corner movement between frames, as a part of the frame's diagonal
+    // Stamps not being followed are looked for in one frame of this many (the first frame among
+    // them): a stamp coming into view is reported within this many frames, and the frames between
+    // cost only the following of the stamps in view.
+    int detectEvery = 3;
+    // The steps that place a stamp's corners to a pixel, measured for what they give and cost
+    // (tracker_bench): the features paired again around the first placement, and the design's
+    // picture aligned with the frame.
+    bool guidedRematch = true;
+    bool alignToDesign = true;
 };
 
 // What the tracker reads in one frame.
@@ -39,8 +48,9 @@ struct StampReading {
 
 // The tracker that sees: follows the dataset's stamps through camera frames. A stamp is found by
 // its features, then followed from frame to frame by optical flow on the points that placed it,
-// and looked for again when those thin out. Its status and status information follow from that:
-// DETECTED when first recognised, TRACKED while its placement holds, LIMITED on few points,
+// and looked for again when those thin out. Following costs the same whatever the dataset holds;
+// looking for the stamps not in view runs in one frame of a few. Its status and status information follow
+// from that: DETECTED when first recognised, TRACKED while its placement holds, LIMITED on few points,
 // EXTENDED_TRACKED for a short while after it leaves view, then NO_POSE.
 class StampTracker {
 public:
@@ -49,11 +59,19 @@ public:
 
     // One reading per target of the dataset, in dataset order.
     const std::vector<StampReading>& process(const Picture& frame);
+    // As new: nothing seen, nothing followed, the next frame the first. What the dataset made
+    // (its index) is kept, so pictures that have nothing to do with each other cost no new tracker.
+    void reset();
+    // Whether the last frame's features were matched against the dataset (or only the stamps in
+    // view followed).
+    bool searched() const { return searched_; }
     const StampDataset& dataset() const { return dataset_; }
 
 private:
     struct Follow;
-    void follow(const cv::Mat& grey, std::vector<std::optional<StampSighting>>& seen);
+    void follow(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid,
+                std::vector<std::optional<StampSighting>>& seen);
+    bool detectionDue(const std::vector<bool>& skip, bool lost) const;
     void settle(std::size_t t, const std::optional<StampSighting>& sighting, bool fewFeatures, cv::Size size);
 
     StampDataset dataset_;
@@ -62,8 +80,13 @@ private:
     StampRecognizer recognizer_;
     std::unique_ptr<CameraModel> camera_;
     cv::Size frameSize_;
-    cv::Mat previous_;
+    // The previous frame's picture pyramid for the optical flow, built once per frame.
+    std::vector<cv::Mat> previous_;
+    cv::Size previousSize_;
     long frames_ = 0;
+    int sinceDetection_ = 0;    // frames since features were last matched; 0 before the first
+    bool fewFeatures_ = false;  // as the last frame whose features were found
+    bool searched_ = false;
     std::vector<StampReading> readings_;
     std::vector<Follow> follows_;
 };

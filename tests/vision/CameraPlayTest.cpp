@@ -73,9 +73,9 @@ TEST_F(CameraPlay, TheMoonFromPicturesPlaysAsFromTheSameStatusesByHand) {
         if (r.status == runtime::TargetStatus::Detected && detectedAt < 0) detectedAt = readAt;
         if (r.status == runtime::TargetStatus::ExtendedTracked && extendedAt < 0) extendedAt = readAt;
     }
-    // Seen and missed within two frames of the stamp coming and going.
+    // Seen within the frames of one search of the stamp coming, missed within two of its going.
     EXPECT_GE(detectedAt, kAppears);
-    EXPECT_LE(detectedAt, kAppears + 2.0 / kFps + 1e-9);
+    EXPECT_LE(detectedAt, kAppears + runtime::StampTrackerSettings{}.detectEvery / double(kFps) + 1e-9);
     EXPECT_GE(extendedAt, kLeaves);
     EXPECT_LE(extendedAt, kLeaves + 2.0 / kFps + 1e-9);
 

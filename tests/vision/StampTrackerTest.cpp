@@ -19,10 +19,11 @@ double cornerError(const runtime::StampReading& r, const std::array<cv::Point2f,
     return e;
 }
 
-// What one fresh tracker sees in one frame: the targets in view.
+// What a tracker that has seen nothing before sees in one frame: the targets in view.
 std::vector<int> seenIn(const runtime::SyntheticFrame& frame,
                         std::vector<runtime::StampReading>* readings = nullptr) {
-    runtime::StampTracker tracker(packagedDataset());
+    static runtime::StampTracker tracker(packagedDataset());
+    tracker.reset();
     const auto& r = tracker.process(frame.picture);
     std::vector<int> seen;
     for (std::size_t t = 0; t < r.size(); ++t)
@@ -140,10 +141,16 @@ TEST(StampTracker, StatusesFollowTheStampThroughASequence) {
     int frame = 0;
     for (; frame < 5; ++frame) feed(frame, {});
     StampView view{.design = static_cast<int>(luna), .size = 0.4};
+    bool found = false;
     for (; frame < 35; ++frame) {
         view.centre.x = 0.4 + 0.005 * (frame - 5);  // drifting slowly to the right
         view.rollDegrees = frame - 5;
-        EXPECT_TRUE(feed(frame, {view}).pose) << "frame " << frame;
+        const auto& r = feed(frame, {view});
+        // Once found, the stamp keeps its pose in every frame.
+        if (found) {
+            EXPECT_TRUE(r.pose) << "frame " << frame;
+        }
+        found = found || r.inView;
     }
     view.centre.x = 0.25;  // one jerk across the frame
     feed(frame++, {view});
@@ -160,9 +167,33 @@ TEST(StampTracker, StatusesFollowTheStampThroughASequence) {
     };
     EXPECT_EQ(changes, expected) << "changes at frames " << ::testing::PrintToString(changedAt);
     ASSERT_EQ(changedAt.size(), expected.size());
-    EXPECT_EQ(changedAt[0], 5) << "found in the frame it appears in";
+    EXPECT_GE(changedAt[0], 5);
+    EXPECT_LT(changedAt[0], 5 + settings.detectEvery) << "found within the frames of one search";
     EXPECT_EQ(changedAt[4], leftAt) << "missed in the frame it leaves";
     EXPECT_EQ(changedAt[5], leftAt + settings.extendedFrames);
+}
+
+// A tracker reset after following a stamp reads the next frame as a new tracker does.
+TEST(StampTracker, AResetTrackerReadsAsANewOne) {
+    const int luna = targetIndex("Luna");
+    runtime::StampTracker used(packagedDataset());
+    for (int f = 0; f < 4; ++f)
+        used.process(designCamera()
+                         .render({{.design = luna, .size = 0.4}}, {}, static_cast<std::uint32_t>(f))
+                         .picture);
+    used.reset();
+    const auto frame = designCamera().render({{.design = luna, .size = 0.3, .centre = {0.3, 0.4}}}, {}, 99);
+    const auto& again = used.process(frame.picture);
+    runtime::StampTracker fresh(packagedDataset());
+    const auto& first = fresh.process(frame.picture);
+    ASSERT_EQ(again.size(), first.size());
+    for (std::size_t t = 0; t < first.size(); ++t) {
+        EXPECT_EQ(again[t].status, first[t].status) << t;
+        EXPECT_EQ(again[t].info, first[t].info) << t;
+        EXPECT_EQ(again[t].changed, first[t].changed) << t;
+        EXPECT_EQ(again[t].corners, first[t].corners) << t;
+    }
+    EXPECT_EQ(first[static_cast<std::size_t>(luna)].status, TargetStatus::Detected);
 }
 
 // Found face on, a stamp is followed while it turns further away than it could be found at.
