@@ -10,39 +10,40 @@ namespace runtime::render {
 
 namespace {
 
+// Lit per vertex from both sides (the meshes' winding follows no one convention): the software
+// rasteriser's cost is in the fragments, so they only sample and multiply.
 const char* const kMeshVertex = R"(#version 300 es
 uniform mat4 viewProjection;
 uniform mat4 model;
 uniform mat4 normalMatrix;
+uniform float lit;
+uniform vec3 light;
+uniform float ambient;
+uniform float diffuse;
 in vec3 position;
 in vec3 normal;
 in vec2 uv;
-out vec3 vNormal;
+out float vShade;
 out vec2 vUv;
 void main() {
-    vNormal = mat3(normalMatrix) * normal;
+    vec3 n = mat3(normalMatrix) * normal;
+    float facing = length(n) > 0.0 ? abs(dot(normalize(n), light)) : 1.0;
+    vShade = mix(1.0, ambient + diffuse * facing, lit);
     vUv = uv;
     gl_Position = viewProjection * model * vec4(position, 1.0);
 }
 )";
 
-// Lit from both sides: the meshes' winding follows no one convention.
 const char* const kMeshFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D image;
 uniform vec4 colour;
-uniform float lit;
-uniform vec3 light;
-uniform float ambient;
-uniform float diffuse;
-in vec3 vNormal;
+in float vShade;
 in vec2 vUv;
 out vec4 outColour;
 void main() {
     vec4 c = texture(image, vUv) * colour;
-    float n = length(vNormal) > 0.0 ? abs(dot(normalize(vNormal), light)) : 1.0;
-    float shade = mix(1.0, ambient + diffuse * n, lit);
-    outColour = vec4(c.rgb * shade, c.a);
+    outColour = vec4(c.rgb * vShade, c.a);
 }
 )";
 
