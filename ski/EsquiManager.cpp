@@ -37,6 +37,7 @@ void EsquiManager::Start() {
         audioSource = skier->getComponent<runtime::AudioSource>();
     }
     if (auto* marker = world().find("Respawn")) respawnScript = marker->getComponent<Respawn>();
+    if (auto* s = sliderSpeed.get()) s->display(storedSpeed(world()));
 }
 
 void EsquiManager::Update() {

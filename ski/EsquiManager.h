@@ -36,6 +36,8 @@ public:
     runtime::Ref<runtime::SceneObject> startText;
     // Hidden from its press on, so that a countdown or a run cannot be started twice.
     runtime::Ref<runtime::SceneObject> botonStart;
+    // The speed control; it shows the stored speed from the start.
+    runtime::Ref<runtime::Slider> sliderSpeed;
     runtime::Ref<SkiMovement> playerScript;
     runtime::Ref<Respawn> respawnScript;
     runtime::Ref<runtime::Animator> playerAnim;
@@ -65,6 +67,7 @@ public:
         v.field("start_Text", start_Text);
         v.field("startText", startText);
         v.field("botonStart", botonStart);
+        v.field("sliderSpeed", sliderSpeed);
         v.field("playerScript", playerScript);
         v.field("respawnScript", respawnScript);
         v.field("playerAnim", playerAnim);

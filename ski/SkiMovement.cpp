@@ -23,6 +23,12 @@ void SkiMovement::Start() {
     controller = object().getComponent<runtime::CharacterController>();
     speed = storedSpeed(world());
     audioSource = object().getComponent<runtime::AudioSource>();
+    setDown(false);
+}
+
+void SkiMovement::setDown(bool down) {
+    caido = down;
+    if (auto* b = botonPlayAgain.get()) b->setActive(down);
 }
 
 void SkiMovement::Update() {
@@ -61,16 +67,20 @@ void SkiMovement::OnTriggerEnter(runtime::Collider& other) {
     EsquiManager* manager = liveEsquiManager(world());
     if (!manager) return;
     const std::string& tag = other.object().tag();
-    if (tag == "Finish")
+    if (tag == "Finish") {
         manager->FinishGame();
-    else if (tag == "Score")
+        // The run is over, fallen or not: nothing goes on from the marker after the end screen.
+        setDown(false);
+    } else if (tag == "Score") {
         manager->AddScore();
+    }
 }
 
 void SkiMovement::OnControllerColliderHit(const runtime::ControllerHit& hit) {
     if (!hit.collider || hit.collider->object().tag() != "Obstaculo") return;
     if (auto* a = animator.get()) a->setTrigger("Caida2");
     if (EsquiManager* manager = liveEsquiManager(world())) manager->playing = false;
+    setDown(true);
     if (auto* a = audioSource.get()) {
         a->stop();
         a->playOneShot(clip);
@@ -78,6 +88,8 @@ void SkiMovement::OnControllerColliderHit(const runtime::ControllerHit& hit) {
 }
 
 void SkiMovement::PlayAgain() {
+    if (!caido) return;
+    setDown(false);
     runtime::Transform& t = object().transform();
     if (auto* marker = respawn.get()) t.setPosition(marker->transform().position());
     t.setRotation(runtime::Transform::worldTurn({0.f, 180.f, 0.f}));

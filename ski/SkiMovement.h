@@ -35,12 +35,17 @@ public:
     runtime::Ref<runtime::SceneObject> respawn;
     runtime::Ref<runtime::AudioSource> audioSource;
     std::shared_ptr<const runtime::AudioClip> clip;
+    // The "Play again" button: shown only while the skier lies where it fell.
+    runtime::Ref<runtime::SceneObject> botonPlayAgain;
+    // Down after a fall, until PlayAgain (or the finish) stands it up.
+    bool caido = false;
 
     void Start() override;
     void Update() override;
     void OnTriggerEnter(runtime::Collider& other) override;
     void OnControllerColliderHit(const runtime::ControllerHit& hit) override;
     static constexpr std::string_view triggerTags[] = {"Finish", "Score"};
+    // Goes on from the marker after a fall; at any other moment it does nothing.
     void PlayAgain();
 
     // The lean on ground of that normal: level on gentle ground, pitched down on steep ground.
@@ -58,8 +63,12 @@ public:
         v.field("respawn", respawn);
         v.field("audioSource", audioSource);
         v.field("clip", clip);
+        v.field("botonPlayAgain", botonPlayAgain);
         v.method("PlayAgain", &SkiMovement::PlayAgain);
     }
+
+private:
+    void setDown(bool down);
 };
 
 // The cruising speed the player chose, or the default when none is stored.

@@ -45,9 +45,15 @@ void Scrollbar::setValue(float v) {
 void Slider::setValue(float v) {
     v = std::clamp(v, minValue, maxValue);
     if (v == value_) return;
+    display(v);
+    invokeListeners(*this, onValueChanged, calling_, value_);
+}
+
+void Slider::display(float v) {
+    v = std::clamp(v, minValue, maxValue);
+    if (v == value_) return;
     value_ = v;
     world().trace().emit("scroll", object().name(), {bare("value", static_cast<double>(v))});
-    invokeListeners(*this, onValueChanged, calling_, value_);
 }
 
 void InputField::setText(std::string t) {

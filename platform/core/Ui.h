@@ -82,6 +82,9 @@ public:
     float minValue = 0.f, maxValue = 1.f;
     float value() const { return value_; }
     void setValue(float v);
+    // Shows `v` as a value set from elsewhere (a stored one at start): the listeners, which act on
+    // what the user chooses, are not told.
+    void display(float v);
 
     template <class V>
     void describe(V& v) {

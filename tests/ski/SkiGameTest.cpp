@@ -125,6 +125,48 @@ TEST_F(SkiGame, SetSpeedMovesBothAtOnceAndTheNextRunStartsAtIt) {
     EXPECT_FLOAT_EQ(runtime::settings(world()).getFloat("Speed", 0), 14);
     EXPECT_FLOAT_EQ(skier().speed, 14);
     EXPECT_FLOAT_EQ(marker().speed, 12);
+    EXPECT_FLOAT_EQ(component<runtime::Slider>("SliderSpeed")->value(), 14) << "the slider shows it";
+    EXPECT_FLOAT_EQ(marker().speed, 12) << "shown, not chosen: the marker stays two behind";
+
+    // Back to the scene's own 10 from the stored 14: a choice like any other.
+    component<runtime::Slider>("SliderSpeed")->setValue(10);
+    EXPECT_FLOAT_EQ(skier().speed, 10);
+    EXPECT_FLOAT_EQ(runtime::settings(world()).getFloat("Speed", 0), 10);
+}
+
+TEST_F(SkiGame, PlayAgainIsThereOnlyWhileTheSkierIsDownAndDoesNothingElsewhen) {
+    launchSki();
+    EXPECT_FALSE(active("BotonPlayAgain")) << "before the start";
+    skier().PlayAgain();  // bound in the scene, pressed however it may be
+    run(1);
+    EXPECT_FALSE(manager().playing) << "no run without the countdown";
+    EXPECT_TRUE(active("BotonStart"));
+
+    startRun();
+    EXPECT_FALSE(active("BotonPlayAgain")) << "running";
+    const glm::vec3 rock = placeOf("Obstaculo01").position();
+    placeSkier({rock.x, rock.y - 0.4f, rock.z - 3});
+    ASSERT_TRUE(runUntilThat([&] { return !manager().playing; }, 2));
+    EXPECT_TRUE(active("BotonPlayAgain")) << "down after the fall";
+    click("BotonPlayAgain");
+    EXPECT_TRUE(manager().playing);
+    EXPECT_FALSE(active("BotonPlayAgain")) << "up again";
+    skier().PlayAgain();
+    EXPECT_FLOAT_EQ(skier().speed, 5);
+    run(1);
+    EXPECT_GT(skier().speed, 5.5f) << "a second press while running starts nothing over";
+
+    const glm::vec3 finish = placeOf("Meta").position();
+    placeSkier({finish.x, finish.y - 1.5f, finish.z - 3});
+    ASSERT_TRUE(runUntilThat([&] { return !manager().playing; }, 2));
+    const glm::vec3 stopped = placeOf("EsquiadorAvance").position();
+    const std::string shown = text("TiempoFinal");
+    EXPECT_FALSE(active("BotonPlayAgain")) << "after the finish";
+    skier().PlayAgain();
+    run(1);
+    EXPECT_FALSE(manager().playing) << "the end screen stays the end";
+    EXPECT_EQ(placeOf("EsquiadorAvance").position(), stopped);
+    EXPECT_EQ(text("TiempoFinal"), shown);
 }
 
 TEST_F(SkiGame, RestartGivesAFreshGameAndQuitGoesBackToThePortraitARScene) {
