@@ -4,6 +4,10 @@
 #include <string>
 
 #include "platform/files/Result.h"
+#include "platform/media/MediaTracks.h"
+#include "platform/media/MediaWriter.h"
+#include "platform/media/Sound.h"
+#include "platform/media/SoundLimits.h"
 #include "platform/media/VideoDeviceMode.h"
 #include "platform/media/VideoLimits.h"
 #include "platform/media/VideoReader.h"
@@ -15,7 +19,7 @@ namespace runtime {
 class MediaCodecs {
 public:
     // Raised whenever this table changes, so a module built from other sources is refused.
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
 
     virtual ~MediaCodecs() = default;
 
@@ -26,6 +30,11 @@ public:
     virtual Result<std::unique_ptr<VideoReader>> openVideoDevice(const std::string& device,
                                                                  const VideoDeviceMode& mode,
                                                                  const VideoLimits& limits) const = 0;
+    // A sound file's samples, or why not.
+    virtual Result<Sound> decodeSound(const std::filesystem::path& file, const SoundLimits& limits) const = 0;
+    // A new film or sound file (written beside its final name and put in place by finish).
+    virtual Result<std::unique_ptr<MediaWriter>> createFile(const std::filesystem::path& file,
+                                                            const MediaTracks& tracks) const = 0;
 };
 
 }  // namespace runtime

@@ -6,12 +6,14 @@ namespace runtime {
 // The media calls made with FFmpeg's libraries: what the module hands the program.
 class FfmpegCodecs final : public MediaCodecs {
 public:
-    FfmpegCodecs();
     Result<std::unique_ptr<VideoReader>> openVideoFile(const std::filesystem::path& file,
                                                        const VideoLimits& limits) const override;
     Result<std::unique_ptr<VideoReader>> openVideoDevice(const std::string& device,
                                                          const VideoDeviceMode& mode,
                                                          const VideoLimits& limits) const override;
+    Result<Sound> decodeSound(const std::filesystem::path& file, const SoundLimits& limits) const override;
+    Result<std::unique_ptr<MediaWriter>> createFile(const std::filesystem::path& file,
+                                                    const MediaTracks& tracks) const override;
 };
 
 }  // namespace runtime

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/media/ffmpeg/FfmpegError.h"
+#include "platform/media/ffmpeg/QuietFfmpeg.h"
 
 extern "C" {
 #include <libavdevice/avdevice.h>
