@@ -78,7 +78,14 @@ Result<Sound> FfmpegSoundDecoder::decode(const std::filesystem::path& file, cons
 
     Sound sound;
     const auto most = static_cast<std::size_t>(limits.maxSeconds * Sound::kSampleRate);
+    const AVSampleFormat format = codec->sample_fmt;
+    const int rate = codec->sample_rate;
+    const int channels = codec->ch_layout.nb_channels;
     const auto append = [&](const AVFrame* in) -> Result<void> {
+        // The resampler was set up for the stream's first description; a frame that differs would
+        // be read past its end.
+        if (in && (in->format != format || in->sample_rate != rate || in->ch_layout.nb_channels != channels))
+            return failure("its sound changes its format part-way");
         const int room = swr_get_out_samples(resampler.get(), in ? in->nb_samples : 0);
         if (room < 0) return failure("its sound cannot be converted");
         const std::size_t at = sound.samples.size();
