@@ -23,21 +23,6 @@
 
 namespace tarvena {
 
-#ifndef TARVENA_SOURCE_DIR
-#define TARVENA_SOURCE_DIR "."
-#endif
-#ifndef TARVENA_CONTENT_DIR
-#define TARVENA_CONTENT_DIR "content"
-#endif
-
-InstallPaths InstallPaths::detect() {
-    std::filesystem::path root = TARVENA_SOURCE_DIR;
-    if (const char* env = std::getenv("TARVENA_HOME")) root = env;
-    std::filesystem::path content = TARVENA_CONTENT_DIR;
-    if (const char* env = std::getenv("TARVENA_CONTENT")) content = env;
-    return {root / "scenes", root / "assets" / "StreamingAssets", root / "scenarios", content};
-}
-
 namespace {
 
 void applySettings(runtime::World& world, const Scenario& scenario) {

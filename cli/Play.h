@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "cli/InstallPaths.h"
+
 namespace tarvena {
 
 struct PlayOptions {
@@ -30,11 +32,5 @@ struct PlayOptions {
 
 // Plays the app from a scenario and prints its trace; returns the process exit status.
 int play(const PlayOptions& options);
-
-// Where the program finds its packaged files (scenes, assets, scenarios, packed bundles).
-struct InstallPaths {
-    std::filesystem::path scenes, streamingAssets, scenarios, content;
-    static InstallPaths detect();
-};
 
 }  // namespace tarvena

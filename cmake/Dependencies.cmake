@@ -15,6 +15,9 @@ pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
 pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 # Sound and film, loaded only by the media module (platform/media).
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil libavdevice)
+# The printed sheet of stamps (a module of the program: only `print-stamps` loads it).
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo-pdf)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 
 find_path(STB_INCLUDE_DIR stb_dxt.h PATH_SUFFIXES stb REQUIRED)
 add_library(stb_headers INTERFACE)

@@ -22,6 +22,8 @@ play=(
   libegl-dev libgles-dev libgl1-mesa-dri
   # Sound and film (loaded only by the commands that play, record or read them).
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libavdevice-dev
+  # The printed sheet of stamps (print-stamps); dpkg-dev's dpkg-shlibdeps lists the package's Depends.
+  libcairo2-dev libfontconfig-dev dpkg-dev
 )
 test=(
   libgtest-dev libgmock-dev
@@ -31,6 +33,8 @@ test=(
   chromium
   # Test films are made, and recordings checked, with the ffmpeg and ffprobe commands.
   ffmpeg
+  # The printed sheet is rendered to a picture; the Debian package is checked.
+  poppler-utils lintian
 )
 tools=(
   libbenchmark-dev

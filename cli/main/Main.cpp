@@ -8,6 +8,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Failure.h"
 #include "cli/Play.h"
+#include "cli/PrintStampsCommand.h"
 #include "cli/Scenario.h"
 #include "cli/ServeCommands.h"
 #include "cli/VisionCommands.h"
@@ -33,9 +34,10 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", "tarvena " TARVENA_VERSION);
     app.footer(
         "Environment:\n"
-        "  TARVENA_HOME     where the scenes, assets and scenarios are read from (default: the source tree\n"
-        "                   the program was built from)\n"
-        "  TARVENA_CONTENT  the packed bundles the in-process server serves (default: the build's content/)\n"
+        "  TARVENA_HOME     where the scenes, assets and scenarios are read from (default: share/tarvena\n"
+        "                   beside the program, as installed or in the build tree)\n"
+        "  TARVENA_CONTENT  the packed bundles the in-process server serves (default:\n"
+        "                   share/tarvena/content beside the program)\n"
         "  XDG_DATA_HOME    the default data folder is $XDG_DATA_HOME/tarvena, else ~/.local/share/tarvena");
 
     tarvena::PlayOptions play;
@@ -97,7 +99,7 @@ int main(int argc, char** argv) {
     auto* datasetCmd = app.add_subcommand("dataset", "The tracker's dataset of printed stamps");
     datasetCmd->require_subcommand(1);
     std::string description = (install.streamingAssets / "ImageTargets" / "La_Cama_Sol.xml").string();
-    std::string designs = (install.streamingAssets.parent_path() / "stamps").string();
+    std::string designs = install.stamps.string();
     std::string datasetOut = packagedDataset.string();
     auto* datasetBuild =
         datasetCmd->add_subcommand("build", "Make the dataset file from the stamps' designs");
@@ -116,11 +118,17 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(10.0, 170.0))
         ->capture_default_str();
 
+    std::string sheetOut;
+    auto* printCmd = app.add_subcommand(
+        "print-stamps", "Write the printed stamps on one A4 page (PDF) at their size, with crop marks");
+    printCmd->add_option("sheet", sheetOut, "PDF file to write")->required();
+
     if (auto status = tarvena::parseCommandLine(app, argc, argv)) return *status;
     // A file-size limit fails the write that reaches it (EFBIG, reported like any failed write)
     // instead of killing the program.
     std::signal(SIGXFSZ, SIG_IGN);
 
+    if (*printCmd) return tarvena::printStamps(sheetOut, packagedDataset, install.stamps, std::cerr);
     if (*datasetBuild) return tarvena::buildTrackerDataset(description, designs, datasetOut, std::cerr);
     if (*trackCmd) {
         std::vector<std::filesystem::path> files(trackFiles.begin(), trackFiles.end());

@@ -1,0 +1,109 @@
+// The install and its Debian package: the program finds its files relative to itself, wherever
+// the installed tree is put, and plays as the build tree's program does.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+#include "tests/e2e/ProgramRun.h"
+
+namespace {
+
+// Runs a shell command; its standard output and standard error together, and its exit status.
+e2e::Run shell(const std::string& cmd) {
+    e2e::Run r{};
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+// The program started from another folder with none of the variables that point it elsewhere.
+std::string playCommand(const std::filesystem::path& program, const std::filesystem::path& data,
+                        const std::string& extra = "") {
+    return "cd / && env -u TARVENA_HOME -u TARVENA_CONTENT " + program.string() + " play --data " +
+           data.string() + " " + extra;
+}
+
+void expectPlaysAsTheBuildTree(const std::filesystem::path& installed, const std::filesystem::path& scratch) {
+    for (const std::string extra : {"", "--offline"}) {
+        SCOPED_TRACE("tour " + extra);
+        const auto built = shell(playCommand(TARVENA_PROGRAM, scratch / ("built" + extra), extra));
+        const auto copy = shell(playCommand(installed, scratch / ("installed" + extra), extra));
+        ASSERT_EQ(built.status, 0) << built.out;
+        ASSERT_EQ(copy.status, 0) << copy.out;
+        EXPECT_GT(std::count(copy.out.begin(), copy.out.end(), '\n'), 100);
+        EXPECT_EQ(copy.out, built.out);
+    }
+}
+
+TEST(Install, ACopiedInstallFindsItsFilesAndPlaysTheTour) {
+    TemporaryFolder scratch;
+    const auto prefix = scratch.path() / "prefix";
+    const auto installed = shell(std::string(TARVENA_CMAKE) + " --install " + TARVENA_BINARY_DIR +
+                                 " --prefix " + prefix.string() + " --strip");
+    ASSERT_EQ(installed.status, 0) << installed.out;
+    // Put somewhere else than it was installed to.
+    const auto moved = scratch.path() / "elsewhere" / "tarvena";
+    std::filesystem::create_directories(moved.parent_path());
+    std::filesystem::rename(prefix, moved);
+
+    for (const char* file :
+         {"bin/tarvena", "share/tarvena/scenes/build.json", "share/tarvena/scenarios/tour.scn",
+          "share/tarvena/assets/StreamingAssets/ImageTargets/La_Cama_Sol.dat",
+          "share/tarvena/assets/stamps/Luna.png", "share/tarvena/content/luna.bundle",
+          "share/tarvena/stamp-sheet.pdf", "share/doc/tarvena/copyright"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(moved / file)) << file;
+    // Nothing in the program or its modules names the trees it was built from.
+    std::vector<std::filesystem::path> binaries{moved / "bin/tarvena"};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(moved / "lib"))
+        if (entry.path().extension() == ".so") binaries.push_back(entry.path());
+    ASSERT_GE(binaries.size(), 2u);
+    for (const auto& binary : binaries) {
+        const std::string bytes = readBytes(binary);
+        EXPECT_EQ(bytes.find(TARVENA_SOURCE_DIR), std::string::npos) << binary;
+        EXPECT_EQ(bytes.find(TARVENA_BINARY_DIR), std::string::npos) << binary;
+    }
+
+    expectPlaysAsTheBuildTree(moved / "bin/tarvena", scratch.path());
+    // Its modules are found beside it too.
+    const auto printed = shell("cd / && " + (moved / "bin/tarvena").string() + " print-stamps " +
+                               (scratch.path() / "sheet.pdf").string());
+    EXPECT_EQ(printed.status, 0) << printed.out;
+    EXPECT_TRUE(std::filesystem::is_regular_file(scratch.path() / "sheet.pdf"));
+}
+
+TEST(Install, TheDebianPackageListsDebiansRuntimePackagesAndPlays) {
+    TemporaryFolder scratch;
+    const auto packed = shell(std::string(TARVENA_CPACK) + " -G DEB -B " + scratch.path().string() +
+                              " --config " + TARVENA_BINARY_DIR + "/CPackConfig.cmake");
+    ASSERT_EQ(packed.status, 0) << packed.out;
+    std::filesystem::path deb;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
+        if (entry.path().extension() == ".deb") deb = entry.path();
+    ASSERT_FALSE(deb.empty()) << packed.out;
+
+    const auto depends = shell("dpkg-deb --field " + deb.string() + " Depends");
+    ASSERT_EQ(depends.status, 0) << depends.out;
+    // Read off the program and its modules: the libraries it links, as Debian names their packages;
+    // and those it opens by name.
+    for (const char* package : {"libc6 \\(", "libstdc\\+\\+6 \\(", "libcurl4 \\(", "libsqlite3-0 \\(",
+                                "libopencv-core406 \\(", "libcairo2 \\(", "libegl1", "libgles2"})
+        EXPECT_TRUE(std::regex_search(depends.out, std::regex(std::string("(^|, )") + package)))
+            << package << " in " << depends.out;
+
+    // Unpacked into an empty root, as dpkg would install it, the program plays from there.
+    const auto root = scratch.path() / "root";
+    const auto unpacked = shell("dpkg-deb -x " + deb.string() + " " + root.string());
+    ASSERT_EQ(unpacked.status, 0) << unpacked.out;
+    expectPlaysAsTheBuildTree(root / "usr/bin/tarvena", scratch.path());
+
+    if (shell("command -v lintian").status != 0) GTEST_SKIP() << "lintian is not installed";
+    const auto lint = shell("lintian --no-tag-display-limit " + deb.string());
+    EXPECT_FALSE(std::regex_search(lint.out, std::regex("^[EW]: ", std::regex::multiline))) << lint.out;
+}
+
+}  // namespace
