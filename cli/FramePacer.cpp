@@ -1,5 +1,6 @@
 #include "cli/FramePacer.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "platform/web/WebClient.h"
@@ -42,7 +43,7 @@ std::int64_t FramePacer::realtimeFrame(std::int64_t ticks) {
     }
     const double seconds = std::chrono::duration<double>(now - *lastFrame_).count();
     lastFrame_ = now;
-    return world_.time().ticksFor(seconds);
+    return std::min(world_.time().ticksFor(seconds), std::max(ticks, world_.time().ticksFor(kLongestFrame)));
 }
 
 }  // namespace tarvena

@@ -12,11 +12,15 @@ namespace tarvena {
 // `holdBound` of wall time, so a reply that comes within it always lands in the same frame and
 // traces repeat byte for byte; past the bound the clock paces itself to the wall clock, so a
 // give-up after seconds still measures at least as many real seconds. Real time (--realtime),
-// a frame lasts as long as the wall clock says, at least one frame length.
+// a frame lasts as long as the wall clock says, at least one frame length and, unless the
+// scenario asks for a longer step, at most `kLongestFrame`: a hitch of the machine (a pause in a
+// debugger, a slow disk) is lived as a short stall, not as one frame in which everything moves
+// a long way at once and passes what lay on its way.
 class FramePacer {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr Clock::duration kHoldBound = std::chrono::seconds(2);
+    static constexpr double kLongestFrame = 1.0 / 3.0;
 
     FramePacer(runtime::World& world, bool realtime, Clock::duration holdBound = kHoldBound)
         : world_(world), realtime_(realtime), holdBound_(holdBound) {}

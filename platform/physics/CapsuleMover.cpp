@@ -165,6 +165,7 @@ glm::vec3 CapsuleMover::glide(glm::vec3& center, const glm::vec3& motion, const 
         center += sweepBy * 0.5f;
         touched(center, hit);
         center += hit.normal * settings_.skin;
+        path_->push_back(center);
         return glm::vec3(0.f);  // the ground took the rest
     }
     if (met && hit.fraction < 0.5f) {
@@ -172,10 +173,12 @@ glm::vec3 CapsuleMover::glide(glm::vec3& center, const glm::vec3& motion, const 
         center += sweepBy * hit.fraction;
         touched(center, hit);
         center += hit.normal * settings_.skin;
+        path_->push_back(center);
         return (1.f - 2.f * hit.fraction) * across;
     }
     // The ground falls away: the way along it is clear, the sinking goes on from there.
     center += sweepBy * 0.5f;
+    path_->push_back(center);
     return {0.f, std::min(0.f, motion.y - (across.y - ground.y * settings_.skin)), 0.f};
 }
 
@@ -195,9 +198,12 @@ bool CapsuleMover::stepUp(glm::vec3& center, const glm::vec3& across) {
     }
     const glm::vec3 down = ahead - glm::vec3(0.f, climbed + settings_.skin, 0.f);
     if (!sweep(ahead, down, hit) || !walkable(hit.normal)) return false;
+    path_->push_back(raised);
+    path_->push_back(ahead);
     center = ahead + (down - ahead) * hit.fraction;
     touched(center, hit);
     center += hit.normal * settings_.skin;
+    path_->push_back(center);
     return true;
 }
 
@@ -211,11 +217,13 @@ void CapsuleMover::slide(glm::vec3& center, glm::vec3 remaining, bool mayStep) {
             endedOnGround_ =
                 endedOnGround_ && glm::dot(remaining, endNormal_) <= 1e-3f * glm::length(remaining);
             center += remaining;
+            path_->push_back(center);
             return;
         }
         center += remaining * hit.fraction;
         touched(center, hit);
         center += hit.normal * settings_.skin;
+        path_->push_back(center);
         glm::vec3 left = remaining * (1.f - hit.fraction);
 
         glm::vec3 n = hit.normal;
@@ -257,9 +265,10 @@ void CapsuleMover::slide(glm::vec3& center, glm::vec3 remaining, bool mayStep) {
 }
 
 unsigned CapsuleMover::move(glm::vec3& center, const glm::vec3& motion, MoveState& state,
-                            std::vector<MoveContact>& contacts) {
+                            std::vector<MoveContact>& contacts, std::vector<glm::vec3>& path) {
     flags_ = CollisionNone;
     contacts_ = &contacts;
+    path_ = &path;
     endedOnGround_ = false;
     if (!std::isfinite(motion.x) || !std::isfinite(motion.y) || !std::isfinite(motion.z)) return flags_;
 
@@ -267,6 +276,7 @@ unsigned CapsuleMover::move(glm::vec3& center, const glm::vec3& motion, MoveStat
     // way back from the object's placement to the centre may differ from `rest` by a rounding.
     const bool placedFromOutside = !state.placed || glm::length(center - state.rest) > 1e-3f * settings_.skin;
     if (placedFromOutside) recover(center);
+    path.push_back(center);
 
     glm::vec3 remaining = motion;
     if (!placedFromOutside && state.grounded && -glm::dot(motion, state.groundNormal) > settings_.skin)

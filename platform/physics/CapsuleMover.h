@@ -56,8 +56,10 @@ public:
                  Filter filter, const Settings& settings);
 
     // Moves the centre by `motion`; adds each object met to `contacts` once, in the order met.
+    // The centre's way, from where the move began, goes to `path` corner by corner, so that what
+    // lies along it can be found.
     unsigned move(glm::vec3& center, const glm::vec3& motion, MoveState& state,
-                  std::vector<MoveContact>& contacts);
+                  std::vector<MoveContact>& contacts, std::vector<glm::vec3>& path);
 
 private:
     struct Hit {
@@ -74,6 +76,7 @@ private:
     Settings settings_;
     unsigned flags_ = CollisionNone;
     std::vector<MoveContact>* contacts_ = nullptr;
+    std::vector<glm::vec3>* path_ = nullptr;
     bool endedOnGround_ = false;
     glm::vec3 endNormal_{0.f, 1.f, 0.f};
 

@@ -173,13 +173,23 @@ struct PhysicsWorld::Body {
 
 // Bullet's test of two filter words, widened to "either hears the other": a pair is looked at
 // when one of the two is a trigger and one of them hears the other's tag.
+namespace {
+bool pairHeard(int group0, int mask0, int group1, int mask1) {
+    if (!((group0 | group1) & kTriggerBit)) return false;
+    return (((group0 & mask1) | (group1 & mask0)) & kTagBits) != 0;
+}
+}  // namespace
+
 struct PhysicsWorld::PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        const int g0 = p0->m_collisionFilterGroup, g1 = p1->m_collisionFilterGroup;
-        if (!((g0 | g1) & kTriggerBit)) return false;
-        return (((g0 & p1->m_collisionFilterMask) | (g1 & p0->m_collisionFilterMask)) & kTagBits) != 0;
+        return pairHeard(p0->m_collisionFilterGroup, p0->m_collisionFilterMask, p1->m_collisionFilterGroup,
+                         p1->m_collisionFilterMask);
     }
 };
+
+bool PhysicsWorld::hears(const Body& a, const Body& b) {
+    return pairHeard(a.group, a.mask, b.group, b.mask);
+}
 
 // The narrow phase's dispatcher, knowing whose pairs it dispatches.
 struct PhysicsWorld::Dispatcher final : btCollisionDispatcher {
@@ -543,6 +553,20 @@ void PhysicsWorld::step(World& world) {
         const Contact& c = was->contact;
         if (c.a && c.b && c.a->enabled() && c.b->enabled()) exited.push_back(c);
     }
+    // What a move swept through that touches neither now nor at the last step: heard as a touch
+    // that began and ended since then.
+    passes_.clear();
+    for (const Touch& p : passed_) {
+        const auto before = [](const auto& t, const Pair& key) { return t.key < key; };
+        auto now = std::lower_bound(next_.begin(), next_.end(), p.key, before);
+        auto then = std::lower_bound(touching_.begin(), touching_.end(), p.key, before);
+        if ((now != next_.end() && now->key == p.key) || (then != touching_.end() && then->key == p.key))
+            continue;
+        bool again = false;
+        for (const Contact& c : passes_) again = again || (c.a == p.contact.a && c.b == p.contact.b);
+        if (!again && p.contact.a && p.contact.b) passes_.push_back(p.contact);
+    }
+    passed_.clear();
     touching_.swap(next_);
 
     // Touches that end together end in the reverse order they began, as nested volumes are left:
@@ -554,12 +578,59 @@ void PhysicsWorld::step(World& world) {
         if (c.a && c.b) report(*c.a, *c.b, false);
         if (c.a && c.b) report(*c.b, *c.a, false);
     }
+    // Left at the start of the moves, passed on the way, met where they ended.
+    for (auto& c : passes_) {
+        if (c.a && c.b) report(*c.a, *c.b, true);
+        if (c.a && c.b) report(*c.b, *c.a, true);
+        if (c.a && c.b) report(*c.a, *c.b, false);
+        if (c.a && c.b) report(*c.b, *c.a, false);
+    }
     for (auto& c : entered) {
         if (c.a && c.b) report(*c.a, *c.b, true);
         if (c.a && c.b) report(*c.b, *c.a, true);
     }
     entered.clear();
     exited.clear();
+    passes_.clear();
+}
+
+void PhysicsWorld::sweepTriggers(Body& self, const btConvexShape& capsule,
+                                 const std::vector<glm::vec3>& path) {
+    // Every trigger along the way, not only the nearest: the sweep is told it has hit nothing yet.
+    struct Callback final : btCollisionWorld::ConvexResultCallback {
+        explicit Callback(const Body& s) : self(s) {}
+        const Body& self;
+        std::vector<std::pair<float, Body*>> met;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* body =
+                static_cast<Body*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+            const Collider* c = body ? body->collider.get() : nullptr;
+            return body != &self && c && c->isTrigger && body->inWorld && hears(self, *body);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override {
+            met.emplace_back(static_cast<float>(result.m_hitFraction),
+                             static_cast<Body*>(result.m_hitCollisionObject->getUserPointer()));
+            return m_closestHitFraction;
+        }
+    };
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        if (path[i] == path[i - 1]) continue;
+        Callback callback(self);
+        btTransform from, to;
+        from.setIdentity();
+        to.setIdentity();
+        from.setOrigin(toBt(path[i - 1]));
+        to.setOrigin(toBt(path[i]));
+        collisionWorld_->convexSweepTest(&capsule, from, to, callback);
+        std::stable_sort(callback.met.begin(), callback.met.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (const auto& [fraction, other] : callback.met) {
+            Body* a = &self;
+            Body* b = other;
+            if (a->order > b->order) std::swap(a, b);
+            passed_.push_back({Pair{a->order, b->order}, Contact{a->collider, b->collider, 0}});
+        }
+    }
 }
 
 bool PhysicsWorld::raycast(World& world, const glm::vec3& origin, const glm::vec3& direction,
@@ -627,10 +698,12 @@ unsigned PhysicsWorld::moveController(World& world, CharacterController& control
     const glm::vec3 offset = center - controller.object().transform().position();
 
     contacts_.clear();
-    CapsuleMover mover(*collisionWorld_, b.object, static_cast<const btConvexShape&>(b.shape.get()),
-                       &PhysicsWorld::blocksControllers, settings);
+    path_.clear();
+    const auto& capsule = static_cast<const btConvexShape&>(b.shape.get());
+    CapsuleMover mover(*collisionWorld_, b.object, capsule, &PhysicsWorld::blocksControllers, settings);
     const glm::vec3 start = center;
-    const unsigned flags = mover.move(center, motion, controller.moveState(), contacts_);
+    const unsigned flags = mover.move(center, motion, controller.moveState(), contacts_, path_);
+    sweepTriggers(b, capsule, path_);
 
     btTransform t;
     t.setIdentity();

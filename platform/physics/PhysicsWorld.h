@@ -64,7 +64,9 @@ public:
     bool raycast(World& world, const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                  RaycastHit& hit, bool hitTriggers = true);
     // Moves a character controller through the solid colliders (see CapsuleMover); the colliders
-    // it met go to `hits`, once each. Returns the move's CollisionFlags.
+    // it met go to `hits`, once each. Returns the move's CollisionFlags. The triggers its capsule
+    // passed through on the way are heard at the next step even when it overlaps them neither
+    // then nor at the last step (a long frame's move through a thin gate): enter, then exit.
     unsigned moveController(World& world, CharacterController& controller, const glm::vec3& motion,
                             std::vector<ControllerHit>& hits);
 
@@ -108,6 +110,9 @@ private:
     std::uint64_t touchesBegun_ = 0;
     std::uint64_t nextOrder_ = 0;
     std::vector<Touch> touching_;  // sorted by key
+    // Pairs of a controller and a trigger its moves swept through since the last step, in the
+    // order met.
+    std::vector<Touch> passed_;
 
     // Scratch kept between frames so a step allocates nothing in the usual case.
     std::vector<SceneObject*> stack_;
@@ -131,6 +136,8 @@ private:
     std::vector<Found> found_;
     std::vector<Touch> next_;
     std::vector<MoveContact> contacts_;
+    std::vector<glm::vec3> path_;
+    std::vector<Contact> passes_;
 
     static bool blocksControllers(const btCollisionObject& object);
     void mirror(Collider& c, const std::vector<Behaviour*>& listeners);
@@ -151,6 +158,10 @@ private:
     int tagBit(const std::string& tag);
     // A pair found touching this step.
     void touched(Body* a, Body* b);
+    // Notes the triggers a capsule's sweep along `path` meets, for the next step.
+    void sweepTriggers(Body& self, const btConvexShape& capsule, const std::vector<glm::vec3>& path);
+    // Whether either body of a pair hears the other, as the pair search asks.
+    static bool hears(const Body& a, const Body& b);
     static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                              const btDispatcherInfo& info);
 };

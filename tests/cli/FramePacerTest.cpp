@@ -58,5 +58,14 @@ TEST_F(FramePacerTest, PastTheHoldBoundAHungRequestIsPacedToTheWallClock) {
     EXPECT_FALSE(request->isDone());
 }
 
+TEST_F(FramePacerTest, InRealTimeAHitchIsAThirdOfASecondAtMostButAScriptedStepKeepsItsLength) {
+    FramePacer pacer(world, true);
+    world.frameTicks(pacer.next(runtime::Time::kTicksPerFrame));
+    std::this_thread::sleep_for(500ms);  // the machine stalls between two frames
+    EXPECT_EQ(pacer.next(runtime::Time::kTicksPerFrame), world.time().ticksFor(1.0 / 3.0));
+    const auto step = world.time().ticksFor(0.6);  // a scenario's `step 0.6`
+    EXPECT_GE(pacer.next(step), step) << "as long as the wall clock took, at least the step";
+}
+
 }  // namespace
 }  // namespace tarvena

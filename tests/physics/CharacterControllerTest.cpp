@@ -29,6 +29,7 @@ struct HitLog : Behaviour {
         normals.push_back(hit.normal);
     }
     void OnTriggerEnter(Collider& other) override { triggers.push_back(other.object().tag()); }
+    void OnTriggerExit(Collider& other) override { triggers.push_back("left " + other.object().tag()); }
 };
 
 // A plane going down along +z at `degrees`, from z = 0 at height 0, made of square cells so the
@@ -185,9 +186,34 @@ TEST_F(Controller, TriggersHearItAndItPassesThroughThem) {
         world.frame(0.016);
     }
     EXPECT_NEAR(c->object().transform().position().z, 11.f, 1e-3f);
-    EXPECT_EQ(log->triggers, std::vector<std::string>{"Score"});
-    EXPECT_EQ(heard->triggers, std::vector<std::string>{"Player"});
+    EXPECT_EQ(log->triggers, (std::vector<std::string>{"Score", "left Score"}));
+    EXPECT_EQ(heard->triggers, (std::vector<std::string>{"Player", "left Player"}));
     for (auto& h : log->hits) EXPECT_EQ(h.find("Score"), std::string::npos) << h;
+}
+
+TEST_F(Controller, AMoveLongerThanAGateIsDeepPassesThroughItAndBothSidesHearIt) {
+    ground(0);
+    SceneObject* gate = box("Score", {0, 1.5f, 8}, {4, 2, 1}, true);
+    box("Finish", {0, 1.5f, 12}, {4, 2, 1}, true);
+    box("Lejos", {8, 1.5f, 10}, {1, 2, 1}, true);  // beside the way: not passed
+    auto* heard = gate->addComponent<HitLog>();
+    CharacterController* c = skier({0, 1.05f, 5});
+    world.frame(0.016);
+    c->move({0, 0, 10});  // from z 5 to 15 in one move: through both, overlapping neither after
+    world.frame(0.016);
+    EXPECT_NEAR(c->object().transform().position().z, 15.f, 1e-3f);
+    EXPECT_EQ(log->triggers, (std::vector<std::string>{"Score", "left Score", "Finish", "left Finish"}))
+        << "in the order met, each entered then left";
+    EXPECT_EQ(heard->triggers, (std::vector<std::string>{"Player", "left Player"}));
+    world.frame(0.016);
+    EXPECT_EQ(log->triggers.size(), 4u) << "heard once";
+
+    c->move({0, 0, -3.5f});  // back into the finish, and staying in it: an ordinary touch
+    world.frame(0.016);
+    c->move({0, 0, -0.2f});
+    world.frame(0.016);
+    EXPECT_EQ(log->triggers,
+              (std::vector<std::string>{"Score", "left Score", "Finish", "left Finish", "Finish"}));
 }
 
 TEST_F(Controller, MovesNothingItCannot) {
