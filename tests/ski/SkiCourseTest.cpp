@@ -34,5 +34,32 @@ TEST_F(SkiCourse, AtTwentyAndFiveFramesASecondEveryGateScores) {
     }
 }
 
+TEST_F(SkiCourse, NoRunFallsForeverPastEitherEndOrOffTheSide) {
+    launchSki();
+    startRun();
+    // Past the finish, on the flat: the fence across the end holds the skier.
+    placeSkier({10, -64.2f, 250});
+    run(4);
+    EXPECT_TRUE(manager().playing);
+    EXPECT_LT(placeOf("EsquiadorAvance").position().z, 265.f);
+    EXPECT_GT(placeOf("EsquiadorAvance").position().y, -66.f);
+
+    // Off the course altogether: it lands on the fall plane, falls, and goes on from the marker.
+    placeSkier({40, -20, 100});
+    ASSERT_TRUE(runUntilThat([&] { return !manager().playing; }, 20));
+    EXPECT_TRUE(active("BotonPlayAgain"));
+    click("BotonPlayAgain");
+    EXPECT_EQ(placeOf("EsquiadorAvance").position(), placeOf("Respawn").position());
+
+    // Turned round at the start, uphill: the fence behind the start holds it too.
+    launchSki();
+    startRun();
+    placeOf("EsquiadorAvance").setRotation(runtime::Transform::worldTurn({0, 0, 0}));
+    run(3);
+    EXPECT_TRUE(manager().playing);
+    EXPECT_GT(placeOf("EsquiadorAvance").position().z, -10.5f);
+    EXPECT_GT(placeOf("EsquiadorAvance").position().y, 0.f);
+}
+
 }  // namespace
 }  // namespace tarvena::testing
