@@ -113,16 +113,16 @@ void MeshPass::draw(const DrawList3D& list) {
     gl_.glUniform1f(mesh_.diffuse, list.diffuse);
     gl_.glUniform1i(mesh_.image, 0);
 
-    // Opaque first, grouped by texture so that each is bound once; then the transparent, farthest
-    // first (view space looks along +z), each over what is behind it.
+    // Opaque first, nearest first so that the depth test rejects what they hide before it is
+    // shaded; then the transparent, farthest first (view space looks along +z), each over what is
+    // behind it.
     order_.clear();
     for (const MeshDraw& d : list.meshes) {
         if (d.transparent) continue;
-        order_.emplace_back(0.f, &d);
+        order_.emplace_back((list.view * d.model * glm::vec4(0.f, 0.f, 0.f, 1.f)).z, &d);
     }
-    std::stable_sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) {
-        return a.second->texture.get() < b.second->texture.get();
-    });
+    std::stable_sort(order_.begin(), order_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     state_.blend(false);
     state_.depth(true, true);
     for (const auto& [depth, d] : order_) drawMesh(list, *d);

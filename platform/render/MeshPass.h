@@ -12,7 +12,7 @@
 
 namespace runtime::render {
 
-// Draws a DrawList3D with the depth test: opaque meshes grouped by texture, then transparent ones
+// Draws a DrawList3D with the depth test: opaque meshes nearest first, then transparent ones
 // farthest first, then the quads, blended and leaving the depth as it was.
 class MeshPass {
 public:
