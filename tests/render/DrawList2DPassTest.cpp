@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/image/Dxt1.h"
 #include "platform/render/FrameDrawer.h"
 #include "tests/render/PictureProbe.h"
 
@@ -63,6 +64,17 @@ TEST_F(DrawList2DPassTest, TexturesClipsAndAlphaApply) {
     EXPECT_NEAR(blended.r, 192, 2);
     EXPECT_EQ(blended.a, 255);                                // the screen stays opaque under blending
     EXPECT_EQ(pixel(p, 48, 40), (Rgba{128, 128, 128, 255}));  // below the clip: untouched
+}
+
+TEST_F(DrawList2DPassTest, BlockCompressedPicturesAreDrawnAsTheyWereMade) {
+    // The picture pipeline keeps downloaded pictures as DXT1: they must not come out blank.
+    Picture red;
+    red.width = 8;
+    red.height = 8;
+    for (int i = 0; i < 64; ++i) red.rgba.insert(red.rgba.end(), {255, 0, 0, 255});
+    DrawList2D list;
+    addRect(list, 0, 0, 64, 48, 0xffffffffu, std::make_shared<Texture>(Dxt1::compress(red)));
+    EXPECT_EQ(pixel(drawn(list), 30, 20), (Rgba{255, 0, 0, 255}));
 }
 
 TEST_F(DrawList2DPassTest, ABrokenListDrawsWhatIsSoundAndNoMore) {
