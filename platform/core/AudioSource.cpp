@@ -26,6 +26,7 @@ void AudioSource::pause() {
 void AudioSource::stop() {
     bool oneShots = oneShotsEnd_ > now();
     oneShotsEnd_ = 0;
+    oneShots_.clear();
     auto before = playback_.state(now(), length(), loop);
     playback_.stop();
     if (before == Playback::State::Stopped && !oneShots) return;
@@ -35,6 +36,8 @@ void AudioSource::stop() {
 void AudioSource::playOneShot(std::shared_ptr<const AudioClip> shot) {
     if (!shot) return;
     oneShotsEnd_ = std::max(oneShotsEnd_, now() + shot->length);
+    std::erase_if(oneShots_, [&](const OneShot& s) { return s.startedAt + s.clip->length <= now(); });
+    oneShots_.push_back({shot, now()});
     world().trace().emit(
         "audio", object().name(),
         {bare("action", std::string("oneshot")), bare("clip", shot->name), named("length", shot->length)});
@@ -46,6 +49,16 @@ bool AudioSource::isPlaying() const {
 
 double AudioSource::time() const {
     return playback_.position(now(), length(), loop);
+}
+
+void AudioSource::voices(double since, std::vector<Voice>& out) const {
+    const double at = now();
+    if (clip)
+        if (auto position = playback_.heardSince(since, at, length(), loop))
+            out.push_back({clip.get(), *position, volume, loop});
+    for (const auto& shot : oneShots_)
+        if (shot.startedAt + shot.clip->length > since)
+            out.push_back({shot.clip.get(), at - shot.startedAt, volume, false});
 }
 
 }  // namespace runtime

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Playback.h"
@@ -15,6 +16,18 @@ public:
     std::shared_ptr<const AudioClip> clip;
     bool loop = false;
     bool playOnAwake = false;
+    float volume = 1;  // 0 silent to 1 as recorded
+
+    // What the source sounded at any moment since `since` (real time), for whoever mixes the
+    // sound: its clip while it plays, and each one-shot, each at its position now (which is past
+    // the clip's end for one that ended since).
+    struct Voice {
+        const AudioClip* clip;
+        double position;  // seconds into the clip
+        float volume;
+        bool loop;
+    };
+    void voices(double since, std::vector<Voice>& out) const;
 
     void play();
     void pause();
@@ -28,11 +41,17 @@ public:
         v.field("clip", clip);
         v.field("loop", loop);
         v.field("playOnAwake", playOnAwake);
+        v.field("volume", volume);
     }
 
 private:
     Playback playback_;
     double oneShotsEnd_ = 0;
+    struct OneShot {
+        std::shared_ptr<const AudioClip> clip;
+        double startedAt;
+    };
+    std::vector<OneShot> oneShots_;  // those not yet over when the last one started
     double now() const;
     double length() const { return clip ? clip->length : 0; }
 };

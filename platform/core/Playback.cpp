@@ -59,4 +59,11 @@ double Playback::position(double now, double length, bool loop) const {
     return 0;
 }
 
+std::optional<double> Playback::heardSince(double since, double now, double length, bool loop) const {
+    if (state_ != State::Playing) return std::nullopt;
+    if (loop || length <= 0) return position(now, length, loop);
+    if (startedAt_ + length <= since) return std::nullopt;
+    return now - startedAt_;
+}
+
 }  // namespace runtime

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
     State stop();
 
     State state(double now, double length, bool loop) const;
+    // Where a play that went on to its end would be now (past the length once it is over), or
+    // none when stopped, paused, or over before `since`; for whoever mixes what was heard.
+    std::optional<double> heardSince(double since, double now, double length, bool loop) const;
     double position(double now, double length, bool loop) const;
 
     // What a play shows in the trace: "play" or "resume", the clip, where it plays from when not

@@ -1,0 +1,25 @@
+#include "platform/media/SoundBank.h"
+
+#include "platform/media/ClipFile.h"
+
+namespace runtime {
+
+SoundBank::SoundBank(const MediaCodecs& codecs, std::filesystem::path folder, Complaint complain)
+    : codecs_(codecs), folder_(std::move(folder)), complain_(std::move(complain)) {}
+
+const Sound* SoundBank::soundOf(const AudioClip& clip) {
+    auto found = sounds_.find(clip.name);
+    if (found != sounds_.end()) return found->second.get();
+    auto& kept = sounds_[clip.name];
+    const auto file = clipFile(folder_, clip.name, ".opus");
+    if (!file) {
+        complain_("no sound for the clip \"" + clip.name + "\": its name leaves the sounds' folder");
+        return nullptr;
+    }
+    auto decoded = codecs_.decodeSound(*file, SoundLimits{});
+    if (!decoded) complain_(decoded.error().message);
+    if (decoded) kept = std::make_unique<Sound>(std::move(*decoded));
+    return kept.get();
+}
+
+}  // namespace runtime
