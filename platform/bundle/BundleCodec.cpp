@@ -85,7 +85,8 @@ Result<void> countObjects(const json& node, std::size_t& count, const BundleLimi
 
 Result<void> checkResources(const json& r) {
     if (!r.is_object()) return Error{"\"resources\" must be a map"};
-    static const std::set<std::string> kinds{"audio", "video", "materials", "sprites"};
+    static const std::set<std::string> kinds{"audio",   "video",      "materials",
+                                             "sprites", "animations", "controllers"};
     for (auto& [kind, list] : r.items()) {
         if (!kinds.count(kind)) return Error{"unknown resource kind \"" + kind + "\""};
         if (!list.is_array()) return Error{"resources." + kind + " must be a list"};

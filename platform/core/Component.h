@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,14 @@ public:
     // The runtime's own components hook in here when their object first becomes active
     // (behaviours get Awake instead).
     virtual void awoken() {}
+
+    // What keeps this component from working where it stands, found once the scene or bundle it
+    // came in is built whole (an animation naming an object that is not below it): the field and
+    // why. The loader refuses the description with it.
+    struct Misplacement {
+        std::string field, what;
+    };
+    virtual std::optional<Misplacement> misplaced() const { return std::nullopt; }
 
     // What a scenario's `inspect` of the object shows of this component, after the object's
     // placement and active flag (a character controller adds whether it is grounded).

@@ -22,6 +22,8 @@ struct Material;
 struct Mesh;
 struct Sprite;
 struct Listener;
+struct AnimationClip;
+struct AnimatorController;
 
 // How a Ref field is bound to an object: what the field accepts and what of a scene object
 // it takes (the object itself, its transform, or its first component the field accepts; see
@@ -82,6 +84,8 @@ public:
     virtual void field(const char*, std::shared_ptr<const Material>&) {}
     virtual void field(const char*, std::shared_ptr<const Sprite>&) {}
     virtual void field(const char*, std::shared_ptr<const Mesh>&) {}
+    virtual void field(const char*, std::shared_ptr<const AnimationClip>&) {}
+    virtual void field(const char*, std::shared_ptr<const AnimatorController>&) {}
     virtual void field(const char*, std::vector<Listener>&) {}
     virtual void refField(const char*, RefBase&, const RefKind&) {}
     virtual void refListField(const char*, RefList&, const RefKind&) {}

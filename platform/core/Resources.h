@@ -10,6 +10,8 @@
 namespace runtime {
 
 struct Sprite;
+struct AnimationClip;
+struct AnimatorController;
 
 struct AudioClip {
     std::string name;
@@ -51,12 +53,24 @@ public:
     std::shared_ptr<const Material> material(const std::string& name) const { return find(materials_, name); }
     std::shared_ptr<const Sprite> sprite(const std::string& name) const { return find(sprites_, name); }
     std::shared_ptr<const Mesh> mesh(const std::string& name) const { return find(meshes_, name); }
+    std::shared_ptr<const AnimationClip> animation(const std::string& name) const {
+        return find(animations_, name);
+    }
+    std::shared_ptr<const AnimatorController> controller(const std::string& name) const {
+        return find(controllers_, name);
+    }
 
     void add(std::shared_ptr<const AudioClip> c) { audio_[c->name] = std::move(c); }
     void add(std::shared_ptr<const VideoClip> c) { video_[c->name] = std::move(c); }
     void add(std::shared_ptr<const Material> m) { materials_[m->name] = std::move(m); }
     void add(const std::string& name, std::shared_ptr<const Sprite> s) { sprites_[name] = std::move(s); }
     void add(std::shared_ptr<const Mesh> m) { meshes_[m->name] = std::move(m); }
+    void add(const std::string& name, std::shared_ptr<const AnimationClip> c) {
+        animations_[name] = std::move(c);
+    }
+    void add(const std::string& name, std::shared_ptr<const AnimatorController> c) {
+        controllers_[name] = std::move(c);
+    }
     // Adds every resource of `other`, each in place of any of the same kind and name.
     void addAll(const Resources& other) {
         mergeInto(audio_, other.audio_);
@@ -64,6 +78,8 @@ public:
         mergeInto(materials_, other.materials_);
         mergeInto(sprites_, other.sprites_);
         mergeInto(meshes_, other.meshes_);
+        mergeInto(animations_, other.animations_);
+        mergeInto(controllers_, other.controllers_);
     }
 
     // The same resources, each the very same object.
@@ -86,6 +102,8 @@ private:
     std::map<std::string, std::shared_ptr<const Material>> materials_;
     std::map<std::string, std::shared_ptr<const Sprite>> sprites_;
     std::map<std::string, std::shared_ptr<const Mesh>> meshes_;
+    std::map<std::string, std::shared_ptr<const AnimationClip>> animations_;
+    std::map<std::string, std::shared_ptr<const AnimatorController>> controllers_;
 };
 
 }  // namespace runtime

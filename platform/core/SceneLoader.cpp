@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "platform/core/AnimationReader.h"
 #include "platform/core/Listener.h"
 #include "platform/core/Sprite.h"
 #include "platform/core/World.h"
@@ -123,6 +124,14 @@ public:
     void field(const char* name, std::shared_ptr<const Mesh>& v) override {
         if (auto* j = take(name))
             v = resource(*j, name, [](const Resources& r, const auto& n) { return r.mesh(n); });
+    }
+    void field(const char* name, std::shared_ptr<const AnimationClip>& v) override {
+        if (auto* j = take(name))
+            v = resource(*j, name, [](const Resources& r, const auto& n) { return r.animation(n); });
+    }
+    void field(const char* name, std::shared_ptr<const AnimatorController>& v) override {
+        if (auto* j = take(name))
+            v = resource(*j, name, [](const Resources& r, const auto& n) { return r.controller(n); });
     }
     void field(const char* name, std::vector<Listener>& v) override {
         auto* j = take(name);
@@ -319,6 +328,22 @@ void SceneLoader::loadResources(const json& r) {
     for (auto& e : list("materials"))
         staged_.add(std::make_shared<const Material>(Material{named(e, "materials")}));
     for (auto& e : list("meshes")) staged_.add(readMesh(e, named(e, "meshes")));
+    // Clips before the controllers whose states name them, in this description or one loaded before.
+    for (auto& e : list("animations")) {
+        std::string name = named(e, "animations");
+        auto clip = AnimationReader::clip(e, name);
+        if (!clip) fail("", "resources.animations." + name, clip.error().message);
+        staged_.add(name, *clip);
+    }
+    for (auto& e : list("controllers")) {
+        std::string name = named(e, "controllers");
+        auto controller = AnimationReader::controller(e, name, [&](const std::string& clip) {
+            auto found = staged_.animation(clip);
+            return found ? found : world_.resources().animation(clip);
+        });
+        if (!controller) fail("", "resources.controllers." + name, controller.error().message);
+        staged_.add(name, *controller);
+    }
     for (auto& e : list("sprites")) {
         auto s = std::make_shared<Sprite>();
         s->name = named(e, "sprites");
@@ -483,6 +508,12 @@ void SceneLoader::build(const json& scene) {
                                    {file_, *p.objectName, p.component->className()});
             p.component->visit(reader);
             reader.checkNoUnknownFields();
+        }
+        // Once every field of the description is in place: what a component needs of the objects
+        // around it.
+        for (auto& p : pending) {
+            if (auto m = p.component->misplaced())
+                fail(*p.objectName, p.component->className() + "." + m->field, m->what);
         }
     } catch (const nlohmann::json::exception& e) {
         // A value of an unexpected JSON type somewhere the checks above did not foresee.

@@ -396,6 +396,10 @@ void World::frameTicks(std::int64_t ticks) {
     scheduler_.resumeFrameWaits(time_.frameCount(), time_.scaledTicks());
     if (--walking_ == 0) graveyard_.clear();
 
+    // Animation, on the scaled clock: after the frame's code set its parameters, before LateUpdate
+    // sees the poses.
+    animations_.advance(time_.deltaTime());
+
     // 7. LateUpdate.
     walkBehaviours([](Behaviour& b) { b.LateUpdate(); });
 

@@ -10,6 +10,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/Animations.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Device.h"
 #include "platform/core/JobQueue.h"
@@ -71,6 +72,7 @@ public:
     // The bound on the memory of all pictures held at once; shared with the textures it admitted.
     const std::shared_ptr<PictureMemory>& pictureMemory() { return pictureMemory_; }
     RenderTargets& renderTargets() { return renderTargets_; }
+    Animations& animations() { return animations_; }
     // What the host gives the world beyond these (the web, the stored settings, physics), one
     // of each type; the world never makes one itself. Null when none was given.
     template <class T>
@@ -183,6 +185,7 @@ private:
     Paths paths_;
     std::shared_ptr<PictureMemory> pictureMemory_ = std::make_shared<PictureMemory>();
     RenderTargets renderTargets_;
+    Animations animations_;
     // Outlive the objects, whose tasks may still hold what a service handed out.
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
     std::array<std::vector<std::function<void(World&)>>, 3> frameHooks_;
