@@ -278,8 +278,10 @@ unsigned CapsuleMover::move(glm::vec3& center, const glm::vec3& motion, MoveStat
     if (placedFromOutside) recover(center);
     path.push_back(center);
 
+    // Any motion into the ground it rests on glides, however little it presses: a short frame's
+    // motion presses in less than the skin, and must go the same way over the ground as a long one.
     glm::vec3 remaining = motion;
-    if (!placedFromOutside && state.grounded && -glm::dot(motion, state.groundNormal) > settings_.skin)
+    if (!placedFromOutside && state.grounded && glm::dot(motion, state.groundNormal) < 0)
         remaining = glide(center, motion, state.groundNormal);
     slide(center, remaining, true);
 
