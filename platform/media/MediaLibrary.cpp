@@ -4,40 +4,31 @@
 
 #include <string>
 
+#include "platform/files/ProgramFolder.h"
+
 namespace runtime {
 
 namespace {
 
 using Entry = const MediaCodecs* (*)(int version);
 
-std::filesystem::path besideProgram() {
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path() : self.parent_path() / TARVENA_MEDIA_MODULE_NAME;
-}
-
 Result<const MediaCodecs*> load() {
-    // The module where this build put it, else beside the program (an installed copy).
-    std::string tried;
-    for (const std::filesystem::path& file : {std::filesystem::path(TARVENA_MEDIA_MODULE), besideProgram()}) {
-        if (file.empty()) continue;
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) {
-            tried += " " + file.string();
-            continue;
-        }
-        void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = dlerror();
-            return Error{"cannot load the media module " + file.string() + ": " + (why ? why : "unknown")};
-        }
-        auto entry = reinterpret_cast<Entry>(dlsym(handle, "tarvena_media_codecs"));
-        const MediaCodecs* codecs = entry ? entry(MediaCodecs::kVersion) : nullptr;
-        if (!codecs)
-            return Error{"cannot load the media module " + file.string() + ": built from other sources"};
-        return codecs;  // kept loaded for the rest of the run
+    // In the program's module folder, under the nearest folder above the program that has one: the
+    // install's prefix, or the build tree's top.
+    const std::filesystem::path relative = TARVENA_MEDIA_MODULE;
+    const auto prefix = ProgramFolder::nearestHolding(relative);
+    if (!prefix)
+        return Error{"cannot load the media module: no " + relative.string() + " beside the program"};
+    const auto file = *prefix / relative;
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        return Error{"cannot load the media module " + file.string() + ": " + (why ? why : "unknown")};
     }
-    return Error{"cannot load the media module: none at" + tried};
+    auto entry = reinterpret_cast<Entry>(dlsym(handle, "tarvena_media_codecs"));
+    const MediaCodecs* codecs = entry ? entry(MediaCodecs::kVersion) : nullptr;
+    if (!codecs) return Error{"cannot load the media module " + file.string() + ": built from other sources"};
+    return codecs;  // kept loaded for the rest of the run
 }
 
 }  // namespace
