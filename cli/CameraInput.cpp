@@ -1,5 +1,6 @@
 #include "cli/CameraInput.h"
 
+#include "cli/LiveCamera.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
@@ -26,15 +27,29 @@ std::filesystem::path trackerDatasetFile(const std::filesystem::path& persistent
 runtime::Result<std::unique_ptr<CameraInput>> CameraInput::open(const std::filesystem::path& recording,
                                                                 const std::filesystem::path& dataset,
                                                                 double fovDegrees) {
-    auto feed = runtime::CameraFeed::open(recording);
-    if (!feed) return feed.error();
     auto decoded = runtime::StampDatasetFile::read(dataset);
     if (!decoded) return decoded.error();
-    return std::unique_ptr<CameraInput>(new CameraInput(std::move(*feed), std::move(*decoded), fovDegrees));
+    Frames frames;
+    if (recording.string().rfind("/dev/", 0) == 0) {
+        auto live = LiveCamera::openDevice(recording.string());
+        if (!live) return live.error();
+        frames = [camera = std::shared_ptr<LiveCamera>(
+                      std::move(*live))]() -> runtime::Result<std::optional<runtime::Picture>> {
+            auto view = camera->take();
+            if (view.stopped) return runtime::Error{*view.stopped};
+            if (!view.picture) return std::optional<runtime::Picture>();
+            return std::optional<runtime::Picture>(*view.picture);
+        };
+    } else {
+        auto feed = runtime::CameraFeed::open(recording);
+        if (!feed) return feed.error();
+        frames = [feed = std::make_shared<runtime::CameraFeed>(std::move(*feed))] { return feed->next(); };
+    }
+    return std::unique_ptr<CameraInput>(new CameraInput(std::move(frames), std::move(*decoded), fovDegrees));
 }
 
-CameraInput::CameraInput(runtime::CameraFeed feed, runtime::StampDataset dataset, double fovDegrees)
-    : feed_(std::move(feed)),
+CameraInput::CameraInput(Frames frames, runtime::StampDataset dataset, double fovDegrees)
+    : frames_(std::move(frames)),
       tracker_(std::make_shared<runtime::StampTracker>(std::move(dataset), withFov(fovDegrees))) {}
 
 void CameraInput::attach(runtime::World& world) {
@@ -50,9 +65,9 @@ void CameraInput::step(runtime::World& world) {
         apply(world, pending_->result());
         pending_.reset();
     }
-    // Past the end of the recording, and in place of a frame that cannot be read, the camera sees
-    // nothing at all.
-    auto next = feed_.next();
+    // Past the end of the recording, in place of a frame that cannot be read, and once a live
+    // camera has stopped, the camera sees nothing at all.
+    auto next = frames_();
     if (!next) world.log().error("Camera: skipped a frame: " + next.error().message);
     auto frame = std::make_shared<const runtime::Picture>(next ? next->value_or(runtime::Picture{})
                                                                : runtime::Picture{});

@@ -1,6 +1,8 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/JobQueue.h"
@@ -10,12 +12,13 @@
 
 namespace tarvena {
 
-// Camera pictures from a recording, seen by the tracker. Each frame's picture is recognised off
+// Camera pictures from a recording or a live camera (a video device such as /dev/video0), seen by
+// the tracker. Each frame's picture is recognised off
 // the main thread while the frame runs; what it saw reaches the app at the start of the next
 // frame's inputs, so a run gives the same statuses at the same frames on every machine.
 class CameraInput {
 public:
-    // The input, or why not, naming what cannot be read (the recording or the dataset).
+    // The input, or why not, naming what cannot be read (the recording, the device or the dataset).
     static runtime::Result<std::unique_ptr<CameraInput>> open(const std::filesystem::path& recording,
                                                               const std::filesystem::path& dataset,
                                                               double fovDegrees);
@@ -24,11 +27,13 @@ public:
     void attach(runtime::World& world);
 
 private:
-    CameraInput(runtime::CameraFeed feed, runtime::StampDataset dataset, double fovDegrees);
+    // The next picture the camera shows; none when it shows nothing.
+    using Frames = std::function<runtime::Result<std::optional<runtime::Picture>>()>;
+    CameraInput(Frames frames, runtime::StampDataset dataset, double fovDegrees);
     void step(runtime::World& world);
     void apply(runtime::World& world, const std::vector<runtime::StampReading>& readings);
 
-    runtime::CameraFeed feed_;
+    Frames frames_;
     std::shared_ptr<runtime::StampTracker> tracker_;
     std::shared_ptr<runtime::Job<std::vector<runtime::StampReading>>> pending_;
 };

@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     std::string camera;
     playCmd->add_option(
         "--camera", camera,
-        "Camera pictures for the tracker to see: a folder of numbered JPEG/PNG pictures or a video file");
+        "Camera pictures for the tracker to see: a folder of numbered JPEG/PNG pictures, a video file, or "
+        "a camera (/dev/videoN)");
     playCmd->add_option("--camera-fov", play.cameraFov, "The camera's horizontal field of view in degrees")
         ->check(CLI::Range(10.0, 170.0))
         ->capture_default_str();
@@ -147,6 +148,8 @@ int main(int argc, char** argv) {
         if (!server.empty()) play.server = server;
         if (!timeline.empty()) play.timeline = timeline;
         if (!camera.empty()) play.camera = camera;
+        // A live camera runs on the wall clock, and so must the app that watches it.
+        if (camera.rfind("/dev/", 0) == 0) play.realtime = true;
         if (!frames.empty()) play.frames = frames;
         if (!size.empty()) play.size = *tarvena::parsePictureSize(size);
         return tarvena::play(play);
