@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "cli/ScenarioParser.h"
+#include "cli/ScreenPictures.h"
 #include "platform/image/PngFileWriter.h"
-#include "platform/render/FrameRenderer.h"
 
 namespace tarvena {
 
@@ -33,29 +33,18 @@ runtime::Result<void> checkFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-runtime::Result<std::unique_ptr<FrameOutput>> FrameOutput::open(const FrameOptions& options,
-                                                                runtime::World& world) {
-    if (auto checked = checkFolder(options.folder); !checked) return checked.error();
-    auto renderer = runtime::render::FrameRenderer::create({options.cameraFov, options.scriptedTargets});
-    if (!renderer) return runtime::Error{"cannot draw frames: " + renderer.error().message};
-    std::shared_ptr<runtime::render::FrameRenderer> shared = std::move(*renderer);
-    world.provide<runtime::CameraPainter>(shared);
-    return std::unique_ptr<FrameOutput>(new FrameOutput(options, std::move(shared)));
+runtime::Result<std::unique_ptr<FrameOutput>> FrameOutput::open(const std::filesystem::path& folder,
+                                                                int every, ScreenPictures& screen) {
+    if (auto checked = checkFolder(folder); !checked) return checked.error();
+    return std::unique_ptr<FrameOutput>(new FrameOutput(folder, every, screen));
 }
 
-FrameOutput::FrameOutput(FrameOptions options, std::shared_ptr<runtime::render::FrameRenderer> renderer)
-    : options_(std::move(options)), renderer_(std::move(renderer)) {}
-
-FrameOutput::~FrameOutput() = default;
-
 runtime::Result<void> FrameOutput::frameDone(runtime::World& world) {
-    if ((world.time().frameCount() - 1) % static_cast<std::uint64_t>(options_.every) != 0) return {};
-    const bool landscape = world.device().orientation().rfind("landscape", 0) == 0;
-    const int width = landscape ? options_.height : options_.width;
-    const int height = landscape ? options_.width : options_.height;
-    if (auto drawn = renderer_->render(world, width, height, picture_); !drawn) return drawn.error();
-    const auto file = options_.folder / fmt::format("{:06}.png", written_++);
-    return runtime::writePngFile(file, picture_, runtime::PngEffort::Fastest);
+    if ((world.time().frameCount() - 1) % static_cast<std::uint64_t>(every_) != 0) return {};
+    auto picture = screen_.current(world);
+    if (!picture) return picture.error();
+    const auto file = folder_ / fmt::format("{:06}.png", written_++);
+    return runtime::writePngFile(file, **picture, runtime::PngEffort::Fastest);
 }
 
 }  // namespace tarvena

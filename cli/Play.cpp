@@ -17,6 +17,7 @@
 #include "cli/FramePacer.h"
 #include "cli/ScenarioDriver.h"
 #include "cli/ScenarioParser.h"
+#include "cli/ScreenPictures.h"
 #include "cli/TimelineWriter.h"
 #include "platform/core/BrowserLauncher.h"
 #include "platform/settings/WorldSettings.h"
@@ -105,11 +106,17 @@ int play(const PlayOptions& options) {
         camera = std::move(*opened);
         camera->attach(world);
     }
+    // Nothing is drawn, and GL is not even loaded, unless an output asks for the screen.
+    std::unique_ptr<ScreenPictures> screen;
+    if (options.frames) {
+        auto opened = ScreenPictures::open(
+            {options.size.first, options.size.second, options.cameraFov, !options.camera}, world);
+        if (!opened) return reportFailure(std::cerr, opened.error());
+        screen = std::move(*opened);
+    }
     std::unique_ptr<FrameOutput> frames;
     if (options.frames) {
-        auto opened = FrameOutput::open({*options.frames, options.frameEvery, options.size.first,
-                                         options.size.second, options.cameraFov, !options.camera},
-                                        world);
+        auto opened = FrameOutput::open(*options.frames, options.frameEvery, *screen);
         if (!opened) return reportFailure(std::cerr, opened.error());
         frames = std::move(*opened);
     }

@@ -1,0 +1,33 @@
+#include "cli/ScreenPictures.h"
+
+#include "platform/render/FrameRenderer.h"
+
+namespace tarvena {
+
+runtime::Result<std::unique_ptr<ScreenPictures>> ScreenPictures::open(const ScreenOptions& options,
+                                                                      runtime::World& world) {
+    auto renderer = runtime::render::FrameRenderer::create({options.cameraFov, options.scriptedTargets});
+    if (!renderer) return runtime::Error{"cannot draw the screen: " + renderer.error().message};
+    std::shared_ptr<runtime::render::FrameRenderer> shared = std::move(*renderer);
+    world.provide<runtime::CameraPainter>(shared);
+    return std::unique_ptr<ScreenPictures>(new ScreenPictures(options, std::move(shared)));
+}
+
+ScreenPictures::ScreenPictures(ScreenOptions options,
+                               std::shared_ptr<runtime::render::FrameRenderer> renderer)
+    : options_(options), renderer_(std::move(renderer)) {}
+
+ScreenPictures::~ScreenPictures() = default;
+
+runtime::Result<const runtime::Picture*> ScreenPictures::current(runtime::World& world) {
+    const std::uint64_t frame = world.time().frameCount();
+    if (frame == drawnFrame_) return &picture_;
+    const bool landscape = world.device().orientation().rfind("landscape", 0) == 0;
+    const int width = landscape ? options_.height : options_.width;
+    const int height = landscape ? options_.width : options_.height;
+    if (auto drawn = renderer_->render(world, width, height, picture_); !drawn) return drawn.error();
+    drawnFrame_ = frame;
+    return &picture_;
+}
+
+}  // namespace tarvena

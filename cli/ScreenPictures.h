@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/Picture.h"
+#include "platform/core/World.h"
+#include "platform/files/Result.h"
+
+namespace runtime::render {
+class FrameRenderer;
+}
+
+namespace tarvena {
+
+struct ScreenOptions {
+    int width = 720, height = 1280;  // the screen held upright; a landscape scene swaps them
+    double cameraFov = 60;
+    // The run's stamps come from scenario lines, not from a tracker that sees their pose.
+    bool scriptedTargets = true;
+};
+
+// The screen's picture of each frame, drawn once however many outputs take it (frames, a
+// recording, a window). While it exists the world's cameras draw the scene too, so a screenshot
+// holds what the screen shows.
+class ScreenPictures {
+public:
+    // Ready to draw, or why not (no GL here).
+    static runtime::Result<std::unique_ptr<ScreenPictures>> open(const ScreenOptions& options,
+                                                                 runtime::World& world);
+    ~ScreenPictures();
+
+    // The picture of the world's current frame, drawn at the first call in that frame.
+    runtime::Result<const runtime::Picture*> current(runtime::World& world);
+
+private:
+    ScreenPictures(ScreenOptions options, std::shared_ptr<runtime::render::FrameRenderer> renderer);
+    ScreenOptions options_;
+    std::shared_ptr<runtime::render::FrameRenderer> renderer_;
+    runtime::Picture picture_;
+    std::uint64_t drawnFrame_ = ~std::uint64_t{0};
+};
+
+}  // namespace tarvena
