@@ -15,6 +15,8 @@
 #include "cli/Failure.h"
 #include "cli/FrameOutput.h"
 #include "cli/FramePacer.h"
+#include "cli/MediaScreens.h"
+#include "cli/RecordOutput.h"
 #include "cli/ScenarioDriver.h"
 #include "cli/ScenarioParser.h"
 #include "cli/ScreenPictures.h"
@@ -120,6 +122,19 @@ int play(const PlayOptions& options) {
         if (!opened) return reportFailure(std::cerr, opened.error());
         frames = std::move(*opened);
     }
+    std::unique_ptr<RecordOutput> recording;
+    if (options.record) {
+        auto opened =
+            RecordOutput::open({*options.record, install.streamingAssets.parent_path(), options.size.first,
+                                options.size.second, options.cameraFov, !options.camera},
+                               world);
+        if (!opened) return reportFailure(std::cerr, opened.error());
+        recording = std::move(*opened);
+    }
+    // Screens in the pictures show their films.
+    if (options.frames || options.record)
+        if (auto films = provideFilms(world, install.streamingAssets.parent_path()); !films)
+            return reportFailure(std::cerr, films.error());
     if (auto launched = host->launch(scenario.scene); !launched)
         return reportFailure(std::cerr, launched.error());
 
@@ -132,6 +147,13 @@ int play(const PlayOptions& options) {
             if (auto written = frames->frameDone(world); !written)
                 return reportFailure(std::cerr, written.error());
         }
+        if (recording) {
+            if (auto recorded = recording->frameDone(world); !recorded)
+                return reportFailure(std::cerr, recorded.error());
+        }
+    }
+    if (recording) {
+        if (auto finished = recording->finish(); !finished) return reportFailure(std::cerr, finished.error());
     }
     if (!outputError && std::fflush(stdout) != 0) outputError = errno ? errno : EIO;
     if (outputError) {

@@ -1,8 +1,9 @@
-// Makes the app's sounds in assets/audio/: narrations spoken by espeak-ng from the texts in
+// Makes the app's sounds in assets/ (most in assets/audio/): narrations spoken by espeak-ng from the texts in
 // content/sounds/narrations.json, and tunes and effects played from the notes in
 // content/sounds/tunes.json. Each comes out exactly as long as its entry says (the scenes declare
-// the same lengths), as mono Opus. The files in assets/audio/ were made with this program:
-//   tarvena_sound_maker content/sounds assets/audio
+// the same lengths), as mono Opus, under the clip's name. The sounds in assets/ were made with this
+// program:
+//   tarvena_sound_maker content/sounds assets
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,6 +76,9 @@ std::vector<float> play(const std::string& instrument, double frequency, double 
     } else if (instrument == "pluck") {
         for (int n = 1; n <= 6; ++n) partials.push_back({double(n), 1.0 / n});
         decay = 5, tail = 0.3;
+    } else if (instrument == "piano") {
+        partials = {{1, 1}, {2, 0.45}, {3, 0.2}, {4, 0.1}, {5.01, 0.05}};
+        decay = 1.6, tail = 0.8;
     } else if (instrument == "pad") {
         partials = {{1, 1}, {2, 0.4}, {3, 0.2}, {1.003, 0.6}};
         attack = 0.3, tail = 0.6, sustained = true;
@@ -212,7 +216,7 @@ int main(int argc, char** argv) {
     }
     try {
         const std::filesystem::path sources = argv[1], out = argv[2];
-        std::filesystem::create_directories(out);
+        std::filesystem::create_directories(out / "audio");
         const auto scratch =
             std::filesystem::temp_directory_path() / ("tarvena-sounds-" + std::to_string(getpid()));
         std::filesystem::create_directories(scratch);

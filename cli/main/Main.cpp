@@ -85,6 +85,10 @@ int main(int argc, char** argv) {
     playCmd->add_option("--frame-every", play.frameEvery, "With --frames, write one frame of every N")
         ->check(tarvena::wholeNumberFrom(1, 1000000))
         ->capture_default_str();
+    std::string record;
+    playCmd->add_option(
+        "--record", record,
+        "Write the run as a film (.mp4: H.264 with AAC sound) at its frame rate, with its sound");
     playCmd->add_option("--size", size, "The screen's size in pixels, held upright (default: 720x1280)")
         ->check(tarvena::pictureSize());
 
@@ -151,6 +155,7 @@ int main(int argc, char** argv) {
         // A live camera runs on the wall clock, and so must the app that watches it.
         if (camera.rfind("/dev/", 0) == 0) play.realtime = true;
         if (!frames.empty()) play.frames = frames;
+        if (!record.empty()) play.record = record;
         if (!size.empty()) play.size = *tarvena::parsePictureSize(size);
         return tarvena::play(play);
     }

@@ -23,8 +23,6 @@ TEST(SoundClipTest, EveryDeclaredClipIsASoundOfTheDeclaredLength) {
     const auto clips = declaredClips("audio");
     ASSERT_GE(clips.size(), 15u);
     for (const auto& clip : clips) {
-        // Declared and played by no object (a left-over of the scene's making).
-        if (clip.name == "Jingle Bells Classical Piano") continue;
         SCOPED_TRACE(clip.name + " in " + clip.declaredIn);
         const auto file = std::filesystem::path(TARVENA_SOURCE_DIR) / "assets" / (clip.name + ".opus");
         auto sound = FfmpegSoundDecoder::decode(file, SoundLimits{});

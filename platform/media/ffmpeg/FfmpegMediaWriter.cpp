@@ -68,6 +68,8 @@ Result<void> FfmpegMediaWriter::open(const char* videoCodec, const char* soundCo
     int rc = avformat_alloc_output_context2(&context, format, nullptr, temporary_.c_str());
     if (rc < 0 || !context) return failure(ffmpegError(rc));
     output_.reset(context);
+    // No random stream serials or version strings: the same frames and samples give the same file.
+    context->flags |= AVFMT_FLAG_BITEXACT;
     packet_.reset(av_packet_alloc());
     if (!packet_) return failure("out of memory");
     if (videoCodec) {
@@ -104,10 +106,13 @@ Result<void> FfmpegMediaWriter::openVideo(const char* codecName) {
     // A fixed thread count: the same run gives the same file.
     video_->thread_count = 2;
     if (output_->oformat->flags & AVFMT_GLOBALHEADER) video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    video_->flags |= AV_CODEC_FLAG_BITEXACT;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "crf", std::to_string(tracks_.quality).c_str(), 0);
     if (std::strcmp(codecName, "libx264") == 0) {
         av_dict_set(&options, "preset", "veryfast", 0);
+        // Few frames held ahead: a recording's memory stays that of a handful of frames.
+        av_dict_set(&options, "x264-params", "rc-lookahead=8:sync-lookahead=0", 0);
     } else {
         av_dict_set(&options, "b", "0", 0);
         av_dict_set(&options, "deadline", "good", 0);
@@ -151,6 +156,7 @@ Result<void> FfmpegMediaWriter::openSound(const char* codecName) {
     sound_->bit_rate = tracks_.soundBitsPerSecond;
     sound_->time_base = AVRational{1, Sound::kSampleRate};
     if (output_->oformat->flags & AVFMT_GLOBALHEADER) sound_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    sound_->flags |= AV_CODEC_FLAG_BITEXACT;
     AVDictionary* options = nullptr;
     // Held near the rate asked for: tones would otherwise take twice the bits of speech.
     if (std::strcmp(codecName, "libopus") == 0) av_dict_set(&options, "vbr", "constrained", 0);

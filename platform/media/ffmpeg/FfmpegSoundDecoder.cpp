@@ -134,6 +134,7 @@ Result<Sound> FfmpegSoundDecoder::decode(const std::filesystem::path& file, cons
     if (sound.samples.size() > most)
         return failure("it is longer than " + std::to_string(static_cast<int>(limits.maxSeconds)) +
                        " seconds");
+    sound.samples.shrink_to_fit();  // a run keeps its sounds: none holds room it grew through
     return sound;
 }
 
