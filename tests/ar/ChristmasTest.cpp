@@ -47,6 +47,25 @@ TEST_F(Christmas, LostItStopsEverySoundOfTheSoundtrackAndKeepsTheModel) {
     EXPECT_TRUE(model().activeSelf());
 }
 
+// Only the loss of a tracked stamp stops the music; any other report that finds nothing leaves it.
+TEST_F(Christmas, NotFoundReportsOtherThanTheLossOfATrackedStampKeepTheSoundtrack) {
+    const std::vector<std::vector<TargetStatus>> ways = {
+        {TargetStatus::Tracked, TargetStatus::Limited},
+        {TargetStatus::ExtendedTracked, TargetStatus::NoPose},
+        {TargetStatus::Detected, TargetStatus::NoPose},
+        {TargetStatus::Tracked, TargetStatus::Limited, TargetStatus::NoPose},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(::testing::PrintToString(static_cast<int>(way.front())) + " .. " +
+                     ::testing::PrintToString(static_cast<int>(way.back())));
+        launchShipped();
+        for (TargetStatus s : way) report("Navidad", s);
+        run(frameLength);
+        EXPECT_TRUE(playing("AudioNavidad"));
+        EXPECT_EQ(count("audio", "AudioNavidad", "stop"), 0u);
+    }
+}
+
 TEST_F(Christmas, FoundItRestartsTheCalendarAndRestoresTheTimeScale) {
     auto* calendario = navidad().scriptCalendario.get();
     ASSERT_NE(calendario, nullptr);

@@ -64,6 +64,24 @@ TEST_F(DownloadedCalendar, FoundBeforeItsDownloadEndsBeginsOnlyWithTheContentEve
     EXPECT_EQ(requests(), 1u);
 }
 
+// Unlike the calendar in the scene, the downloaded one stays on the page it was turned to when its
+// opening ends: pages turned early (a sighting after 5 s shows the buttons) are kept.
+TEST_F(DownloadedCalendar, PagesTurnedBeforeTheBookHasOpenedStayTurnedWhenItDoes) {
+    reportCalendar(TargetStatus::Tracked);
+    run(10);
+    reportCalendar(TargetStatus::NoPose);
+    reportCalendar(TargetStatus::Tracked);
+    ASSERT_TRUE(shown("Button Calendario der"));
+    ASSERT_TRUE(click("Button Calendario der"));
+    ASSERT_TRUE(click("Button Calendario der"));
+    ASSERT_EQ(tevrin().posicion, 3);
+    ASSERT_FALSE(tevrin().ultimo);
+    run(25);
+    ASSERT_TRUE(tevrin().ultimo) << "past 33.2 s";
+    EXPECT_EQ(tevrin().posicion, 3);
+    EXPECT_TRUE(shown("Button Calendario der"));
+}
+
 TEST_F(DownloadedCalendar, EveryReportThatFindsNothingPausesItButOnlyTheLostReportHidesThePanel) {
     browse();
     for (auto lost : {TargetStatus::Limited, TargetStatus::NoPose}) {

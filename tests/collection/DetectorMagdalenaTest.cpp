@@ -125,5 +125,28 @@ TEST_F(InSceneHunt, AStampWithNoHuntToReportToSaysSoAndStillShowsItsFind) {
     EXPECT_EQ(detector().numSellosPerdidos, 0);
 }
 
+// A tap on the tappable stamp starts its sound afresh: what the source was sounding stops first,
+// so taps in a row never pile up.
+TEST_F(InSceneHunt, ATapOnTheStampStopsItsSoundThenPlaysItAgainFromTheStart) {
+    launchInScene();
+    runtime::SceneObject* stamp = world().find("SelloMagdalena");
+    ASSERT_NE(stamp, nullptr);
+    auto* source = stamp->getComponent<runtime::AudioSource>();
+    ASSERT_NE(source, nullptr);
+    auto sounding = [&] {
+        std::vector<runtime::AudioSource::Voice> voices;
+        source->voices(world().time().realtimeSinceStartup(), voices);
+        return voices;
+    };
+    ASSERT_TRUE(runtime::tap(*stamp));
+    run(1);
+    ASSERT_EQ(sounding().size(), 1u);
+    ASSERT_TRUE(runtime::tap(*stamp));
+    const auto after = sounding();
+    ASSERT_EQ(after.size(), 1u) << "the first tap's sound was not stopped";
+    EXPECT_NEAR(after[0].position, 0, 1e-9);
+    EXPECT_EQ(count("audio", "SelloMagdalena", "stop"), 1u) << "the second tap stops the first sound";
+}
+
 }  // namespace
 }  // namespace tarvena::testing

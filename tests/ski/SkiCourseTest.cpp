@@ -34,6 +34,18 @@ TEST_F(SkiCourse, AtTwentyAndFiveFramesASecondEveryGateScores) {
     }
 }
 
+TEST_F(SkiCourse, AGateScoresEachTimeTheSkierGoesThroughIt) {
+    launchSki();
+    startRun();
+    const glm::vec3 g = placeOf("PuertaScore01").position();
+    for (int pass = 1; pass <= 3; ++pass) {
+        placeSkier({g.x, g.y - 0.5f, g.z - 3});
+        run(1);
+        EXPECT_EQ(manager().scoreCount, pass);
+    }
+    EXPECT_EQ(text("ScoreText"), "Puntos : 3");
+}
+
 TEST_F(SkiCourse, NoRunFallsForeverPastEitherEndOrOffTheSide) {
     launchSki();
     startRun();
