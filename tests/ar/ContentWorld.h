@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,9 +27,18 @@
 
 namespace tarvena::testing {
 
+// A content bundle as the build packs it (the content_bundles target). One that is not there is a
+// failed assertion that names it, and the test ends: nothing runs on content that never came.
 inline std::vector<std::uint8_t> shippedBundle(const std::string& name) {
-    std::ifstream f(std::string(TARVENA_BINARY_DIR) + "/content/" + name + ".bundle", std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    const std::string path = std::string(TARVENA_BINARY_DIR) + "/content/" + name + ".bundle";
+    std::ifstream f(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    if (bytes.empty()) {
+        const std::string missing = "the packed bundle " + path + " is missing or empty";
+        ADD_FAILURE() << missing;
+        throw std::runtime_error(missing);
+    }
+    return bytes;
 }
 
 inline std::string bundleUrl(const std::string& file) {

@@ -1,3 +1,5 @@
+#include <gtest/gtest-spi.h>
+
 #include "ar/AnimacionLuna.h"
 #include "ar/TevrinLuna.h"
 #include "platform/core/Renderer.h"
@@ -5,6 +7,13 @@
 
 namespace tarvena::testing {
 namespace {
+
+// Without the packed bundles the tests of downloaded content fail naming the file, and end.
+TEST(ShippedBundle, OneThatIsNotThereIsAFailureNamingIt) {
+    EXPECT_NONFATAL_FAILURE(EXPECT_THROW(shippedBundle("ninguno"), std::runtime_error),
+                            "content/ninguno.bundle is missing");
+    EXPECT_FALSE(shippedBundle("luna").empty());
+}
 
 using runtime::MemoryTransport;
 using runtime::TargetStatus;
