@@ -30,28 +30,6 @@ std::string budgetMessage(std::size_t budget) {
     return fmt::format("Downloads under way exceed their budget of {} bytes together", budget);
 }
 
-// Scheme, name and port: what one connection serves. An address curl cannot parse is its own
-// host; the transfer then fails as curl sees fit.
-std::string hostOf(const std::string& url) {
-    std::string host = url;
-    if (CURLU* u = curl_url()) {
-        if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-            char* scheme = nullptr;
-            char* name = nullptr;
-            char* port = nullptr;
-            curl_url_get(u, CURLUPART_SCHEME, &scheme, 0);
-            curl_url_get(u, CURLUPART_HOST, &name, 0);
-            curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT);
-            if (scheme && name) host = fmt::format("{}://{}:{}", scheme, name, port ? port : "");
-            curl_free(scheme);
-            curl_free(name);
-            curl_free(port);
-        }
-        curl_url_cleanup(u);
-    }
-    return host;
-}
-
 }  // namespace
 
 using SteadyClock = std::chrono::steady_clock;
@@ -65,7 +43,6 @@ struct CurlTransport::Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
     std::vector<std::uint8_t> body;
     std::string reason;
-    std::string host;                      // whose turn it holds
     std::size_t* bytesInFlight = nullptr;  // the transport's count, which this body's bytes are part of
     std::size_t maxBytesInFlight = 0;
     bool overCap = false;
@@ -201,11 +178,10 @@ void CurlTransport::run() {
         if (stopping) {
             // Transfers asked for before the stop, started or still queued, get the grace to finish.
             if (!graceEnds) graceEnds = SteadyClock::now() + options_.exitGrace;
-            if ((transfers_.empty() && starts.empty() && queued_.empty()) || SteadyClock::now() >= *graceEnds)
-                break;
+            if ((transfers_.empty() && starts.empty()) || SteadyClock::now() >= *graceEnds) break;
         }
         // Starts first: a cancel may name a transfer queued in the same batch.
-        for (Start& s : starts) admit(std::move(s));
+        for (Start& s : starts) begin(std::move(s));
         for (std::uint64_t id : cancels) drop(id);
 
         int running = 0;
@@ -215,7 +191,7 @@ void CurlTransport::run() {
             if (msg->msg == CURLMSG_DONE) finish(msg->easy_handle, msg->data.result);
         }
         std::chrono::milliseconds wait = enforceLimits();
-        if (graceEnds && transfers_.empty() && queued_.empty()) break;
+        if (graceEnds && transfers_.empty()) break;
         if (graceEnds) {
             wait = std::min(
                 wait, std::chrono::duration_cast<std::chrono::milliseconds>(*graceEnds - SteadyClock::now()));
@@ -223,10 +199,9 @@ void CurlTransport::run() {
         }
         curl_multi_poll(asMulti(multi_), nullptr, 0, static_cast<int>(wait.count()), nullptr);
     }
-    // Shutting down: whatever still runs or waits is cancelled and never reported.
+    // Shutting down: whatever still runs is cancelled and never reported.
     for (auto& [id, transfer] : transfers_) curl_multi_remove_handle(asMulti(multi_), transfer->easy);
     transfers_.clear();
-    queued_.clear();
 }
 
 std::chrono::milliseconds CurlTransport::enforceLimits() {
@@ -255,41 +230,19 @@ std::chrono::milliseconds CurlTransport::enforceLimits() {
     return over.empty() ? wait : milliseconds(0);
 }
 
-void CurlTransport::admit(Start start) {
-    std::string host = hostOf(start.request.url);
-    if (underWay_[host] >= std::max<std::size_t>(options_.maxPerHost, 1)) {
-        queued_[host].push_back(std::move(start));
-        return;
-    }
-    begin(std::move(start), std::move(host));
-}
-
-void CurlTransport::ended(const std::string& host) {
-    auto count = underWay_.find(host);
-    if (count != underWay_.end() && --count->second == 0) underWay_.erase(count);
-    auto waiting = queued_.find(host);
-    if (waiting == queued_.end()) return;
-    Start next = std::move(waiting->second.front());
-    waiting->second.pop_front();
-    if (waiting->second.empty()) queued_.erase(waiting);
-    begin(std::move(next), host);
-}
-
-void CurlTransport::begin(Start start, std::string host) {
+void CurlTransport::begin(Start start) {
     auto t = std::make_unique<Transfer>();
     t->id = start.id;
-    t->host = host;
     t->bytesInFlight = &bytesInFlight_;
     t->maxBytesInFlight = options_.maxBytesInFlight;
     t->request = std::move(start.request);
     t->onDone = std::move(start.onDone);
-    ++underWay_[host];
     t->easy = curl_easy_init();
     if (!t->easy) {
         Result failed;
         failed.error = "libcurl easy handle could not be created";
         t->onDone(std::move(failed));
-        return ended(host);
+        return;
     }
     CURL* e = t->easy;
     const Request& r = t->request;
@@ -334,7 +287,7 @@ void CurlTransport::begin(Start start, std::string host) {
         Result failed;
         failed.error = "libcurl refused the transfer";
         t->onDone(std::move(failed));
-        return ended(host);
+        return;
     }
     transfers_.emplace(t->id, std::move(t));
 }
@@ -406,30 +359,15 @@ runtime::Result<bool> CurlTransport::followRedirect(Transfer& t) {
 
 void CurlTransport::complete(Transfer& t, Result result) {
     auto onDone = std::move(t.onDone);
-    const std::string host = std::move(t.host);
     transfers_.erase(t.id);  // frees t
     onDone(std::move(result));
-    ended(host);
 }
 
 void CurlTransport::drop(std::uint64_t id) {
     auto it = transfers_.find(id);
-    if (it == transfers_.end()) {
-        // Not begun yet: it leaves its queue.
-        for (auto waiting = queued_.begin(); waiting != queued_.end(); ++waiting) {
-            auto& line = waiting->second;
-            auto found = std::find_if(line.begin(), line.end(), [&](const Start& s) { return s.id == id; });
-            if (found == line.end()) continue;
-            line.erase(found);
-            if (line.empty()) queued_.erase(waiting);
-            return;
-        }
-        return;
-    }
+    if (it == transfers_.end()) return;
     curl_multi_remove_handle(asMulti(multi_), it->second->easy);
-    const std::string host = std::move(it->second->host);
     transfers_.erase(it);
-    ended(host);
 }
 
 }  // namespace runtime

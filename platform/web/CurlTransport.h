@@ -2,8 +2,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <deque>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,10 +18,8 @@ namespace runtime {
 // cancel() only queue work and wake the thread, so they never wait on the network. Every transfer
 // has a stall limit (no byte either way for that long) and an overall limit, so a server that
 // stops sending, trickles or never answers cannot hold a transfer for good. Redirects are
-// followed here, hop by hop, under RedirectPolicy. A host gets a few transfers at a time and
-// the rest wait their turn in the order asked (their limits start when they do), and the bodies
-// of all transfers under way share one budget, so a screen of rows cannot open hundreds of
-// connections nor hold hundreds of large bodies at once.
+// followed here, hop by hop, under RedirectPolicy. The bodies of all transfers under way share
+// one budget, so however many run at once they cannot take the memory.
 class CurlTransport final : public Transport {
 public:
     struct Options {
@@ -37,8 +33,6 @@ public:
         // "HOST:PORT:CONNECT-HOST:CONNECT-PORT": requests to HOST:PORT connect there instead, so an
         // address can stay the same while the server behind it moves (curl's CONNECT_TO).
         std::vector<std::string> connectTo;
-        // Transfers under way to one host (scheme, name and port) at a time.
-        std::size_t maxPerHost = 8;
         // Bytes the bodies of every transfer under way may hold together; one that would take
         // more fails.
         std::size_t maxBytesInFlight = std::size_t{128} << 20;
@@ -62,11 +56,7 @@ private:
     };
 
     void run();
-    // Begins the transfer now, or queues it behind the others to its host.
-    void admit(Start start);
-    void begin(Start start, std::string host);
-    // A transfer to `host` ended: the next one waiting for it begins.
-    void ended(const std::string& host);
+    void begin(Start start);
     void finish(void* easy, int code);
     // Starts the next hop of a redirect; false (with the reason in `refusal`) when it is refused.
     // True once the transfer goes on at the redirect's target; false when the 3xx is the answer
@@ -89,8 +79,6 @@ private:
 
     // Owned by the background thread alone.
     std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> transfers_;
-    std::map<std::string, std::size_t> underWay_;      // by host
-    std::map<std::string, std::deque<Start>> queued_;  // by host, in the order asked
     std::size_t bytesInFlight_ = 0;
 
     std::thread thread_;  // last: starts once everything above exists

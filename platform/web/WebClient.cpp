@@ -10,6 +10,7 @@
 #include "platform/files/FileReader.h"
 #include "platform/web/BackgroundWorker.h"
 #include "platform/web/HttpStatusError.h"
+#include "platform/web/UrlHost.h"
 
 namespace runtime {
 
@@ -48,7 +49,7 @@ std::pair<WebRequestPtr, std::uint64_t> WebClient::track(std::string url, bool n
     request->release_ = [self = std::weak_ptr<WebClient*>(self_), id](bool cancel) {
         if (auto client = self.lock()) (*client)->release(id, cancel);
     };
-    pending_.emplace(id, Pending{request, 0, network, std::move(method)});
+    pending_.emplace(id, Pending{request, 0, network, false, std::move(method), {}});
     return {request, id};
 }
 
@@ -77,9 +78,43 @@ WebRequestPtr WebClient::send(Transport::Request request, const CacheKey* storeA
             inbox->push(Completion{id, std::move(result), false});
         };
     }
-    const std::uint64_t transportId = transport_->start(std::move(request), std::move(onDone));
-    if (auto it = pending_.find(id); it != pending_.end()) it->second.transportId = transportId;
+    if (auto it = pending_.find(id); it != pending_.end()) it->second.host = urlHost(request.url);
+    startOrQueue(Waiting{id, std::move(request), std::move(onDone)});
     return webRequest;
+}
+
+void WebClient::startOrQueue(Waiting waiting) {
+    auto it = pending_.find(waiting.id);
+    if (it == pending_.end()) return;
+    const std::string& host = it->second.host;
+    if (underWay_[host] >= maxPerHost_) {
+        queued_[host].push_back(std::move(waiting));
+        return;
+    }
+    start(std::move(waiting));
+}
+
+void WebClient::start(Waiting waiting) {
+    auto it = pending_.find(waiting.id);
+    if (it == pending_.end()) return;
+    ++underWay_[it->second.host];
+    it->second.started = true;
+    const std::uint64_t transportId =
+        transport_->start(std::move(waiting.request), std::move(waiting.onDone));
+    // The transport may answer at once; the request is still pending until poll() reads it.
+    if (auto again = pending_.find(waiting.id); again != pending_.end())
+        again->second.transportId = transportId;
+}
+
+void WebClient::ended(const std::string& host) {
+    if (auto count = underWay_.find(host); count != underWay_.end() && --count->second == 0)
+        underWay_.erase(count);
+    auto line = queued_.find(host);
+    if (line == queued_.end()) return;
+    Waiting next = std::move(line->second.front());
+    line->second.pop_front();
+    if (line->second.empty()) queued_.erase(line);
+    start(std::move(next));
 }
 
 WebRequestPtr WebClient::get(std::string url, std::size_t maxBytes) {
@@ -147,7 +182,9 @@ void WebClient::answerSettled() {
         WebRequestPtr request = it->second.request.lock();
         const bool network = it->second.network;
         const std::string method = std::move(it->second.method);
+        const std::string host = std::move(it->second.host);
         pending_.erase(it);
+        if (network) ended(host);
         if (!request || request->isAborted()) continue;
         Transport::Result& r = c.result;
         std::string error = r.error;
@@ -165,9 +202,10 @@ bool WebClient::inFlight() const {
 }
 
 bool WebClient::awaitResults(std::chrono::steady_clock::time_point deadline) const {
+    // Those still waiting for their host's turn cannot be answered before the frame starts them.
     std::vector<std::uint64_t> waiting;
     for (const auto& [id, pending] : pending_)
-        if (pending.network) waiting.push_back(id);
+        if (pending.network && pending.started) waiting.push_back(id);
     if (waiting.empty()) return true;
     auto in = [](const std::vector<Completion>& items, std::uint64_t id) {
         return std::any_of(items.begin(), items.end(), [id](const Completion& c) { return c.id == id; });
@@ -183,9 +221,22 @@ void WebClient::release(std::uint64_t id, bool cancel) {
     auto it = pending_.find(id);
     if (it == pending_.end()) return;
     const std::uint64_t transportId = it->second.transportId;
+    const bool started = it->second.started;
+    const std::string host = std::move(it->second.host);
     pending_.erase(it);
-    // Unread, the result is dropped when it comes (poll() finds no one waiting for it).
+    if (!started) {
+        // Never handed over: it leaves its host's queue, and nothing was sent.
+        if (auto line = queued_.find(host); line != queued_.end()) {
+            std::erase_if(line->second, [id](const Waiting& w) { return w.id == id; });
+            if (line->second.empty()) queued_.erase(line);
+        }
+        return;
+    }
+    // Unread, the result is dropped when it comes (poll() finds no one waiting for it). A
+    // request let go without cancelling keeps its host's turn until its transfer ends, which
+    // poll() no longer sees: its turn is given back now.
     if (cancel && transportId != 0) transport_->cancel(transportId);
+    ended(host);
 }
 
 void WebClient::notify(std::string_view method, std::string_view url, bool fromCache) const {

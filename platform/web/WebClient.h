@@ -3,8 +3,10 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,7 +27,10 @@ class BackgroundWorker;
 // thread; their results wait in a locked inbox and are applied to their requests in poll() (or
 // its two halves), so a request's state never changes while a frame's code looks at it. A
 // request that its waiters abort is cancelled; one they drop runs to its end unread. Neither is
-// reported.
+// reported. A host is sent a few requests at a time; the others wait their turn in the order
+// made and start as those before them are answered (on the main thread, so which requests are
+// under way in a frame is the same on every run), and a screen of rows never holds hundreds of
+// transfers, or their bodies, at once.
 class WebClient {
 public:
     using Observer = std::function<void(std::string_view method, std::string_view url, bool fromCache)>;
@@ -33,6 +38,7 @@ public:
     using EndObserver = std::function<void(std::string_view method, std::string_view url, long status,
                                            std::string_view error)>;
     static constexpr std::size_t kDefaultMaxBytes = 64u * 1024u * 1024u;
+    static constexpr std::size_t kDefaultMaxPerHost = 8;
 
     WebClient(std::unique_ptr<Transport> transport, std::shared_ptr<VersionCache> cache);
     ~WebClient();
@@ -70,6 +76,8 @@ public:
     // Called when a network request that someone still waits for is answered.
     void setEndObserver(EndObserver observer) { endObserver_ = std::move(observer); }
     void setMaxBytes(std::size_t maxBytes) { maxBytes_ = maxBytes; }
+    // Requests under way to one host at a time (at least one).
+    void setMaxPerHost(std::size_t maxPerHost) { maxPerHost_ = maxPerHost ? maxPerHost : 1; }
     // The cache has settled: it opened its folder, or it could not and downloads go on without it.
     bool cacheReady() const { return !cache_ || cache_->isReady() || !cache_->problem().empty(); }
 
@@ -93,7 +101,14 @@ private:
         std::weak_ptr<WebRequest> request;
         std::uint64_t transportId = 0;
         bool network = false;
-        std::string method;  // of a network request, for its end's observer
+        bool started = false;  // handed to the transport; otherwise waiting for its host's turn
+        std::string method;    // of a network request, for its end's observer
+        std::string host;      // of a network request
+    };
+    struct Waiting {
+        std::uint64_t id = 0;
+        Transport::Request request;
+        std::function<void(Transport::Result)> onDone;
     };
     struct CacheKey {
         std::string url;
@@ -103,6 +118,11 @@ private:
     std::pair<WebRequestPtr, std::uint64_t> track(std::string url, bool network, std::string method = {});
     WebRequestPtr send(Transport::Request request, const CacheKey* storeAs);
     void release(std::uint64_t id, bool cancel);
+    // Hands the request to the transport now, or queues it behind the others to its host.
+    void startOrQueue(Waiting waiting);
+    void start(Waiting waiting);
+    // A request to `host` was answered or given up: the next one waiting for it starts.
+    void ended(const std::string& host);
     void notify(std::string_view method, std::string_view url, bool fromCache) const;
 
     std::unique_ptr<Transport> transport_;
@@ -113,6 +133,9 @@ private:
     std::uint64_t nextId_ = 1;
     std::vector<Completion> settled_;  // arrived before the frame began: answered in its poll
     std::size_t maxBytes_ = kDefaultMaxBytes;
+    std::size_t maxPerHost_ = kDefaultMaxPerHost;
+    std::map<std::string, std::size_t> underWay_;        // started network requests, by host
+    std::map<std::string, std::deque<Waiting>> queued_;  // by host, in the order made
     Observer observer_;
     EndObserver endObserver_;
     // Requests may outlive the client; their release hook checks this first.

@@ -76,7 +76,8 @@ TEST(RellenarResultados, RowsOfPictureBombsAreRefusedOneLineEachAndHoldNoMemory)
     for (int i = 0; i < 250; ++i)
         s.reply += ";" + record("Sello" + std::to_string(i), "http://fotos.test/" + std::to_string(i));
     s.reply += ";";
-    s.app.frames(4);
+    // The host is sent a few downloads at a time: the rows' pictures come in over some frames.
+    s.app.frames(80);
     ASSERT_EQ(s.rows().size(), 250u);
     std::size_t refused = 0;
     for (const auto& line : s.app.log())

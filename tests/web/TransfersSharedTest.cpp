@@ -1,5 +1,5 @@
-// What transfers share: the connections to one host, taken in turn in the order asked, and one
-// budget for the bytes of every body under way.
+// What requests share: the turns of one host, taken in the order asked, and one budget for the
+// bytes of every body under way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,12 +20,6 @@ namespace {
 
 using testing::LoopbackServer;
 using testing::pollUntilDone;
-
-CurlTransport::Options withPerHost(std::size_t perHost) {
-    CurlTransport::Options options;
-    options.maxPerHost = perHost;
-    return options;
-}
 
 class TransfersShared : public ::testing::Test {
 protected:
@@ -77,7 +71,8 @@ TEST_F(TransfersShared, AHostGetsAFewTransfersAtATimeTakenInTheOrderAsked) {
             order.clear();
             deepest = 0;
         }
-        WebClient client(std::make_unique<CurlTransport>(withPerHost(perHost)), nullptr);
+        WebClient client(std::make_unique<CurlTransport>(), nullptr);
+        client.setMaxPerHost(perHost);
         std::vector<std::string> paths, expected;
         for (int i = 0; i < 12; ++i) {
             paths.push_back("/slow?n=" + std::to_string(i));
@@ -93,7 +88,8 @@ TEST_F(TransfersShared, AHostGetsAFewTransfersAtATimeTakenInTheOrderAsked) {
 }
 
 TEST_F(TransfersShared, AQueuedTransferThatIsAbortedNeverStartsAndTheOthersGoOn) {
-    WebClient client(std::make_unique<CurlTransport>(withPerHost(1)), nullptr);
+    WebClient client(std::make_unique<CurlTransport>(), nullptr);
+    client.setMaxPerHost(1);
     auto first = client.get(loopback.url("/slow?n=first"));
     auto dropped = client.get(loopback.url("/slow?n=dropped"));
     auto last = client.get(loopback.url("/slow?n=last"));

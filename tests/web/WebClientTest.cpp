@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "platform/web/MemoryTransport.h"
@@ -124,6 +125,43 @@ TEST_F(WebClientTest, RequestDroppedByEveryoneRunsToItsEndUnreported) {
     EXPECT_FALSE(client->inFlight()) << "nobody waits for it: the clock need not hold";
     EXPECT_EQ(memory->release(), 1u);
     client->poll();  // nothing left to report to; must not touch freed memory
+}
+
+TEST_F(WebClientTest, AHostIsSentAFewRequestsAtATimeTheRestStartAsTheyAreAnswered) {
+    memory->holdAnswers(true);
+    client->setMaxPerHost(2);
+    std::vector<WebRequestPtr> rows;
+    for (int i = 0; i < 5; ++i) rows.push_back(client->get("http://a/" + std::to_string(i)));
+    auto other = client->get("http://b/x");  // another host has turns of its own
+    auto urls = [&] {
+        std::vector<std::string> out;
+        for (const auto& r : memory->received()) out.push_back(r.url);
+        return out;
+    };
+    EXPECT_EQ(urls(), (std::vector<std::string>{"http://a/0", "http://a/1", "http://b/x"}));
+
+    rows[2]->abort();  // gives up its place in the queue, and nothing is sent for it
+    memory->release();
+    EXPECT_TRUE(client->awaitResults(std::chrono::steady_clock::now())) << "only those sent are awaited";
+    client->poll();  // a/0 and a/1 answered: the two next in line start
+    EXPECT_TRUE(rows[0]->isDone() && rows[1]->isDone() && other->isDone());
+    EXPECT_EQ(urls(), (std::vector<std::string>{"http://a/0", "http://a/1", "http://b/x", "http://a/3",
+                                                "http://a/4"}));
+    EXPECT_FALSE(client->awaitResults(std::chrono::steady_clock::now())) << "a/3 and a/4 are under way";
+    memory->release();
+    client->poll();
+    EXPECT_TRUE(rows[3]->isDone() && rows[4]->isDone());
+    EXPECT_FALSE(rows[2]->isDone());
+    EXPECT_FALSE(client->inFlight());
+
+    // A request let go unread gives its turn back at once.
+    client->setMaxPerHost(1);
+    client->get("http://a/dropped");
+    auto next = client->get("http://a/next");
+    EXPECT_EQ(urls().back(), "http://a/next");
+    memory->release();
+    client->poll();
+    EXPECT_TRUE(next->isDone());
 }
 
 TEST_F(WebClientTest, RequestMayOutliveTheClient) {
