@@ -82,6 +82,11 @@ runtime::Task RellenarResultados::RellenarImagen(std::string link) {
 
 std::shared_ptr<runtime::Job<PictureSprite::Result>> RellenarResultados::decodeInBackground(
     runtime::WebRequest& descarga) {
+    // A download that failed has nothing to decode: its own error is the reason shown, and it
+    // is ready when a decode would be, so the row changes on the same frame either way.
+    if (!descarga.error().empty())
+        return world().jobs().run<PictureSprite::Result>(
+            [error = descarga.error()] { return PictureSprite::Result(runtime::Error{error}); });
     return world().jobs().run<PictureSprite::Result>(
         [bytes = descarga.takeBytes(), url = descarga.url(), memory = world().pictureMemory()] {
             return PictureSprite::decode(bytes, url, *memory);

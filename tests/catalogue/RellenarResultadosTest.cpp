@@ -138,6 +138,20 @@ TEST_P(BadPictures, LeaveTheRowWithoutPictureAndLogIt) {
     EXPECT_TRUE(s.app.component<runtime::Animator>("PanelSelloIndividual").getBool("Abierto"));
 }
 
+TEST(RellenarResultados, APictureThatCannotBeDownloadedIsLoggedOnceWithTheReason) {
+    SearchScene s;
+    s.missingPictures.insert("http://fotos.test/falta.jpg");
+    s.reply = "1;" + record("Faro", "http://fotos.test/falta.jpg") + ";";
+    s.app.frames(4);
+    ASSERT_EQ(s.rows().size(), 1u);
+    EXPECT_EQ(rowPicture(s.row(0)).sprite(), nullptr);
+    std::vector<std::string> about;
+    for (const auto& line : s.app.log())
+        if (line.find("falta.jpg") != std::string::npos) about.push_back(line);
+    EXPECT_EQ(about, (std::vector<std::string>{
+                         "No se puede mostrar la imagen http://fotos.test/falta.jpg: 404 Not Found"}));
+}
+
 std::vector<std::uint8_t> truncated(std::vector<std::uint8_t> bytes) {
     bytes.resize(bytes.size() / 2);
     return bytes;

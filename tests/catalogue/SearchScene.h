@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
                                                     replyStatus == 200 ? "OK" : "Internal Server Error");
             }
             if (r.method != "GET") return runtime::MemoryTransport::ok("", 404, "Not Found");
+            if (missingPictures.contains(r.url))
+                return runtime::MemoryTransport::ok("<html>no such picture</html>", 404, "Not Found");
             auto picture = pictures.find(r.url);
             runtime::Transport::Result ok;
             ok.status = 200;
@@ -77,6 +80,7 @@ public:
     long replyStatus = 200;
     std::map<std::string, std::string> replyFor;
     std::map<std::string, std::vector<std::uint8_t>> pictures;
+    std::set<std::string> missingPictures;  // answered 404
     std::vector<std::uint8_t> defaultPicture = png(8, 8);
 };
 
