@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         "Camera pictures for the tracker to see: a folder of numbered JPEG/PNG pictures, a video file, or "
         "a camera (/dev/videoN)");
     playCmd->add_option("--camera-fov", play.cameraFov, "The camera's horizontal field of view in degrees")
-        ->check(CLI::Range(10.0, 170.0))
+        ->check(tarvena::numberFrom(10, 170))
         ->capture_default_str();
 
     std::string frames, size;
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     trackCmd->add_option("pictures", trackFiles, "JPEG or PNG pictures")->required();
     trackCmd->add_option("--dataset", trackDataset, "The tracker's dataset file")->capture_default_str();
     trackCmd->add_option("--fov", trackFov, "The camera's horizontal field of view in degrees")
-        ->check(CLI::Range(10.0, 170.0))
+        ->check(tarvena::numberFrom(10, 170))
         ->capture_default_str();
 
     std::string sheetOut;
