@@ -1,6 +1,7 @@
 #include "cli/CameraInput.h"
 
 #include "cli/LiveCamera.h"
+#include "cli/VideoFileOpener.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
@@ -41,7 +42,7 @@ runtime::Result<std::unique_ptr<CameraInput>> CameraInput::open(const std::files
             return std::optional<runtime::Picture>(*view.picture);
         };
     } else {
-        auto feed = runtime::CameraFeed::open(recording);
+        auto feed = runtime::CameraFeed::open(recording, videoFileOpener());
         if (!feed) return feed.error();
         frames = [feed = std::make_shared<runtime::CameraFeed>(std::move(*feed))] { return feed->next(); };
     }

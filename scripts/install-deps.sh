@@ -16,7 +16,7 @@ play=(
   libspng-dev libturbojpeg0-dev libstb-dev libglm-dev libbullet-dev
   libcli11-dev libfmt-dev libpugixml-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-features2d-dev libopencv-calib3d-dev
-  libopencv-video-dev libopencv-videoio-dev
+  libopencv-video-dev
   libpq-dev
   # The picture: GL ES through EGL, drawn by Mesa (its software rasteriser where there is no GPU).
   libegl-dev libgles-dev libgl1-mesa-dri

@@ -1,8 +1,6 @@
 #include "platform/vision/CameraFeed.h"
 
 #include <algorithm>
-#include <opencv2/imgproc.hpp>
-#include <opencv2/videoio.hpp>
 
 #include "platform/files/FileReader.h"
 #include "platform/image/PictureDecoder.h"
@@ -34,7 +32,7 @@ std::pair<long long, std::string> orderOf(const std::filesystem::path& p) {
 
 }  // namespace
 
-Result<CameraFeed> CameraFeed::open(const std::filesystem::path& source) {
+Result<CameraFeed> CameraFeed::open(const std::filesystem::path& source, const VideoOpener& openVideo) {
     const std::string cannot = "cannot read " + source.string() + ": ";
     CameraFeed feed;
     std::error_code ec;
@@ -49,9 +47,13 @@ Result<CameraFeed> CameraFeed::open(const std::filesystem::path& source) {
     }
     if (!std::filesystem::is_regular_file(source, ec))
         return Error{cannot + "it is no folder of pictures and no video file"};
-    feed.video_ = std::make_unique<cv::VideoCapture>(source.string(), cv::CAP_ANY);
-    if (!feed.video_->isOpened()) return Error{cannot + "it is not a video this build can read"};
-    feed.fps_ = feed.video_->get(cv::CAP_PROP_FPS);
+    if (!openVideo) return Error{cannot + "it is no folder of pictures, and no video can be read here"};
+    VideoLimits limits;
+    limits.maxSide = kMaxSide;
+    auto video = openVideo(source, limits);
+    if (!video) return video.error();  // it names the file
+    feed.video_ = std::move(*video);
+    feed.fps_ = feed.video_->framesPerSecond();
     if (!(feed.fps_ > 0 && feed.fps_ < 1000)) feed.fps_ = 0;
     return feed;
 }
@@ -61,17 +63,8 @@ CameraFeed& CameraFeed::operator=(CameraFeed&&) noexcept = default;
 CameraFeed::~CameraFeed() = default;
 
 Result<std::optional<Picture>> CameraFeed::next() {
-    if (video_) {
-        cv::Mat bgr;
-        if (!video_->read(bgr) || bgr.empty()) return std::optional<Picture>();
-        if (bgr.cols > kMaxSide || bgr.rows > kMaxSide || bgr.type() != CV_8UC3)
-            return Error{"a video frame larger than " + std::to_string(kMaxSide) +
-                         " pixels or not 8-bit colour"};
-        Picture p{bgr.cols, bgr.rows, std::vector<std::uint8_t>(static_cast<std::size_t>(bgr.total()) * 4)};
-        cv::Mat rgba(bgr.rows, bgr.cols, CV_8UC4, p.rgba.data());
-        cv::cvtColor(bgr, rgba, cv::COLOR_BGR2RGBA);
-        return std::optional<Picture>(std::move(p));
-    }
+    // A broken video ends with its one error; later calls give no frame.
+    if (video_) return video_->next();
     if (next_ >= files_.size()) return std::optional<Picture>();
     const auto& file = files_[next_++];
     auto bytes = readFileBytes(file, kMaxPictureBytes);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,21 +9,24 @@
 
 #include "platform/core/Picture.h"
 #include "platform/files/Result.h"
-
-namespace cv {
-class VideoCapture;
-}
+#include "platform/media/VideoLimits.h"
+#include "platform/media/VideoReader.h"
 
 namespace runtime {
 
+// Opens a video file for the feed: the host's way to its codecs, which it loads only when asked.
+using VideoOpener =
+    std::function<Result<std::unique_ptr<VideoReader>>(const std::filesystem::path&, const VideoLimits&)>;
+
 // Camera frames from a recording: a folder of numbered JPEG or PNG pictures (in the order of
 // their numbers), or a video file. Pictures are decoded with the bounded decoders; a frame that
-// cannot be read is reported and skipped, never shown half.
+// cannot be read is reported and skipped, never shown half. A video is decoded by what the host
+// gives to open one (the media module, loaded only when a video is given).
 class CameraFeed {
 public:
     // The feed, or why not, naming the path: it is neither a readable folder of pictures nor a
-    // video the decoder opens.
-    static Result<CameraFeed> open(const std::filesystem::path& source);
+    // video `openVideo` opens (none given: no video is read).
+    static Result<CameraFeed> open(const std::filesystem::path& source, const VideoOpener& openVideo = {});
     CameraFeed(CameraFeed&&) noexcept;
     CameraFeed& operator=(CameraFeed&&) noexcept;
     ~CameraFeed();
@@ -42,7 +46,7 @@ private:
     CameraFeed() = default;
     std::vector<std::filesystem::path> files_;
     std::size_t next_ = 0;
-    std::unique_ptr<cv::VideoCapture> video_;
+    std::unique_ptr<VideoReader> video_;
     double fps_ = 0;
 };
 

@@ -2,6 +2,7 @@
 // by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -15,13 +16,20 @@
 namespace {
 
 constexpr int kFps = 5;
-constexpr double kAppears = 1.0, kLeaves = 26.0, kUntil = 30.0;
+// Long enough for the moon's astronaut (16 s after the stamp is found).
+constexpr double kAppears = 1.0, kLeaves = 19.0, kUntil = 21.0;
 
 std::string slurp(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+void writePng(const runtime::Picture& picture, const std::filesystem::path& file) {
+    const auto png = runtime::PngEncoder::encode(picture);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 }
 
 class CameraPlay : public ::testing::Test {
@@ -61,11 +69,9 @@ TEST_F(CameraPlay, TheMoonFromPicturesPlaysAsFromTheSameStatusesByHand) {
                              .rollDegrees = 5 * std::sin(shownAt),
                              .centre = {0.5 + 0.1 * std::sin(shownAt / 3), 0.5}});
         auto shot = camera.render(views, {.noiseSigma = 2}, static_cast<std::uint32_t>(i));
-        const auto png = runtime::PngEncoder::encode(shot.picture);
         char name[32];
         std::snprintf(name, sizeof name, "frame%04d.png", i);
-        std::ofstream(dir / "frames" / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        writePng(shot.picture, dir / "frames" / name);
         const auto& r = tracker.process(shot.picture)[static_cast<std::size_t>(luna)];
         if (!r.changed) continue;
         statuses << "at " << readAt << " target Luna " << runtime::statusName(r.status) << " "
@@ -79,11 +85,67 @@ TEST_F(CameraPlay, TheMoonFromPicturesPlaysAsFromTheSameStatusesByHand) {
     EXPECT_GE(extendedAt, kLeaves);
     EXPECT_LE(extendedAt, kLeaves + 2.0 / kFps + 1e-9);
 
-    const std::string head = "fps 5\nseed 3\noffline\nscene 01_PrincipalRA\nat 5 tap ApoloXI\nuntil 30\n";
+    const std::string head = "fps 5\nseed 3\noffline\nscene 01_PrincipalRA\nat 5 tap ApoloXI\nuntil " +
+                             std::to_string(kUntil) + "\n";
     const std::string byHand = play(head + statuses.str(), "by-hand");
     const std::string fromPictures = play(head, "from-pictures", "--camera " + (dir / "frames").string());
     EXPECT_NE(byHand.find("create Astronauta(Clone)"), std::string::npos) << byHand;
     EXPECT_EQ(fromPictures, byHand);
+}
+
+// A recording as a video file plays as the pictures it was made of: an H.264 film in MP4 and a
+// lossless one in Matroska, both made with the ffmpeg command. A damaged film is one clear error.
+TEST_F(CameraPlay, VideoFilesPlayAsThePicturesTheyWereMadeOf) {
+    runtime::SyntheticCamera camera({320, 240}, stampDesigns());
+    const int luna = targetIndex("Luna");
+    for (int i = 0; i < 25; ++i) {
+        std::vector<runtime::StampView> views;
+        if (i >= 4 && i < 20) views.push_back({.design = luna, .size = 0.5, .rollDegrees = 1.0 * i});
+        char name[32];
+        std::snprintf(name, sizeof name, "frame%04d.png", i);
+        writePng(camera.render(views, {.noiseSigma = 2}, static_cast<std::uint32_t>(i)).picture,
+                 dir / "frames" / name);
+    }
+    const std::string frames = (dir / "frames" / "frame%04d.png").string();
+    for (const auto& [file, codec] : {std::pair{"film.mp4", "-c:v libx264 -pix_fmt yuv420p -crf 18"},
+                                      std::pair{"film.mkv", "-c:v ffv1"}}) {
+        const std::string make = "ffmpeg -v error -y -framerate 5 -i '" + frames + "' " + codec + " '" +
+                                 (dir / file).string() + "'";
+        ASSERT_EQ(std::system(make.c_str()), 0) << "the ffmpeg command could not make " << file;
+    }
+    const std::string scenario = "fps 5\noffline\nscene 01_PrincipalRA\nuntil 5\n";
+    const std::string fromPictures = play(scenario, "pictures", "--camera " + (dir / "frames").string());
+    EXPECT_NE(fromPictures.find("audio AudioManagerLunaESP play"), std::string::npos) << fromPictures;
+    EXPECT_EQ(play(scenario, "mp4", "--camera " + (dir / "film.mp4").string()), fromPictures);
+    EXPECT_EQ(play(scenario, "mkv", "--camera " + (dir / "film.mkv").string()), fromPictures);
+
+    // Cut short, the lossless film plays what it holds and ends.
+    const auto bytes = fileBytes(dir / "film.mkv");
+    std::ofstream(dir / "cut.mkv", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size() / 2));
+    EXPECT_NE(play(scenario, "cut", "--camera " + (dir / "cut.mkv").string()).find("scene 01_PrincipalRA"),
+              std::string::npos);
+
+    // The MP4 cut before its index, and a file of noise named like a film: the run does not start,
+    // and says why in one line naming the file.
+    const auto mp4 = fileBytes(dir / "film.mp4");
+    std::ofstream(dir / "cut.mp4", std::ios::binary)
+        .write(reinterpret_cast<const char*>(mp4.data()), static_cast<std::streamsize>(mp4.size() / 3));
+    std::vector<char> noise(20000);
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919u) >> 3);
+    std::ofstream(dir / "noise.mp4", std::ios::binary)
+        .write(noise.data(), static_cast<std::streamsize>(noise.size()));
+    std::ofstream(dir / "s.scn") << scenario;
+    for (const char* bad : {"cut.mp4", "noise.mp4"}) {
+        const std::string cmd = std::string(TARVENA_PROGRAM) + " play " + (dir / "s.scn").string() +
+                                " --data " + (dir / "bad-data").string() + " --camera " +
+                                (dir / bad).string() + " >/dev/null 2>" + (dir / "bad.err").string();
+        EXPECT_NE(std::system(cmd.c_str()), 0) << bad;
+        const std::string err = slurp(dir / "bad.err");
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(err.rfind("tarvena: ", 0), 0u) << err;
+        EXPECT_NE(err.find(bad), std::string::npos) << err;
+    }
 }
 
 TEST_F(CameraPlay, AMissingRecordingOrDamagedDatasetIsOneClearError) {

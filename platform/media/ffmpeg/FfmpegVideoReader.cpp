@@ -73,6 +73,7 @@ Result<std::unique_ptr<VideoReader>> FfmpegVideoReader::openDevice(const std::st
 
 Result<void> FfmpegVideoReader::open(const std::string& url, const AVInputFormat* format,
                                      AVDictionary** options) {
+    quietFfmpeg();
     deadline_.start(limits_.openSeconds);
     AVFormatContext* context = avformat_alloc_context();
     if (!context) return failure("out of memory");
