@@ -1,17 +1,24 @@
-// The tracker that sees, on synthetic camera sequences made from the stamps' own designs: how
-// often it finds the right stamp, how often it sees one that is not there, how well it places the
-// corners, how still a still stamp stays, and what a frame costs, beside the bare library calls
-// the same work is made of.
+// The tracker that sees, on synthetic camera sequences made from the stamps' own designs and the
+// packaged nine-stamp dataset: how often it finds the right stamp, how soon, how often it sees one
+// that is not there, how well it places the corners, how still a still stamp stays, and what a
+// frame of a recording costs on the path `play --camera` runs (the recording's pictures read and
+// decoded, then the tracker), beside the same work done with the library's calls alone.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/features2d.hpp>
 #include <opencv2/video/tracking.hpp>
 
+#include "platform/image/PngEncoder.h"
+#include "platform/vision/CameraFeed.h"
 #include "platform/vision/GreyFrame.h"
 #include "platform/vision/StampTracker.h"
 #include "platform/vision/SyntheticCamera.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/vision/StampDesigns.h"
 
 namespace {
@@ -23,6 +30,12 @@ double cornerError(const std::array<cv::Point2f, 4>& a, const std::array<cv::Poi
     double e = 0;
     for (std::size_t i = 0; i < 4; ++i) e += cv::norm(a[i] - b[i]) / 4;
     return e;
+}
+
+double at(std::vector<double> v, double part) {
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(part * static_cast<double>(v.size())))];
 }
 
 // How a view changes from one frame to the next.
@@ -40,6 +53,7 @@ struct Sequence {
 };
 
 // Each sequence: a stamp comes into view and moves for 20 frames; every class runs for every stamp.
+// "far" starts at 15% of the size at which the stamp fits the frame, "steep" at 60 degrees.
 const Sequence kSequences[] = {
     {"far", {.size = 0.15}, {.size = 0.002, .rollDegrees = 1}, {}},
     {"near", {.size = 0.9}, {.size = -0.002, .rollDegrees = -1}, {}},
@@ -54,7 +68,7 @@ const Sequence kSequences[] = {
     {"covered", {.size = 0.4, .occluded = 0.1}, {.occluded = 0.01}, {}},
 };
 
-StampView at(const Sequence& s, int frame, int design) {
+StampView viewAt(const Sequence& s, int frame, int design) {
     StampView v = s.start;
     v.design = design;
     v.size += s.change.size * frame;
@@ -66,34 +80,49 @@ StampView at(const Sequence& s, int frame, int design) {
     return v;
 }
 
+// Recognition on the synthetic set. A stamp is counted from the first frame whose features are
+// searched (the tracker looks for stamps not in view in one frame of a few): the frames before are
+// the status latency, reported on its own. Arguments: the guided re-match and the alignment on or
+// off, to show what each gives.
 void BM_RecognitionOnTheSyntheticSet(benchmark::State& state) {
+    runtime::StampTrackerSettings settings;
+    settings.guidedRematch = state.range(0) != 0;
+    settings.alignToDesign = state.range(1) != 0;
+    runtime::StampTracker tracker(packagedDataset(), settings);
     for (auto _ : state) {
-        std::size_t shown = 0, found = 0, mistaken = 0, emptyFrames = 0, falseFrames = 0, lateStarts = 0;
-        std::vector<double> errors;
+        std::size_t shown = 0, found = 0, mistaken = 0, falseFrames = 0;
+        std::vector<double> errors, latencies;
+        double worstLatency = 0;
         for (const auto& s : kSequences) {
             for (int design = 0; design < 9; ++design) {
-                runtime::StampTracker tracker(packagedDataset());
+                tracker.reset();
+                bool searched = false;
+                int firstSeen = -1;
                 for (int f = 0; f < 20; ++f) {
-                    auto shot = designCamera().render({at(s, f, design)}, s.spoil,
+                    auto shot = designCamera().render({viewAt(s, f, design)}, s.spoil,
                                                       static_cast<std::uint32_t>(f * 31 + design));
                     const auto& readings = tracker.process(shot.picture);
-                    ++shown;
+                    searched = searched || tracker.searched();
+                    shown += searched;
                     for (std::size_t t = 0; t < readings.size(); ++t) {
                         if (!readings[t].inView) continue;
                         if (static_cast<int>(t) != design) {
                             ++mistaken;
                             continue;
                         }
-                        ++found;
+                        found += searched;
+                        if (firstSeen < 0) firstSeen = f;
                         errors.push_back(cornerError(readings[t].corners, shot.corners[0]));
                     }
-                    if (f == 0 && !readings[static_cast<std::size_t>(design)].inView) ++lateStarts;
                 }
+                const double latency = firstSeen < 0 ? 20 : firstSeen;
+                latencies.push_back(latency);
+                worstLatency = std::max(worstLatency, latency);
             }
         }
         // Two stamps at once.
         for (int design = 0; design < 9; ++design) {
-            runtime::StampTracker tracker(packagedDataset());
+            tracker.reset();
             const int other = (design + 4) % 9;
             for (int f = 0; f < 10; ++f) {
                 StampView a{.design = design, .size = 0.35, .rollDegrees = 2.0 * f, .centre = {0.27, 0.5}};
@@ -101,6 +130,7 @@ void BM_RecognitionOnTheSyntheticSet(benchmark::State& state) {
                 auto shot =
                     designCamera().render({a, b}, {.noiseSigma = 4}, static_cast<std::uint32_t>(500 + f));
                 const auto& readings = tracker.process(shot.picture);
+                if (f < settings.detectEvery) continue;
                 shown += 2;
                 for (std::size_t t = 0; t < readings.size(); ++t) {
                     if (!readings[t].inView) continue;
@@ -111,34 +141,41 @@ void BM_RecognitionOnTheSyntheticSet(benchmark::State& state) {
                 }
             }
         }
-        // Busy pictures without any stamp.
-        runtime::StampTracker tracker(packagedDataset());
-        for (std::uint32_t f = 0; f < 300; ++f) {
-            ++emptyFrames;
+        // Busy pictures without any stamp, each searched as a first frame.
+        constexpr std::uint32_t kEmptyFrames = 1000;
+        for (std::uint32_t f = 0; f < kEmptyFrames; ++f) {
+            tracker.reset();
             bool any = false;
             for (const auto& r :
                  tracker.process(designCamera().render({}, {.noiseSigma = 3}, 20000 + f).picture))
                 any = any || r.inView;
             falseFrames += any;
         }
-        std::sort(errors.begin(), errors.end());
         state.counters["recall_pct"] = 100.0 * static_cast<double>(found) / static_cast<double>(shown);
-        state.counters["false_frames_pct"] =
-            100.0 * static_cast<double>(falseFrames) / static_cast<double>(emptyFrames);
+        state.counters["false_frames"] = static_cast<double>(falseFrames);
+        state.counters["empty_frames"] = kEmptyFrames;
         state.counters["mistaken"] = static_cast<double>(mistaken);
-        state.counters["first_frame_misses"] = static_cast<double>(lateStarts);
-        state.counters["median_corner_px"] = errors.empty() ? -1 : errors[errors.size() / 2];
-        state.counters["p95_corner_px"] = errors.empty() ? -1 : errors[errors.size() * 95 / 100];
+        state.counters["latency_median_frames"] = at(latencies, 0.5);
+        state.counters["latency_max_frames"] = worstLatency;
+        state.counters["median_corner_px"] = at(errors, 0.5);
+        state.counters["p95_corner_px"] = at(errors, 0.95);
     }
 }
-BENCHMARK(BM_RecognitionOnTheSyntheticSet)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_RecognitionOnTheSyntheticSet)
+    ->ArgNames({"rematch", "align"})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // A stamp held still in front of a noisy camera: how much its corners wander.
 void BM_JitterOfAStillStamp(benchmark::State& state) {
+    runtime::StampTracker tracker(packagedDataset());
     for (auto _ : state) {
         std::vector<double> wander;
         for (int design = 0; design < 9; ++design) {
-            runtime::StampTracker tracker(packagedDataset());
+            tracker.reset();
             std::vector<std::array<cv::Point2f, 4>> seen;
             for (int f = 0; f < 30; ++f) {
                 auto shot = designCamera().render({{.design = design, .size = 0.5, .tiltDegrees = 20}},
@@ -160,92 +197,212 @@ void BM_JitterOfAStillStamp(benchmark::State& state) {
 }
 BENCHMARK(BM_JitterOfAStillStamp)->Iterations(1)->Unit(benchmark::kSecond);
 
-std::vector<runtime::Picture> framesOf(const std::vector<StampView>& views, int count, double drift) {
-    std::vector<runtime::Picture> frames;
-    for (int f = 0; f < count; ++f) {
-        auto v = views;
-        for (auto& view : v) view.centre.x += drift * f;
-        frames.push_back(designCamera().render(v, {.noiseSigma = 3}, static_cast<std::uint32_t>(f)).picture);
+// A recording as a user makes one: 300 VGA frames, the moon stamp coming into view after a few
+// frames and moving across it, turning and tilting, written as PNG pictures to a folder.
+class Recording {
+public:
+    static constexpr int kFrames = 300;
+    static constexpr int kStampFrom = 10;
+
+    Recording() {
+        const int luna = targetIndex("Luna");
+        for (int f = 0; f < kFrames; ++f) {
+            std::vector<StampView> views;
+            if (f >= kStampFrom) {
+                const double t = (f - kStampFrom) / 30.0;  // seconds at 30 frames a second
+                views.push_back({.design = luna,
+                                 .size = 0.35 + 0.1 * std::sin(t),
+                                 .tiltDegrees = 15 + 10 * std::sin(0.7 * t),
+                                 .tiltAxisDegrees = 30,
+                                 .rollDegrees = 20 * std::sin(0.5 * t),
+                                 .centre = {0.5 + 0.2 * std::sin(0.9 * t), 0.5 + 0.1 * std::cos(0.6 * t)}});
+            }
+            const auto png = runtime::PngEncoder::encode(
+                designCamera().render(views, {.noiseSigma = 3}, static_cast<std::uint32_t>(f)).picture,
+                runtime::PngEffort::Fastest);
+            char name[32];
+            std::snprintf(name, sizeof name, "frame%04d.png", f);
+            std::ofstream(folder_.path() / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        }
     }
-    return frames;
+    const std::filesystem::path& path() const { return folder_.path(); }
+
+private:
+    TemporaryFolder folder_;
+};
+
+const Recording& recording() {
+    static const Recording r;
+    return r;
 }
 
-// Looking for all nine stamps in a frame that shows none of them (what every frame costs while
-// nothing is in view), beside the bare feature extraction and matching it is made of.
-void BM_DetectionAgainstAllNine(benchmark::State& state) {
-    const auto frames = framesOf({}, 16, 0);
-    runtime::StampTracker tracker(packagedDataset());
-    std::size_t i = 0, seen = 0;
+// The processor time of the whole process (the library's own worker threads too), and the clock.
+struct Stopwatch {
+    static double processSeconds() {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+    double cpu = processSeconds();
+    double cpuMs() const { return (processSeconds() - cpu) * 1e3; }
+    double wallMs() const {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count();
+    }
+};
+
+struct FrameCosts {
+    std::vector<double> cpu, wall, searchCpu, followCpu, decodeCpu;
+    std::size_t frames = 0, inView = 0;
+
+    void report(benchmark::State& state) const {
+        state.counters["cpu_median_ms"] = at(cpu, 0.5);
+        state.counters["cpu_p95_ms"] = at(cpu, 0.95);
+        state.counters["wall_median_ms"] = at(wall, 0.5);
+        state.counters["search_frames"] = static_cast<double>(searchCpu.size());
+        state.counters["search_cpu_median_ms"] = at(searchCpu, 0.5);
+        state.counters["search_cpu_max_ms"] = at(searchCpu, 1.0);
+        state.counters["follow_cpu_median_ms"] = at(followCpu, 0.5);
+        state.counters["decode_cpu_median_ms"] = at(decodeCpu, 0.5);
+        state.counters["in_view_pct"] = 100.0 * static_cast<double>(inView) / static_cast<double>(frames);
+    }
+};
+
+// What each frame of the recording costs with the nine-stamp dataset, read as `play --camera`
+// reads it: the next picture from the folder, decoded, then the tracker.
+void BM_RecordingOnTheCameraPath(benchmark::State& state) {
+    const auto& rec = recording();
+    FrameCosts costs;
     for (auto _ : state) {
-        for (const auto& r : tracker.process(frames[i++ % frames.size()])) seen += r.inView;
+        auto feed = runtime::CameraFeed::open(rec.path());
+        if (!feed) {
+            state.SkipWithError(feed.error().message.c_str());
+            return;
+        }
+        runtime::StampTracker tracker(packagedDataset());
+        const auto luna = static_cast<std::size_t>(targetIndex("Luna"));
+        for (int f = 0;; ++f) {
+            Stopwatch watch;
+            auto next = feed->next();
+            if (!next || !*next) break;
+            costs.decodeCpu.push_back(watch.cpuMs());
+            const auto& r = tracker.process(**next);
+            const double cpu = watch.cpuMs();
+            costs.cpu.push_back(cpu);
+            costs.wall.push_back(watch.wallMs());
+            (tracker.searched() ? costs.searchCpu : costs.followCpu).push_back(cpu);
+            if (f >= Recording::kStampFrom) {
+                ++costs.frames;
+                costs.inView += r[luna].inView;
+            }
+        }
     }
-    if (seen) state.SkipWithError("saw a stamp in pictures without any");
-    state.SetItemsProcessed(state.iterations());
+    if (costs.inView * 10 < costs.frames * 9) state.SkipWithError("the stamp was out of view too often");
+    costs.report(state);
 }
-BENCHMARK(BM_DetectionAgainstAllNine)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecordingOnTheCameraPath)->Iterations(1)->Unit(benchmark::kSecond);
 
-void BM_DetectionAgainstAllNine_BareLibraryCalls(benchmark::State& state) {
-    const auto frames = framesOf({}, 16, 0);
+// The same work with the library's calls alone: the same pictures decoded the same way; in the
+// same frames, ORB features (the tracker's settings) matched against all nine stamps' descriptors
+// with the library's brute-force matcher (two nearest, the ratio test) and a RANSAC homography per
+// stamp; in the others, optical flow on the same number of the stamp's points and a homography.
+void BM_RecordingOnTheCameraPath_BareLibraryCalls(benchmark::State& state) {
+    const auto& rec = recording();
+    const auto& dataset = packagedDataset();
     cv::Mat train;
-    for (const auto& t : packagedDataset().targets) train.push_back(t.descriptors);
-    auto orb = cv::ORB::create(runtime::StampTrackerSettings{}.frameFeatures, 1.2f, 8, 19, 0, 2,
-                               cv::ORB::HARRIS_SCORE, 19, 12);
+    std::vector<int> targetOfRow;
+    std::vector<cv::Point2f> designOfRow;
+    for (std::size_t t = 0; t < dataset.targets.size(); ++t) {
+        train.push_back(dataset.targets[t].descriptors);
+        for (const auto& p : dataset.targets[t].points) {
+            targetOfRow.push_back(static_cast<int>(t));
+            designOfRow.push_back(p);
+        }
+    }
+    const runtime::StampTrackerSettings settings;
+    auto orb = cv::ORB::create(settings.frameFeatures, 1.2f, 8, 19, 0, 2, cv::ORB::HARRIS_SCORE, 19, 12);
     cv::BFMatcher matcher(cv::NORM_HAMMING);
-    std::size_t i = 0, matched = 0;
+    FrameCosts costs;
     for (auto _ : state) {
-        std::vector<cv::KeyPoint> k;
-        cv::Mat d;
-        orb->detectAndCompute(runtime::greyOf(frames[i++ % frames.size()]), cv::noArray(), k, d);
-        std::vector<std::vector<cv::DMatch>> knn;
-        matcher.knnMatch(d, train, knn, 3);
-        matched += knn.size();
+        auto feed = runtime::CameraFeed::open(rec.path());
+        if (!feed) {
+            state.SkipWithError(feed.error().message.c_str());
+            return;
+        }
+        std::vector<cv::Point2f> points;  // the stamp's, in the previous frame
+        cv::Mat previous;
+        int sinceSearch = settings.detectEvery;
+        for (int f = 0;; ++f) {
+            Stopwatch watch;
+            auto next = feed->next();
+            if (!next || !*next) break;
+            costs.decodeCpu.push_back(watch.cpuMs());
+            const cv::Mat grey = runtime::greyOf(**next);
+            bool seen = false;
+            if (!points.empty()) {
+                std::vector<cv::Point2f> moved;
+                std::vector<unsigned char> ok;
+                std::vector<float> err;
+                cv::calcOpticalFlowPyrLK(previous, grey, points, moved, ok, err, cv::Size(21, 21), 3);
+                std::vector<cv::Point2f> from, to;
+                for (std::size_t i = 0; i < ok.size(); ++i)
+                    if (ok[i]) {
+                        from.push_back(points[i]);
+                        to.push_back(moved[i]);
+                    }
+                std::vector<unsigned char> inliers;
+                if (from.size() >= 8 && !cv::findHomography(from, to, cv::RANSAC, 3.0, inliers).empty()) {
+                    points.clear();
+                    for (std::size_t i = 0; i < inliers.size(); ++i)
+                        if (inliers[i]) points.push_back(to[i]);
+                    seen = points.size() >= 8;
+                }
+                if (!seen) points.clear();
+            }
+            const bool search = points.empty() && ++sinceSearch >= settings.detectEvery;
+            if (search) {
+                sinceSearch = 0;
+                std::vector<cv::KeyPoint> keys;
+                cv::Mat descriptors;
+                orb->detectAndCompute(grey, cv::noArray(), keys, descriptors);
+                std::vector<std::vector<cv::DMatch>> knn;
+                if (!descriptors.empty()) matcher.knnMatch(descriptors, train, knn, 2);
+                std::vector<std::vector<cv::Point2f>> design(dataset.targets.size()),
+                    frame(dataset.targets.size());
+                for (const auto& m : knn) {
+                    if (m.size() < 2 || m[0].distance >= 0.8f * m[1].distance) continue;
+                    const auto t =
+                        static_cast<std::size_t>(targetOfRow[static_cast<std::size_t>(m[0].trainIdx)]);
+                    design[t].push_back(designOfRow[static_cast<std::size_t>(m[0].trainIdx)]);
+                    frame[t].push_back(keys[static_cast<std::size_t>(m[0].queryIdx)].pt);
+                }
+                for (std::size_t t = 0; t < design.size(); ++t) {
+                    if (design[t].size() < 15) continue;
+                    std::vector<unsigned char> inliers;
+                    if (cv::findHomography(design[t], frame[t], cv::RANSAC, 5.0, inliers).empty()) continue;
+                    std::vector<cv::Point2f> kept;
+                    for (std::size_t i = 0; i < inliers.size(); ++i)
+                        if (inliers[i]) kept.push_back(frame[t][i]);
+                    if (kept.size() >= 15 && kept.size() > points.size()) points = kept;
+                }
+                seen = !points.empty();
+            }
+            previous = grey;
+            const double cpu = watch.cpuMs();
+            costs.cpu.push_back(cpu);
+            costs.wall.push_back(watch.wallMs());
+            (search ? costs.searchCpu : costs.followCpu).push_back(cpu);
+            if (f >= Recording::kStampFrom) {
+                ++costs.frames;
+                costs.inView += seen;
+            }
+        }
     }
-    benchmark::DoNotOptimize(matched);
-    if (!matched) state.SkipWithError("matched nothing");
+    if (costs.inView * 2 < costs.frames) state.SkipWithError("the library's calls lost the stamp");
+    costs.report(state);
 }
-BENCHMARK(BM_DetectionAgainstAllNine_BareLibraryCalls)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Following one known stamp from frame to frame (a dataset of that stamp alone, so nothing else
-// is looked for), beside bare optical flow and a homography over the same points.
-void BM_FollowingAKnownStamp(benchmark::State& state) {
-    const int luna = targetIndex("Luna");
-    runtime::StampDataset one;
-    one.targets.push_back(packagedDataset().targets[static_cast<std::size_t>(luna)]);
-    const auto frames = framesOf({{.design = luna, .size = 0.5, .tiltDegrees = 15}}, 64, 0.002);
-    runtime::StampTracker tracker(one);
-    tracker.process(frames[0]);
-    std::size_t i = 1, inView = 0, n = 0;
-    for (auto _ : state) {
-        if (i == frames.size()) i = 1;  // a jump back is one re-detection every 63 frames
-        inView += tracker.process(frames[i++])[0].inView;
-        ++n;
-    }
-    if (inView * 10 < n * 9) state.SkipWithError("lost the stamp");
-}
-BENCHMARK(BM_FollowingAKnownStamp)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_FollowingAKnownStamp_BareLibraryCalls(benchmark::State& state) {
-    const int luna = targetIndex("Luna");
-    const auto frames = framesOf({{.design = luna, .size = 0.5, .tiltDegrees = 15}}, 64, 0.002);
-    std::vector<cv::Mat> grey;
-    for (const auto& f : frames) grey.push_back(runtime::greyOf(f));
-    std::vector<cv::Point2f> start;
-    cv::goodFeaturesToTrack(grey[0], start, 250, 0.01, 5);
-    std::size_t i = 1, kept = 0;
-    for (auto _ : state) {
-        if (i == grey.size()) i = 1;
-        std::vector<cv::Point2f> next;
-        std::vector<unsigned char> ok;
-        std::vector<float> err;
-        cv::calcOpticalFlowPyrLK(grey[i - 1], grey[i], start, next, ok, err, cv::Size(21, 21), 3);
-        cv::Mat h = cv::findHomography(start, next, cv::RANSAC, 3.0);
-        kept += static_cast<std::size_t>(!h.empty());
-        ++i;
-    }
-    benchmark::DoNotOptimize(kept);
-    if (!kept) state.SkipWithError("no homography");
-}
-BENCHMARK(BM_FollowingAKnownStamp_BareLibraryCalls)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecordingOnTheCameraPath_BareLibraryCalls)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -171,9 +171,16 @@ double StampRecognizer::likeness(const StampSighting& s, const cv::Mat& grey) co
     if (picture.image.empty()) return 1;
     cv::Matx33d toFrame;
     const cv::Mat patch = patchOf(s, grey, picture, cv::BORDER_CONSTANT, toFrame);
-    cv::Mat score;
-    cv::matchTemplate(patch, picture.image, score, cv::TM_CCOEFF_NORMED);
-    return score.at<float>(0, 0);
+    // The normalised correlation of two pictures of one size, worked out directly: the library's
+    // template matcher would set up a search over positions for this one.
+    cv::Scalar patchMean, patchDeviation, designMean, designDeviation;
+    cv::meanStdDev(patch, patchMean, patchDeviation);
+    cv::meanStdDev(picture.image, designMean, designDeviation);
+    if (patchDeviation[0] < 1e-3 || designDeviation[0] < 1e-3) return 0;  // a flat picture is like nothing
+    cv::Mat a, b;
+    patch.convertTo(a, CV_32F, 1, -patchMean[0]);
+    picture.image.convertTo(b, CV_32F, 1, -designMean[0]);
+    return a.dot(b) / (static_cast<double>(a.total()) * patchDeviation[0] * designDeviation[0]);
 }
 
 bool StampRecognizer::align(StampSighting& s, const cv::Mat& grey, int iterations, bool fromCoarse) const {

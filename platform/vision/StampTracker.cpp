@@ -1,6 +1,7 @@
 #include "platform/vision/StampTracker.h"
 
 #include <algorithm>
+#include <opencv2/imgproc.hpp>
 #include <opencv2/video/tracking.hpp>
 
 #include "platform/vision/GreyFrame.h"
@@ -12,15 +13,19 @@ constexpr double kFollowThreshold = 3.0;
 constexpr int kSmallestFrame = 64;
 constexpr double kStillLooksLikeIt = 0.4;
 constexpr int kFollowAlignIterations = 5;
-constexpr int kAlignEvery = 2;  // frames
+constexpr int kDriftAlignIterations = 15;
+constexpr int kAlignEvery = 3;  // frames
+// Points followed per stamp: enough to place it, few enough that the flow and the fit stay cheap.
+constexpr std::size_t kMaxFollowedPoints = 160;
 const cv::Size kFlowWindow(21, 21);
 constexpr int kFlowLevels = 3;
 }  // namespace
 
-// The points that placed a stamp in the previous frame, to be followed into the next.
+// The points that placed a stamp when it was last found (in its design), and where they were in
+// the previous frame, to be followed into the next.
 struct StampTracker::Follow {
     std::vector<cv::Point2f> frame, design;
-    int placedWith = 0;  // points when it was last recognised
+    int placedWith = 0;  // points followed since it was last recognised
     bool following = false;
     bool everSeen = false;
     int framesOut = 0;
@@ -122,8 +127,15 @@ void StampTracker::settle(std::size_t t, const std::optional<StampSighting>& sig
             r.info = StatusInfo::Normal;
         const auto& target = dataset_.targets[t];
         if (auto pose = camera_->poseOf(r.corners, target.printedWidth, target.printedHeight)) r.pose = pose;
-        f.frame = sighting->framePoints;
-        f.design = sighting->designPoints;
+        // Every point that placed the stamp when it was last found is followed on from where the
+        // placement puts it now, also those the flow lost or that disagreed in this frame: the
+        // points do not dwindle from frame to frame, and none drifts off on its own.
+        const float w = static_cast<float>(target.designWidth), h = static_cast<float>(target.designHeight);
+        const std::vector<cv::Point2f> designCorners{{0, 0}, {w, 0}, {w, h}, {0, h}};
+        cv::perspectiveTransform(
+            f.design, f.frame,
+            cv::getPerspectiveTransform(designCorners,
+                                        std::vector<cv::Point2f>(r.corners.begin(), r.corners.end())));
         f.following = true;
         f.everSeen = true;
         f.framesOut = 0;
@@ -194,11 +206,15 @@ const std::vector<StampReading>& StampTracker::process(const Picture& frame) {
             if (!aligned && looks < kStillLooksLikeIt) continue;
             // A stamp still followed, on fewer points, keeps its placement when that one fits
             // the picture better (a steep view is followed further than it is found).
-            if (seen[t] && recognizer_.likeness(*seen[t], grey) > looks) {
-                follows_[t].placedWith = seen[t]->inliers();
-                continue;
-            }
-            follows_[t].placedWith = s.inliers();
+            // Either way the new sighting's points are followed from now on, as many as needed
+            // and spread over all of them.
+            auto& design = follows_[t].design;
+            design.clear();
+            const std::size_t stride = s.designPoints.size() / kMaxFollowedPoints + 1;
+            for (std::size_t i = 0; i < s.designPoints.size(); i += stride)
+                design.push_back(s.designPoints[i]);
+            follows_[t].placedWith = static_cast<int>(design.size());
+            if (seen[t] && recognizer_.likeness(*seen[t], grey) > looks) continue;
             follows_[t].sinceAligned = 0;
             seen[t] = std::move(s);
         }
