@@ -148,6 +148,20 @@ TEST_F(CameraPlay, VideoFilesPlayAsThePicturesTheyWereMadeOf) {
     }
 }
 
+// The sample recording in the tree plays its scenario: the moon stamp is found, its landing runs,
+// and it stops when the stamp is taken away, with nothing reported wrong with the film.
+TEST_F(CameraPlay, TheSampleRecordingPlaysTheMoon) {
+    const std::filesystem::path source = TARVENA_SOURCE_DIR;
+    const std::string out = play(slurp(source / "scenarios/camera-moon.scn"), "sample",
+                                 "--camera " + (source / "assets/camera/moon.webm").string());
+    const auto shown = out.find("anim Corazon Mostrado=true"),
+               stopped = out.find("audio AudioManagerLunaESP stop");
+    EXPECT_NE(shown, std::string::npos) << out;
+    EXPECT_NE(stopped, std::string::npos) << out;
+    EXPECT_LT(shown, stopped) << out;
+    EXPECT_EQ(out.find("log error"), std::string::npos) << out;
+}
+
 TEST_F(CameraPlay, AMissingRecordingOrDamagedDatasetIsOneClearError) {
     std::ofstream(dir / "s.scn") << "scene 01_PrincipalRA\nuntil 1\n";
     const std::string base = std::string(TARVENA_PROGRAM) + " play " + (dir / "s.scn").string() + " --data " +
