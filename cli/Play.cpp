@@ -21,6 +21,7 @@
 #include "cli/ScenarioParser.h"
 #include "cli/ScreenPictures.h"
 #include "cli/TimelineWriter.h"
+#include "cli/WindowSession.h"
 #include "platform/core/BrowserLauncher.h"
 #include "platform/settings/WorldSettings.h"
 
@@ -54,7 +55,9 @@ void applySettings(runtime::World& world, const Scenario& scenario) {
 int play(const PlayOptions& options) {
     InstallPaths install = InstallPaths::detect();
     auto scenarioFile = options.scenario.value_or(install.scenarios / "tour.scn");
-    auto parsed = loadScenario(scenarioFile);
+    // A window without a scenario is the app from its start scene, driven by the person alone.
+    auto parsed = options.window && !options.scenario ? runtime::Result<Scenario>(Scenario{})
+                                                      : loadScenario(scenarioFile);
     if (!parsed) return reportFailure(std::cerr, parsed.error(), 2);
     const Scenario& scenario = *parsed;
     auto names = packagedNames(install.scenes, install.streamingAssets);
@@ -110,7 +113,7 @@ int play(const PlayOptions& options) {
     }
     // Nothing is drawn, and GL is not even loaded, unless an output asks for the screen.
     std::unique_ptr<ScreenPictures> screen;
-    if (options.frames) {
+    if (options.frames || options.window) {
         auto opened = ScreenPictures::open(
             {options.size.first, options.size.second, options.cameraFov, !options.camera}, world);
         if (!opened) return reportFailure(std::cerr, opened.error());
@@ -131,15 +134,23 @@ int play(const PlayOptions& options) {
         if (!opened) return reportFailure(std::cerr, opened.error());
         recording = std::move(*opened);
     }
+    std::unique_ptr<WindowSession> window;
+    if (options.window) {
+        auto opened = WindowSession::open(options.data, *screen, world);
+        if (!opened) return reportFailure(std::cerr, opened.error());
+        window = std::move(*opened);
+    }
     // Screens in the pictures show their films.
-    if (options.frames || options.record)
+    if (options.frames || options.record || options.window)
         if (auto films = provideFilms(world, install.streamingAssets.parent_path()); !films)
             return reportFailure(std::cerr, films.error());
     if (auto launched = host->launch(scenario.scene); !launched)
         return reportFailure(std::cerr, launched.error());
 
-    const std::int64_t until = world.time().ticksFor(options.until.value_or(scenario.until.value_or(60.0)));
-    FramePacer pacer(world, options.realtime);
+    const double longest = options.window ? kLongestRun : 60.0;
+    const std::int64_t until =
+        world.time().ticksFor(options.until.value_or(scenario.until.value_or(longest)));
+    FramePacer pacer(world, options.realtime || options.window);
     while (world.time().ticks() < until && !outputError) {
         const double step = driver.takeStep();
         world.frameTicks(pacer.next(step > 0 ? world.time().ticksFor(step) : runtime::Time::kTicksPerFrame));
@@ -150,6 +161,11 @@ int play(const PlayOptions& options) {
         if (recording) {
             if (auto recorded = recording->frameDone(world); !recorded)
                 return reportFailure(std::cerr, recorded.error());
+        }
+        if (window) {
+            auto shown = window->frameDone(world, driver);
+            if (!shown) return reportFailure(std::cerr, shown.error());
+            if (!*shown) break;
         }
     }
     if (recording) {

@@ -30,6 +30,8 @@ struct PlayOptions {
     std::pair<int, int> size{720, 1280};  // portrait; a landscape scene swaps it
     // The run as a film (H.264 and AAC in MP4) at its frame rate, with the sound of its clips.
     std::optional<std::filesystem::path> record;
+    // The run live in a desktop window, on the wall clock, until its end or until the window closes.
+    bool window = false;
 };
 
 // Plays the app from a scenario and prints its trace; returns the process exit status.

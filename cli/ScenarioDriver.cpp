@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "platform/core/Tap.h"
 #include "platform/core/Ui.h"
 
@@ -14,6 +16,7 @@ void ScenarioDriver::attach(runtime::World& world) {
         const std::int64_t now = w.time().ticks();
         while (next_ < scenario_.commands.size() && w.time().ticksFor(scenario_.commands[next_].time) <= now)
             apply(w, scenario_.commands[next_++]);
+        for (const auto& c : std::exchange(live_, {})) apply(w, c);
     });
 }
 

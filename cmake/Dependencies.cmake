@@ -18,6 +18,8 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswsc
 # The printed sheet of stamps (a module of the program: only `print-stamps` loads it).
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo-pdf)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# The desktop window (a module of the program: only `play --window` loads it).
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 
 find_path(STB_INCLUDE_DIR stb_dxt.h PATH_SUFFIXES stb REQUIRED)
 add_library(stb_headers INTERFACE)

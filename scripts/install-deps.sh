@@ -24,6 +24,8 @@ play=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libavdevice-dev
   # The printed sheet of stamps (print-stamps); dpkg-dev's dpkg-shlibdeps lists the package's Depends.
   libcairo2-dev libfontconfig-dev dpkg-dev
+  # The desktop window (play --window), over X11 or Wayland.
+  libsdl2-dev
 )
 test=(
   libgtest-dev libgmock-dev
@@ -35,6 +37,8 @@ test=(
   ffmpeg
   # The printed sheet is rendered to a picture; the Debian package is checked.
   poppler-utils lintian
+  # The window is opened on a virtual display and clicked and keyed by a program.
+  xvfb xauth xdotool
 )
 tools=(
   libbenchmark-dev

@@ -70,6 +70,11 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     playCmd->add_flag("--json", play.json, "Print the trace as JSON lines");
     playCmd->add_option("--timeline", timeline, "Also write the run as an HTML page with its timeline");
+    playCmd->add_flag("--window", play.window,
+                      "Show the run live in a window on the wall clock; without a "
+                      "scenario the app starts at its start scene "
+                      "and runs until the window is closed (Space pauses, F12 saves what "
+                      "the window shows to the data folder)");
     std::string camera;
     playCmd->add_option(
         "--camera", camera,
