@@ -1,14 +1,13 @@
 #include "cli/VideoFileOpener.h"
 
-#include "cli/ModuleLoader.h"
-#include "platform/media/MediaCodecs.h"
+#include "platform/media/MediaLibrary.h"
 
 namespace tarvena {
 
 runtime::VideoOpener videoFileOpener() {
     return [](const std::filesystem::path& file,
               const runtime::VideoLimits& limits) -> runtime::Result<std::unique_ptr<runtime::VideoReader>> {
-        static auto codecs = ModuleLoader::make<runtime::MediaCodecs>("video", "tarvena_video_codecs");
+        auto codecs = runtime::MediaLibrary::codecs();
         if (!codecs) return codecs.error();
         return (*codecs)->openVideoFile(file, limits);
     };
