@@ -6,9 +6,11 @@
 #include "platform/core/LegacyAnimation.h"
 #include "platform/core/ParticleSystem.h"
 #include "platform/core/Renderer.h"
+#include "platform/core/ScrollView.h"
 #include "platform/core/SplinePath.h"
 #include "platform/core/Transform.h"
 #include "platform/core/Ui.h"
+#include "platform/core/UiRect.h"
 #include "platform/core/VideoPlayer.h"
 
 namespace runtime {
@@ -30,6 +32,8 @@ void registerEngineClasses(ClassRegistry& r) {
     r.add<Scrollbar>("Scrollbar");
     r.add<Slider>("Slider");
     r.add<InputField>("InputField");
+    r.add<UiRect>("UiRect");
+    r.add<ScrollView>("ScrollView");
     r.add<ImageTarget>("ImageTarget");
     r.add<SplinePath>("SplinePath");
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <span>
 #include <string>
@@ -77,7 +79,9 @@ public:
     virtual void field(const char*, int&) {}
     virtual void field(const char*, float&) {}
     virtual void field(const char*, std::string&) {}
+    virtual void field(const char*, glm::vec2&) {}
     virtual void field(const char*, glm::vec3&) {}
+    virtual void field(const char*, glm::vec4&) {}
     virtual void field(const char*, std::vector<glm::vec3>&) {}
     virtual void field(const char*, std::shared_ptr<const AudioClip>&) {}
     virtual void field(const char*, std::shared_ptr<const VideoClip>&) {}

@@ -1,4 +1,5 @@
 #pragma once
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
 
@@ -28,12 +29,20 @@ public:
     }
 };
 
-// A UI root: everything beneath it is drawn while it is enabled.
+// A UI root: everything beneath it is drawn while it is enabled. Its rectangle is the whole screen, measured
+// in units of a reference screen: one unit is as many pixels as lets the reference screen fit the real one,
+// so a layout keeps its proportions on any size. Canvases are drawn by their sort order, then in hierarchy
+// order, later ones on top.
 class Canvas final : public Component {
 public:
+    glm::vec2 referenceSize{720.f, 1280.f};
+    int sortOrder = 0;
     void setEnabled(bool e) override;
     template <class V>
-    void describe(V&) {}
+    void describe(V& v) {
+        v.field("referenceSize", referenceSize);
+        v.field("sortOrder", sortOrder);
+    }
 };
 
 }  // namespace runtime

@@ -89,8 +89,14 @@ public:
         if (auto* j = take(name))
             v = j->is_string() ? j->get<std::string>() : (fail(name, "expected a text"), v);
     }
+    void field(const char* name, glm::vec2& v) override {
+        if (auto* j = take(name)) finiteNumbers(*j, name, &v.x, 2, "expected [x, y]");
+    }
     void field(const char* name, glm::vec3& v) override {
         if (auto* j = take(name)) v = vec3(*j, name);
+    }
+    void field(const char* name, glm::vec4& v) override {
+        if (auto* j = take(name)) finiteNumbers(*j, name, &v.x, 4, "expected [r, g, b, a]");
     }
     void field(const char* name, std::vector<glm::vec3>& v) override {
         auto* j = take(name);
@@ -200,6 +206,17 @@ private:
         if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
             fail(name, "expected [x, y, z]");
         return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    }
+    // A list of exactly `count` numbers, each finite and within kMaxCoordinate.
+    void finiteNumbers(const json& j, const char* name, float* out, std::size_t count, const char* expected) {
+        if (!j.is_array() || j.size() != count) fail(name, expected);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!j[i].is_number()) fail(name, expected);
+            const double x = j[i].get<double>();
+            if (!(std::fabs(x) <= kMaxCoordinate))
+                fail(name, fmt::format("a number beyond {:g}", kMaxCoordinate));
+            out[i] = static_cast<float>(x);
+        }
     }
     // The text under `key` of a map, or null when `j` is no map or has no text there.
     static const std::string* textAt(const json& j, const char* key) {

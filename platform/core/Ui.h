@@ -1,10 +1,12 @@
 #pragma once
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Listener.h"
+#include "platform/core/TextStyle.h"
 
 namespace runtime {
 
@@ -13,6 +15,8 @@ struct Sprite;
 // A UI picture: shows a sprite while enabled.
 class Image final : public Component {
 public:
+    // Multiplies the sprite's pixels; the whole colour of an image without a picture.
+    glm::vec4 color{1.f};
     std::shared_ptr<const Sprite> sprite() const { return sprite_; }
     void setSprite(std::shared_ptr<const Sprite> s);
     void setEnabled(bool e) override;
@@ -20,6 +24,7 @@ public:
     template <class V>
     void describe(V& v) {
         v.field("sprite", sprite_);
+        v.field("color", color);
     }
 
 private:
@@ -28,12 +33,14 @@ private:
 
 class Text final : public Component {
 public:
+    TextStyle style;
     const std::string& text() const { return text_; }
     void setText(std::string t);
 
     template <class V>
     void describe(V& v) {
         v.field("text", text_);
+        style.describe(v);
     }
 
 private:
@@ -106,6 +113,8 @@ public:
     // What the user types here is private (names, addresses, messages): the trace then
     // shows only that the field was edited.
     bool privateText = false;
+    TextStyle style;
+    std::string placeholder;  // shown, fainter, while the field is empty
     const std::string& text() const { return text_; }
     void setText(std::string t);
     // The user typed `t` and left the field.
@@ -115,6 +124,8 @@ public:
     void describe(V& v) {
         v.field("text", text_);
         v.field("privateText", privateText);
+        style.describe(v);
+        v.field("placeholder", placeholder);
         v.field("onValueChanged", onValueChanged);
         v.field("onEndEdit", onEndEdit);
     }

@@ -94,6 +94,16 @@ TEST(SceneLoader, ErrorsNameTheFileTheObjectAndTheField) {
              s["objects"][1]["transform"] = {{"scale", {1, 1}}};
          },
          "cannot load test.scene.json: object BotonMenu: field transform.scale: expected [x, y, z]"},
+        {"a pair of the wrong length",
+         [](json& s) {
+             s["objects"][1]["components"].push_back({{"type", "UiRect"}, {"size", {1, 2, 3}}});
+         },
+         "cannot load test.scene.json: object BotonMenu: field UiRect.size: expected [x, y]"},
+        {"a colour past any sense",
+         [](json& s) {
+             s["objects"][1]["components"].push_back({{"type", "Image"}, {"color", {1, 1, 1e300, 1}}});
+         },
+         "cannot load test.scene.json: object BotonMenu: field Image.color: a number beyond"},
         {"missing name", [](json& s) { s["objects"][1].erase("name"); },
          "cannot load test.scene.json: object b: field name: missing name"},
         {"listener without a method",
