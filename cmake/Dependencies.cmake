@@ -20,6 +20,9 @@ pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo-pdf)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 # The desktop window (a module of the program: only `play --window` loads it).
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+# The UI's text: glyphs from FreeType, shaped by HarfBuzz.
+find_package(Freetype REQUIRED)
+pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 
 find_path(STB_INCLUDE_DIR stb_dxt.h PATH_SUFFIXES stb REQUIRED)
 add_library(stb_headers INTERFACE)

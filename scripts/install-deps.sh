@@ -26,6 +26,8 @@ play=(
   libcairo2-dev libfontconfig-dev dpkg-dev
   # The desktop window (play --window), over X11 or Wayland.
   libsdl2-dev
+  # The UI's text: glyphs from FreeType shaped by HarfBuzz, in Debian's DejaVu Sans.
+  libfreetype-dev libharfbuzz-dev fonts-dejavu-core
 )
 test=(
   libgtest-dev libgmock-dev
@@ -39,6 +41,8 @@ test=(
   poppler-utils lintian
   # The window is opened on a virtual display and clicked and keyed by a program.
   xvfb xauth xdotool
+  # The UI's pictures are read back as a person would read them.
+  tesseract-ocr tesseract-ocr-spa
 )
 tools=(
   libbenchmark-dev
