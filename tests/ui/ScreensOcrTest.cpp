@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "cli/AppHost.h"
+#include "cli/FramePacer.h"
+#include "cli/Play.h"
+#include "platform/core/Ui.h"
+#include "platform/settings/WorldSettings.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/ui/Ocr.h"
+#include "tests/ui/UiScene.h"
+
+using namespace tarvena;
+
+namespace {
+
+constexpr int kWidth = 720, kHeight = 1280;
+
+// The app as installed over a scratch data folder, with the reference server on loopback.
+class InstalledApp {
+public:
+    explicit InstalledApp(const char* scene, bool tutorialSeen = true) {
+        const auto install = InstallPaths::detect();
+        AppOptions o;
+        o.data = data_.path();
+        o.scenes = install.scenes;
+        o.streamingAssets = install.streamingAssets;
+        o.content = install.content;
+        auto started = AppHost::start(o);
+        if (!started) throw std::runtime_error(started.error().message);
+        host_ = std::move(*started);
+        if (tutorialSeen) (void)runtime::settings(world()).setInt("Inicio", 1);
+        if (auto launched = host_->launch(scene); !launched)
+            throw std::runtime_error(launched.error().message);
+        auto builder = runtime::ui::UiDrawListBuilder::create();
+        if (!builder) throw std::runtime_error(builder.error().message);
+        ui_ = std::move(*builder);
+    }
+    runtime::World& world() { return host_->world(); }
+    // As a run plays: frames wait for a reply in flight, so the screen shows what the server said.
+    void run(double seconds) {
+        FramePacer pacer(world(), false);
+        const std::int64_t until = world().time().ticks() + world().time().ticksFor(seconds);
+        while (world().time().ticks() < until) world().frameTicks(pacer.next(runtime::Time::kTicksPerFrame));
+    }
+    runtime::Picture frame() {
+        runtime::render::DrawList2D list;
+        ui_->build(world(), kWidth, kHeight, list);
+        return QuadRaster::paint(list, kWidth, kHeight);
+    }
+
+private:
+    TemporaryFolder data_;
+    std::unique_ptr<AppHost> host_;
+    std::unique_ptr<runtime::ui::UiDrawListBuilder> ui_;
+};
+
+}  // namespace
+
+TEST(ScreensOcr, TheSearchScreenShowsTheResultNamesAccentsIncluded) {
+    InstalledApp app("Buscador");
+    app.run(3);  // the search for 2019 that the screen makes by itself, and the rows' pictures
+    ASSERT_GE(app.world().findWithTag("BotonBuscador").size(), 7u)
+        << "the sample catalogue has seven of 2019";
+    const std::string text = readWithOcr(app.frame());
+    for (const char* name : {"Catedral de Valdoria", "Lince de la sierra", "Almendro en flor",
+                             "Belén de la plaza", "Inés Calvar", "científica", "Buscar", "Volver", "2019"})
+        EXPECT_NE(text.find(name), std::string::npos) << name << " not read in:\n" << text;
+}
+
+TEST(ScreensOcr, TheSideMenuShowsItsLabelsOnceOpenedAccentsIncluded) {
+    InstalledApp app("01_PrincipalRA");
+    app.run(0.5);
+    const std::string closed = readWithOcr(app.frame());
+    EXPECT_EQ(closed.find("Galería"), std::string::npos) << "the menu starts closed:\n" << closed;
+    app.world().find("BotonMenu")->getComponent<runtime::Button>()->click();
+    app.run(0.2);
+    const std::string open = readWithOcr(app.frame());
+    for (const char* label :
+         {"Galería", "Búsqueda", "Contacto", "Valoración", "Tutorial", "Filatelia", "Tarvena"})
+        EXPECT_NE(open.find(label), std::string::npos) << label << " not read in:\n" << open;
+}
