@@ -1,6 +1,7 @@
 #include "cli/ScreenPictures.h"
 
 #include "platform/render/FrameRenderer.h"
+#include "platform/ui/UiDrawListBuilder.h"
 
 namespace tarvena {
 
@@ -8,8 +9,12 @@ runtime::Result<std::unique_ptr<ScreenPictures>> ScreenPictures::open(const Scre
                                                                       runtime::World& world) {
     auto renderer = runtime::render::FrameRenderer::create({options.cameraFov, options.scriptedTargets});
     if (!renderer) return runtime::Error{"cannot draw the screen: " + renderer.error().message};
+    auto canvas = runtime::ui::UiDrawListBuilder::create();
+    if (!canvas) return runtime::Error{"cannot draw the screen: " + canvas.error().message};
     std::shared_ptr<runtime::render::FrameRenderer> shared = std::move(*renderer);
     world.provide<runtime::CameraPainter>(shared);
+    world.provide<runtime::render::CanvasPainter>(
+        std::shared_ptr<runtime::render::CanvasPainter>(std::move(*canvas)));
     return std::unique_ptr<ScreenPictures>(new ScreenPictures(options, std::move(shared)));
 }
 

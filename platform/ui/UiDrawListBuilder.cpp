@@ -53,7 +53,7 @@ Result<std::unique_ptr<UiDrawListBuilder>> UiDrawListBuilder::create(const std::
 UiDrawListBuilder::UiDrawListBuilder(std::unique_ptr<FontFace> font)
     : font_(std::move(font)), text_(*font_, atlas_) {}
 
-void UiDrawListBuilder::build(World& world, int width, int height, render::DrawList2D& out) {
+void UiDrawListBuilder::paint(World& world, int width, int height, render::DrawList2D& out) {
     const std::size_t vertices = out.vertices.size(), indices = out.indices.size(),
                       commands = out.commands.size();
     auto undo = [&] {

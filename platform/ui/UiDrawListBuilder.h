@@ -6,6 +6,7 @@
 
 #include "platform/core/Sprite.h"
 #include "platform/files/Result.h"
+#include "platform/render/CanvasPainter.h"
 #include "platform/render/DrawList2D.h"
 #include "platform/ui/DrawListWriter.h"
 #include "platform/ui/FontFace.h"
@@ -24,14 +25,14 @@ namespace runtime::ui {
 // Builds a frame's UI as a flat 2-D draw list: every enabled canvas of the world in its order,
 // and beneath each, every active object with a UiRect: its image, its text or input field, scroll
 // views cut to their window. Objects without a UiRect draw nothing but pass their parent's
-// rectangle on to their children.
-class UiDrawListBuilder {
+// rectangle on to their children. The picture layer asks it for each frame's canvas.
+class UiDrawListBuilder final : public render::CanvasPainter {
 public:
     static Result<std::unique_ptr<UiDrawListBuilder>> create(
         const std::filesystem::path& font = FontFace::defaultFile());
 
     // Appends to `out`, over what it holds already, for a screen of that size in pixels.
-    void build(World& world, int width, int height, render::DrawList2D& out);
+    void paint(World& world, int width, int height, render::DrawList2D& out) override;
     // What the last build drew, in drawing order (the last is on top).
     const std::vector<UiHit>& drawn() const { return drawn_; }
 

@@ -52,7 +52,7 @@ public:
     // The UI as the picture layer draws it over a grey screen.
     runtime::Picture frame() {
         runtime::render::DrawList2D list;
-        ui_->build(world(), kWidth, kHeight, list);
+        ui_->paint(world(), kWidth, kHeight, list);
         runtime::Picture p;
         if (!drawer_->begin(kWidth, kHeight, {0.5f, 0.5f, 0.5f})) return p;
         drawer_->draw(list);

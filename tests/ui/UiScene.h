@@ -29,7 +29,7 @@ public:
 
     const runtime::render::DrawList2D& build(int width, int height) {
         list_.clear();
-        builder_->build(world_, width, height, list_);
+        builder_->paint(world_, width, height, list_);
         return list_;
     }
     runtime::Picture paint(int width, int height) {
