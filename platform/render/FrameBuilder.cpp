@@ -86,6 +86,8 @@ void FrameBuilder::build(World& world, const Camera* camera, int width, int heig
     out.scene.clear();
     out.canvas.clear();
     for (auto& [key, c] : converted_) c.used = false;
+    // A camera's own picture (a screenshot) holds what it sees, not the overlays of the screen.
+    const bool screen = camera == nullptr;
     if (!camera) camera = world.activeCamera();
 
     out.clear = kGrey;
@@ -117,7 +119,8 @@ void FrameBuilder::build(World& world, const Camera* camera, int width, int heig
         for (SceneObject* root : world.roots()) visit(walk, *root, nullptr);
     }
 
-    if (auto* painter = world.service<CanvasPainter>()) painter->paint(world, width, height, out.canvas);
+    if (auto* painter = world.service<CanvasPainter>(); painter && screen)
+        painter->paint(world, width, height, out.canvas);
     std::erase_if(converted_, [](const auto& entry) { return !entry.second.used; });
 }
 

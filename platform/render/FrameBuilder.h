@@ -31,7 +31,8 @@ public:
     };
     explicit FrameBuilder(Settings settings) : settings_(settings) {}
 
-    // Seen from `camera`, or from the world's active camera when null (none: no 3-D content).
+    // Seen from `camera`, or from the world's active camera when null (none: no 3-D content); the
+    // canvas only over the screen's picture (a null `camera`).
     void build(World& world, const Camera* camera, int width, int height, FrameLists& out);
 
     // The distance in front of the camera at which a scripted target's content is shown.

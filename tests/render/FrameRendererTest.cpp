@@ -154,19 +154,21 @@ struct GreenBar : CanvasPainter {
     }
 };
 
-TEST_F(FrameRendererTest, TheCanvasIsDrawnOverTheSceneAndAScreenshotIsTheWholePicture) {
+TEST_F(FrameRendererTest, TheCanvasIsDrawnOverTheSceneAndAScreenshotHoldsTheCameraAlone) {
     see(TargetStatus::Tracked);
+    const Picture bare = frame();
     world.provide<CanvasPainter>(std::make_shared<GreenBar>());
     Picture p = frame();
     EXPECT_EQ(pixel(p, kWidth / 2, kHeight / 2 - 10), (Rgba{0, 255, 0, 255}));  // over the box
     EXPECT_EQ(pixel(p, kWidth / 2, kHeight - 10), (Rgba{128, 128, 128, 255}));
 
-    // Drawn into a camera's target as the world's painter: the same picture.
+    // Drawn into a camera's target as the world's painter: what the camera sees, without the
+    // screen's overlays.
     std::shared_ptr<FrameRenderer> painter = std::move(renderer);
     world.provide<CameraPainter>(painter);
     camera->targetTexture = world.renderTargets().getTemporary(kWidth, kHeight, 16);
     world.frame(1.0 / 60);
-    EXPECT_EQ(camera->targetTexture->colour.rgba, p.rgba);
+    EXPECT_EQ(camera->targetTexture->colour.rgba, bare.rgba);
 }
 
 TEST_F(FrameRendererTest, TheSameWorldGivesTheSamePixels) {
