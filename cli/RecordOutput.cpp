@@ -68,6 +68,8 @@ runtime::Result<void> RecordOutput::frameDone(runtime::World& world) {
         mixer_.mix(world, static_cast<std::size_t>(samples - samplesWritten_), samples_);
         if (auto added = writer_->addSamples(samples_); !added) return added.error();
         samplesWritten_ = samples;
+        // A clip unheard for five seconds is let go.
+        sounds_->endRound(static_cast<std::uint64_t>(fps_) * 5);
     }
     return {};
 }

@@ -9,17 +9,31 @@ SoundBank::SoundBank(const MediaCodecs& codecs, std::filesystem::path folder, Co
 
 const Sound* SoundBank::soundOf(const AudioClip& clip) {
     auto found = sounds_.find(clip.name);
-    if (found != sounds_.end()) return found->second.get();
-    auto& kept = sounds_[clip.name];
+    if (found != sounds_.end()) {
+        found->second.lastRound = round_;
+        return found->second.sound.get();
+    }
+    Kept& kept = sounds_[clip.name];
+    kept.lastRound = round_;
     const auto file = clipFile(folder_, clip.name, ".opus");
     if (!file) {
         complain_("no sound for the clip \"" + clip.name + "\": its name leaves the sounds' folder");
         return nullptr;
     }
     auto decoded = codecs_.decodeSound(*file, SoundLimits{});
-    if (!decoded) complain_(decoded.error().message);
-    if (decoded) kept = std::make_unique<Sound>(std::move(*decoded));
-    return kept.get();
+    if (!decoded) {
+        complain_(decoded.error().message);
+        return nullptr;
+    }
+    kept.sound = std::make_unique<Sound>(std::move(*decoded));
+    return kept.sound.get();
+}
+
+void SoundBank::endRound(std::uint64_t idleRounds) {
+    std::erase_if(sounds_, [&](const auto& entry) {
+        return entry.second.sound && round_ - entry.second.lastRound >= idleRounds;
+    });
+    ++round_;
 }
 
 }  // namespace runtime

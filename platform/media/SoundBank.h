@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -11,7 +12,8 @@
 namespace runtime {
 
 // The sounds of the clips a world plays, decoded from a folder the first time each is heard
-// ("audio/luna_es" is FOLDER/audio/luna_es.opus) and kept for the run.
+// ("audio/luna_es" is FOLDER/audio/luna_es.opus), and kept while they are heard: a long run that
+// plays many clips holds only those of its last moments.
 class SoundBank {
 public:
     // `complain` hears why a clip has no sound, once per clip; the trace never does.
@@ -20,12 +22,20 @@ public:
 
     // The clip's sound, or null when it has none (heard as silence).
     const Sound* soundOf(const AudioClip& clip);
+    // Ends a round of asking (a frame's mix): sounds nobody asked for in the last `idleRounds`
+    // rounds are let go, and decoded again should they be heard again.
+    void endRound(std::uint64_t idleRounds);
 
 private:
     const MediaCodecs& codecs_;
     std::filesystem::path folder_;
     Complaint complain_;
-    std::map<std::string, std::unique_ptr<Sound>> sounds_;  // null for a clip that failed
+    struct Kept {
+        std::unique_ptr<Sound> sound;  // null for a clip that failed: said once, kept as silence
+        std::uint64_t lastRound = 0;
+    };
+    std::map<std::string, Kept> sounds_;
+    std::uint64_t round_ = 0;
 };
 
 }  // namespace runtime

@@ -111,8 +111,8 @@ Result<void> FfmpegMediaWriter::openVideo(const char* codecName) {
     av_dict_set(&options, "crf", std::to_string(tracks_.quality).c_str(), 0);
     if (std::strcmp(codecName, "libx264") == 0) {
         av_dict_set(&options, "preset", "veryfast", 0);
-        // Few frames held ahead: a recording's memory stays that of a handful of frames.
-        av_dict_set(&options, "x264-params", "rc-lookahead=8:sync-lookahead=0", 0);
+        // No frames held ahead: a recording's memory stays that of a handful of frames.
+        av_dict_set(&options, "tune", "zerolatency", 0);
     } else {
         av_dict_set(&options, "b", "0", 0);
         av_dict_set(&options, "deadline", "good", 0);

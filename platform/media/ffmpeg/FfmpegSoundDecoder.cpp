@@ -78,6 +78,13 @@ Result<Sound> FfmpegSoundDecoder::decode(const std::filesystem::path& file, cons
 
     Sound sound;
     const auto most = static_cast<std::size_t>(limits.maxSeconds * Sound::kSampleRate);
+    // Room for the length the file gives (within the limit), so the samples are not copied as
+    // they grow; a file that says wrong only costs those copies.
+    if (context->duration > 0)
+        sound.samples.reserve(
+            std::min<std::size_t>(most, static_cast<std::size_t>(static_cast<double>(context->duration) /
+                                                                 AV_TIME_BASE * Sound::kSampleRate) +
+                                            Sound::kSampleRate / 10));
     const AVSampleFormat format = codec->sample_fmt;
     const int rate = codec->sample_rate;
     const int channels = codec->ch_layout.nb_channels;
