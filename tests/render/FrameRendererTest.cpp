@@ -41,23 +41,23 @@ TEST_F(FrameRendererTest, ContentFollowsItsPlacementOnTheStampAndHidesWithItsRen
 }
 
 TEST_F(FrameRendererTest, TheCameraPictureCoversTheScreenCroppedNotStretched) {
-    // Landscape, left half red and right half blue, behind a portrait screen: scaled to the
-    // screen's height, its sides cut off, the halves meeting at the middle.
+    // Landscape, left half red and right half blue, its top half green as well, behind a portrait
+    // screen: scaled to the screen's height, its sides cut off, the halves meeting at the middle,
+    // its top at the top.
     auto picture = std::make_shared<Picture>();
     picture->width = 40;
     picture->height = 30;
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x)
-            for (std::uint8_t c : {std::uint8_t(x < 20 ? 255 : 0), std::uint8_t(0),
-                                   std::uint8_t(x < 20 ? 0 : 255), std::uint8_t(255)})
-                picture->rgba.push_back(c);
+            for (int c : {x < 20 ? 255 : 0, y < 15 ? 255 : 0, x < 20 ? 0 : 255, 255})
+                picture->rgba.push_back(static_cast<std::uint8_t>(c));
     world.tracker().camera().setPicture(picture);
     Picture p = frame();
-    EXPECT_EQ(pixel(p, 2, 0), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(p, 2, 0), (Rgba{255, 255, 0, 255}));
     EXPECT_EQ(pixel(p, 2, kHeight - 1), (Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(pixel(p, kWidth - 3, kHeight / 2), (Rgba{0, 0, 255, 255}));
-    EXPECT_EQ(pixel(p, kWidth / 2 - 3, kHeight / 2).r, 255);
-    EXPECT_EQ(pixel(p, kWidth / 2 + 3, kHeight / 2).b, 255);
+    EXPECT_EQ(pixel(p, kWidth - 3, kHeight - 3), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(pixel(p, kWidth / 2 - 3, kHeight - 3).r, 255);
+    EXPECT_EQ(pixel(p, kWidth / 2 + 3, kHeight - 3).b, 255);
 
     camera->showsDeviceCamera = false;
     camera->backgroundColor = {0, 1, 0};
