@@ -19,6 +19,20 @@ constexpr int kAlignEvery = 3;  // frames
 constexpr std::size_t kMaxFollowedPoints = 160;
 const cv::Size kFlowWindow(21, 21);
 constexpr int kFlowLevels = 3;
+// Where the placement with these corners puts design points in the frame.
+std::vector<cv::Point2f> placed(const std::vector<cv::Point2f>& design, const StampTargetFeatures& target,
+                                const std::array<cv::Point2f, 4>& corners) {
+    const float w = static_cast<float>(target.designWidth), h = static_cast<float>(target.designHeight);
+    const std::vector<cv::Point2f> designCorners{{0, 0}, {w, 0}, {w, h}, {0, h}};
+    std::vector<cv::Point2f> frame;
+    if (!design.empty())
+        cv::perspectiveTransform(
+            design, frame,
+            cv::getPerspectiveTransform(designCorners,
+                                        std::vector<cv::Point2f>(corners.begin(), corners.end())));
+    return frame;
+}
+
 }  // namespace
 
 // The points that placed a stamp when it was last found (in its design), and where they were in
@@ -88,9 +102,17 @@ void StampTracker::follow(const cv::Mat& grey, const std::vector<cv::Mat>& pyram
             ++f.sinceAligned;
             const bool due = drifting || f.sinceAligned >= kAlignEvery;
             if (settings_.alignToDesign && due &&
-                (drifting ? recognizer_.align(s, grey)
-                          : recognizer_.align(s, grey, kFollowAlignIterations, false)))
+                recognizer_.align(s, grey, drifting ? kDriftAlignIterations : kFollowAlignIterations,
+                                  false)) {
                 f.sinceAligned = 0;
+                // The design's picture lies where the frame shows it: that, not how many points the
+                // flow kept this frame (a blurred or compressed frame loses many), says the stamp
+                // is placed by all of its points.
+                if (drifting) {
+                    s.designPoints = f.design;
+                    s.framePoints = placed(f.design, dataset_.targets[t], s.corners);
+                }
+            }
             seen[t] = std::move(s);
         }
     }
@@ -130,12 +152,7 @@ void StampTracker::settle(std::size_t t, const std::optional<StampSighting>& sig
         // Every point that placed the stamp when it was last found is followed on from where the
         // placement puts it now, also those the flow lost or that disagreed in this frame: the
         // points do not dwindle from frame to frame, and none drifts off on its own.
-        const float w = static_cast<float>(target.designWidth), h = static_cast<float>(target.designHeight);
-        const std::vector<cv::Point2f> designCorners{{0, 0}, {w, 0}, {w, h}, {0, h}};
-        cv::perspectiveTransform(
-            f.design, f.frame,
-            cv::getPerspectiveTransform(designCorners,
-                                        std::vector<cv::Point2f>(r.corners.begin(), r.corners.end())));
+        f.frame = placed(f.design, target, r.corners);
         f.following = true;
         f.everSeen = true;
         f.framesOut = 0;
