@@ -67,16 +67,11 @@ std::string CatalogueDatabase::searchReply(std::string_view text) {
     if (!isCatalogueText(text)) return "4;";
     try {
         const std::string pattern = containsPattern(text);
-        if (pattern.size() <= kLongestLikePattern) {
-            if (auto found = store_->find(CatalogueStore::Field::Name, pattern); !found.empty()) {
-                return "1;" + records(found);
-            }
-            if (auto found = store_->find(CatalogueStore::Field::Topic, pattern); !found.empty()) {
-                return "2;" + records(found);
-            }
-        }
-        if (auto found = store_->find(CatalogueStore::Field::Year, text); !found.empty())
-            return "3;" + records(found);
+        const auto found = store_->search(
+            pattern.size() <= kLongestLikePattern ? std::optional<std::string_view>(pattern) : std::nullopt,
+            text);
+        if (!found.stamps.empty())
+            return fmt::format("{};", static_cast<int>(found.field)) + records(found.stamps);
         return "4;";
     } catch (const DatabaseError&) {
         return "0;";

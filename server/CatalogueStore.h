@@ -15,13 +15,19 @@ namespace tarvena {
 // Every fault of the storage throws DatabaseError; every value reaches it as a bound parameter.
 class CatalogueStore {
 public:
-    enum class Field { Name, Topic, Year };
+    // What the stamps found were matched by, numbered as the reply's status.
+    enum class Field { Name = 1, Topic = 2, Year = 3 };
+    struct Found {
+        Field field = Field::Name;
+        std::vector<CatalogueStamp> stamps;  // in catalogue order; none when nothing matched
+    };
 
     virtual ~CatalogueStore() = default;
 
-    // The stamps in catalogue order whose name or topic is LIKE `value` (ASCII letters in any case,
-    // "\" escaping), or whose year equals `value`.
-    virtual std::vector<CatalogueStamp> find(Field field, std::string_view value) = 0;
+    // In one query: the stamps whose name is LIKE `pattern` (ASCII letters in any case, "\"
+    // escaping); when there are none, those whose topic is; when there are none, those whose year
+    // equals `year`. Without a pattern only the year is searched.
+    virtual Found search(std::optional<std::string_view> pattern, std::string_view year) = 0;
     virtual std::optional<StampPicture> picture(std::string_view name) = 0;
     virtual std::vector<std::string> pictureNames() = 0;
     virtual std::size_t stampCount() = 0;

@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <array>
-
 #include "server/CatalogueMigrations.h"
 #include "server/DatabaseError.h"
 #include "server/SampleCatalogue.h"
@@ -17,12 +15,20 @@ constexpr std::string_view kApplication = "tarvena-catalogue";
 // Taken while the schema is checked or made, so that servers starting together make it once.
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(1415988033)";
 
-// LIKE in the C collation with ASCII letters folded: the same matches as SQLite's LIKE.
-constexpr std::array<std::string_view, 3> kFind = {
-    R"sql(SELECT nombre, tema, year, picture, descripcion, tarifa FROM stamps WHERE lower(nombre COLLATE "C") LIKE lower($1::text COLLATE "C") ESCAPE '\' ORDER BY id)sql",
-    R"sql(SELECT nombre, tema, year, picture, descripcion, tarifa FROM stamps WHERE lower(tema COLLATE "C") LIKE lower($1::text COLLATE "C") ESCAPE '\' ORDER BY id)sql",
-    R"sql(SELECT nombre, tema, year, picture, descripcion, tarifa FROM stamps WHERE year = $1::text ORDER BY id)sql",
-};
+// As in the SQLite store: each stamp classed by what it matches first, only the best class kept, in
+// one round trip. LIKE in the C collation with ASCII letters folded gives the same matches as
+// SQLite's LIKE.
+constexpr std::string_view kSearch = R"sql(
+SELECT kind::text, nombre, tema, year, picture, descripcion, tarifa FROM (
+    SELECT *, min(kind) OVER () AS best FROM (
+        SELECT CASE WHEN lower(nombre COLLATE "C") LIKE lower(nullif($1::text, '') COLLATE "C") ESCAPE '\' THEN 1
+                    WHEN lower(tema COLLATE "C") LIKE lower(nullif($1::text, '') COLLATE "C") ESCAPE '\' THEN 2
+                    WHEN year = $2::text THEN 3 END AS kind,
+               id, nombre, tema, year, picture, descripcion, tarifa
+        FROM stamps) AS classed
+    WHERE kind IS NOT NULL) AS ranked
+WHERE kind = best ORDER BY id
+)sql";
 
 constexpr std::string_view kInsertStamp =
     "INSERT INTO stamps (nombre, tema, year, picture, descripcion, tarifa) VALUES ($1::text, $2::text, "
@@ -138,16 +144,18 @@ void PostgresCatalogueStore::inTransaction(Body&& body) {
     });
 }
 
-std::vector<CatalogueStamp> PostgresCatalogueStore::find(Field field, std::string_view value) {
+CatalogueStore::Found PostgresCatalogueStore::search(std::optional<std::string_view> pattern,
+                                                     std::string_view year) {
     return withConnection([&](PostgresConnection& connection) {
-        const auto rows = connection.run(kFind[static_cast<std::size_t>(field)], {parameter(value)});
-        std::vector<CatalogueStamp> stamps;
-        stamps.reserve(static_cast<std::size_t>(rows.rows()));
+        const auto rows = connection.run(kSearch, {parameter(pattern.value_or("")), parameter(year)});
+        Found found;
+        found.stamps.reserve(static_cast<std::size_t>(rows.rows()));
         for (int row = 0; row < rows.rows(); ++row) {
-            stamps.push_back({rows.text(row, 0), rows.text(row, 1), rows.text(row, 2), rows.text(row, 3),
-                              rows.text(row, 4), rows.text(row, 5)});
+            found.field = static_cast<Field>(std::stoi(rows.text(row, 0)));
+            found.stamps.push_back({rows.text(row, 1), rows.text(row, 2), rows.text(row, 3),
+                                    rows.text(row, 4), rows.text(row, 5), rows.text(row, 6)});
         }
-        return stamps;
+        return found;
     });
 }
 

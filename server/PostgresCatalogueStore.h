@@ -17,7 +17,7 @@ public:
     // Throws DatabaseError when the server cannot be reached or the database is not a catalogue.
     explicit PostgresCatalogueStore(const std::string& uri);
 
-    std::vector<CatalogueStamp> find(Field field, std::string_view value) override;
+    Found search(std::optional<std::string_view> pattern, std::string_view year) override;
     std::optional<StampPicture> picture(std::string_view name) override;
     std::vector<std::string> pictureNames() override;
     std::size_t stampCount() override;

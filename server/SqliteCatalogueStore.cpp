@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <system_error>
 
 #include "server/CatalogueMigrations.h"
@@ -16,11 +15,19 @@ namespace {
 constexpr std::size_t kConnections = 64;
 constexpr std::size_t kContactsPerCommit = 256;
 
-constexpr std::array<const char*, 3> kFind = {
-    R"sql(SELECT nombre, tema, year, picture, descripcion, tarifa FROM stamps WHERE nombre LIKE ?1 ESCAPE '\' ORDER BY id)sql",
-    R"sql(SELECT nombre, tema, year, picture, descripcion, tarifa FROM stamps WHERE tema LIKE ?1 ESCAPE '\' ORDER BY id)sql",
-    R"sql(SELECT nombre, tema, year, picture, descripcion, tarifa FROM stamps WHERE year = ?1 ORDER BY id)sql",
-};
+// Each stamp classed by what it matches first (1 name, 2 topic, 3 year), and only the stamps of the
+// best class kept: the three searches in one pass. An empty pattern (NULL) matches no name or topic.
+constexpr const char* kSearch = R"sql(
+SELECT kind, nombre, tema, year, picture, descripcion, tarifa FROM (
+    SELECT *, min(kind) OVER () AS best FROM (
+        SELECT CASE WHEN nombre LIKE nullif(?1, '') ESCAPE '\' THEN 1
+                    WHEN tema LIKE nullif(?1, '') ESCAPE '\' THEN 2
+                    WHEN year = ?2 THEN 3 END AS kind,
+               id, nombre, tema, year, picture, descripcion, tarifa
+        FROM stamps)
+    WHERE kind IS NOT NULL)
+WHERE kind = best ORDER BY id
+)sql";
 
 std::int64_t pragmaValue(SqliteConnection& connection, const char* pragma) {
     auto statement = connection.prepare(pragma);
@@ -155,17 +162,19 @@ void SqliteCatalogueStore::prepareFile(SqliteConnection& connection) {
     connection.execute("PRAGMA journal_mode = WAL");
 }
 
-std::vector<CatalogueStamp> SqliteCatalogueStore::find(Field field, std::string_view value) {
+CatalogueStore::Found SqliteCatalogueStore::search(std::optional<std::string_view> pattern,
+                                                   std::string_view year) {
     auto connection = pool_.acquire();
     try {
-        auto& statement = connection->cached(kFind[static_cast<std::size_t>(field)]);
-        statement.bind(1, value);
-        std::vector<CatalogueStamp> stamps;
+        auto& statement = connection->cached(kSearch);
+        statement.bind(1, pattern.value_or("")).bind(2, year);
+        Found found;
         while (statement.step()) {
-            stamps.push_back({statement.text(0), statement.text(1), statement.text(2), statement.text(3),
-                              statement.text(4), statement.text(5)});
+            found.field = static_cast<Field>(statement.integer(0));
+            found.stamps.push_back({statement.text(1), statement.text(2), statement.text(3),
+                                    statement.text(4), statement.text(5), statement.text(6)});
         }
-        return stamps;
+        return found;
     } catch (...) {
         connection.discard();
         throw;

@@ -25,7 +25,7 @@ public:
     // Throws DatabaseError when the file cannot be opened, is not a catalogue, or is damaged.
     explicit SqliteCatalogueStore(const std::filesystem::path& file);
 
-    std::vector<CatalogueStamp> find(Field field, std::string_view value) override;
+    Found search(std::optional<std::string_view> pattern, std::string_view year) override;
     std::optional<StampPicture> picture(std::string_view name) override;
     std::vector<std::string> pictureNames() override;
     std::size_t stampCount() override;

@@ -59,7 +59,8 @@ SqliteStatement SqliteConnection::prepare(std::string_view sql) {
 SqliteStatement& SqliteConnection::cached(std::string_view sql) {
     auto found = statements_.find(std::string(sql));
     if (found == statements_.end()) {
-        found = statements_.emplace(std::string(sql), std::make_unique<SqliteStatement>(db_, sql)).first;
+        found =
+            statements_.emplace(std::string(sql), std::make_unique<SqliteStatement>(db_, sql, true)).first;
     }
     found->second->reset();
     return *found->second;

@@ -9,8 +9,10 @@
 
 namespace tarvena {
 
-SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) : db_(db) {
-    check(sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr), "prepare");
+SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql, bool kept) : db_(db) {
+    check(sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
+                             kept ? SQLITE_PREPARE_PERSISTENT : 0, &statement_, nullptr),
+          "prepare");
 }
 
 SqliteStatement::~SqliteStatement() {

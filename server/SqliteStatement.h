@@ -14,7 +14,8 @@ namespace tarvena {
 // Every failure throws DatabaseError with SQLite's own message.
 class SqliteStatement {
 public:
-    SqliteStatement(sqlite3* db, std::string_view sql);
+    // `kept`: the statement lives as long as its connection, and SQLite allocates it accordingly.
+    SqliteStatement(sqlite3* db, std::string_view sql, bool kept = false);
     ~SqliteStatement();
     SqliteStatement(SqliteStatement&& other) noexcept;
     SqliteStatement& operator=(SqliteStatement&&) = delete;

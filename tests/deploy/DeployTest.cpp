@@ -136,15 +136,41 @@ TEST_F(DeployTest, BothStoresGiveTheSameAnswers) {
                  {"ÁGUILA real", "Fauna", "2030", "aguila.jpg", "Mayúsculas fuera del ASCII.", "A"},
                  {"100% lana_merina", "Textil", "2031", "", "Los comodines literales.", "B"},
                  {"Barra \\ invertida", "Signos", "2032", "barra.png", "", "C"},
+                 {"Fauna de 2019", "Recuerdos", "1990", "", "El nombre oculta tema y año.", "A"},
              }) {
             ASSERT_TRUE(store->addStamp(stamp));
         }
     }
-    for (const char* text :
-         {"2019",   "Faro", "faro",        "FARO", "fAUNA", "águila", "Águila",       "ÁGUILA",
-          "aguila", "a",    "%",           "_",    "100%",  "lana_",  "\\",           "Barra \\",
-          "de l",   " ",    "Z",           "1",    "",      "2030",   "Arquitectura", "arquitectura",
-          "Ñ",      "ñ",    "sello-01.png"}) {
+    for (const char* text : {"2019",
+                             "Faro",
+                             "faro",
+                             "FARO",
+                             "fAUNA",
+                             "águila",
+                             "Águila",
+                             "ÁGUILA",
+                             "aguila",
+                             "a",
+                             "%",
+                             "_",
+                             "100%",
+                             "lana_",
+                             "\\",
+                             "Barra \\",
+                             "de l",
+                             " ",
+                             "Z",
+                             "1",
+                             "",
+                             "2030",
+                             "Arquitectura",
+                             "arquitectura",
+                             "Ñ",
+                             "ñ",
+                             "sello-01.png",
+                             "Recuerdos",
+                             "1990",
+                             "Fauna de 2019 y"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(inPostgres.searchReply(text), inSqlite.searchReply(text));
     }

@@ -50,6 +50,23 @@ TEST_F(CatalogueDatabaseTest, AnswersByNameThenTopicThenYear) {
     }
 }
 
+// One stamp that holds a topic and a year in its name: found by name, it hides every stamp that only
+// the topic or the year would find; what only it matches by topic or year is still found that way.
+TEST_F(CatalogueDatabaseTest, NameHidesTopicAndYearMatchesOfOtherStamps) {
+    CatalogueDatabase catalogue(file(), kBase);
+    ASSERT_TRUE(catalogue.addStamp({"Fauna de 2019", "Recuerdos", "1990", "", "Una hoja.", "A"}));
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"fauna", "1;Fauna de 2019;"}, {"2019", "1;Fauna de 2019;"}, {"Recuerdos", "2;Fauna de 2019;"},
+        {"1990", "3;Fauna de 2019;"},  {"Fauna de 2019 y", "4;"},
+    };
+    for (const auto& [text, reply] : cases) {
+        SCOPED_TRACE(text);
+        const std::string found = catalogue.searchReply(text);
+        EXPECT_EQ(found.substr(0, reply.size()), reply);
+        EXPECT_EQ(replyFields(found).size(), reply == "4;" ? 2u : 1 + 6 + 1);
+    }
+}
+
 TEST_F(CatalogueDatabaseTest, ExactRepliesWithoutRecords) {
     CatalogueDatabase catalogue(file(), kBase);
     EXPECT_EQ(catalogue.searchReply(""), "5;");
