@@ -20,6 +20,7 @@
 #include "cli/ScenarioDriver.h"
 #include "cli/ScenarioParser.h"
 #include "cli/ScreenPictures.h"
+#include "cli/SoundOutput.h"
 #include "cli/TimelineWriter.h"
 #include "cli/WindowSession.h"
 #include "platform/core/BrowserLauncher.h"
@@ -140,6 +141,9 @@ int play(const PlayOptions& options) {
         if (!opened) return reportFailure(std::cerr, opened.error());
         window = std::move(*opened);
     }
+    // A live window is heard too.
+    std::unique_ptr<SoundOutput> sound;
+    if (options.window) sound = SoundOutput::open(install.streamingAssets.parent_path(), world);
     // Screens in the pictures show their films.
     if (options.frames || options.record || options.window)
         if (auto films = provideFilms(world, install.streamingAssets.parent_path()); !films)
@@ -162,6 +166,7 @@ int play(const PlayOptions& options) {
             if (auto recorded = recording->frameDone(world); !recorded)
                 return reportFailure(std::cerr, recorded.error());
         }
+        if (sound) sound->frameDone(world);
         if (window) {
             auto shown = window->frameDone(world, driver);
             if (!shown) return reportFailure(std::cerr, shown.error());

@@ -24,8 +24,8 @@ play=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libavdevice-dev
   # The printed sheet of stamps (print-stamps); dpkg-dev's dpkg-shlibdeps lists the package's Depends.
   libcairo2-dev libfontconfig-dev dpkg-dev
-  # The desktop window (play --window), over X11 or Wayland.
-  libsdl2-dev
+  # The desktop window (play --window), over X11 or Wayland, and its sound (ALSA kept quiet).
+  libsdl2-dev libasound2-dev
   # The UI's text: glyphs from FreeType shaped by HarfBuzz, in Debian's DejaVu Sans.
   libfreetype-dev libharfbuzz-dev fonts-dejavu-core
 )

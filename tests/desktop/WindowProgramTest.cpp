@@ -2,6 +2,9 @@
 // frames of the same run show, a key reaches it, and closing the window ends the run cleanly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 
 #include "tests/e2e/ProgramRun.h"
@@ -23,12 +26,13 @@ protected:
 
     // Plays `scenario` in a window on a display of its own while `actions` (shell commands, with $W the
     // window) run beside it; the program's exit status.
-    int playInWindow(const std::string& scenario, const std::string& actions) {
+    int playInWindow(const std::string& scenario, const std::string& actions, const std::string& env = "",
+                     const std::string& extra = "") {
         std::ofstream(dir / "run.scn") << scenario;
         std::ofstream(dir / "session.sh")
-            << TARVENA_PROGRAM << " play " << (dir / "run.scn").string() << " --window --size 180x320 --data "
-            << (dir / "data").string() << " >" << (dir / "trace").string() << " 2>" << (dir / "err").string()
-            << " &\nP=$!\n"
+            << env << " " << TARVENA_PROGRAM << " play " << (dir / "run.scn").string() << " " << extra
+            << " --window --size 180x320 --data " << (dir / "data").string() << " >"
+            << (dir / "trace").string() << " 2>" << (dir / "err").string() << " &\nP=$!\n"
             << "for i in $(seq 100); do W=$(xdotool search --name 'Tarvena AR stamps' | head -1); "
                "[ -n \"$W\" ] && break; sleep 0.1; done\n"
             << actions << "\nwait $P\necho $? >" << (dir / "status").string() << "\n";
@@ -88,6 +92,42 @@ TEST_F(Window, SpacePausesAndResumesAsTheScenarioCommandsDo) {
         e2e::runProgram("play " + (dir / "scripted.scn").string() + " --data " + (dir / "data2").string());
     ASSERT_EQ(scripted.status, 0) << scripted.err;
     EXPECT_EQ(focused(readBytes(dir / "trace")), focused(scripted.out)) << readBytes(dir / "trace");
+}
+
+TEST_F(Window, ItsSoundGoesToTheSoundDevice) {
+    // SDL's disk driver stands in for the device: what it is given lands in a file, in real time.
+    std::ifstream moon(std::filesystem::path(TARVENA_SOURCE_DIR) / "scenarios/moon.scn");
+    const std::string scenario((std::istreambuf_iterator<char>(moon)), std::istreambuf_iterator<char>());
+    const auto heard = dir / "heard.f32";
+    const int status =
+        playInWindow(scenario, "", "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + heard.string(), "--until 4");
+    EXPECT_EQ(status, 0) << readBytes(dir / "err");
+    const std::string trace = readBytes(dir / "trace");
+    ASSERT_NE(trace.find("audio AudioManagerLunaESP play"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("Sound:"), std::string::npos) << trace;
+    const std::string bytes = readBytes(heard);
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    ASSERT_GT(samples.size(), 48000u * 3) << "about four seconds at 48 kHz";
+    // Silent before the narration starts at two seconds, heard after.
+    const auto loudest = [&](std::size_t from, std::size_t to) {
+        float m = 0;
+        for (std::size_t i = from; i < std::min(to, samples.size()); ++i)
+            m = std::max(m, std::abs(samples[i]));
+        return m;
+    };
+    EXPECT_EQ(loudest(0, 48000), 0.0f);
+    EXPECT_GT(loudest(48000 * 5 / 2, samples.size()), 0.01f);
+}
+
+TEST_F(Window, NoSoundDeviceIsOneLogLineAndSilence) {
+    const int status = playInWindow("until 2\n", "", "SDL_AUDIODRIVER=none-such");
+    EXPECT_EQ(status, 0) << readBytes(dir / "err");
+    const std::string trace = readBytes(dir / "trace");
+    std::size_t lines = 0;
+    for (auto at = trace.find("Sound: silent: "); at != std::string::npos; at = trace.find("Sound:", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << trace;
 }
 
 }  // namespace
