@@ -114,7 +114,7 @@ int play(const PlayOptions& options) {
     }
     // Nothing is drawn, and GL is not even loaded, unless an output asks for the screen.
     std::unique_ptr<ScreenPictures> screen;
-    if (options.frames || options.window) {
+    if (options.frames || options.window || options.record) {
         auto opened = ScreenPictures::open(
             {options.size.first, options.size.second, options.cameraFov, !options.camera}, world);
         if (!opened) return reportFailure(std::cerr, opened.error());
@@ -128,10 +128,7 @@ int play(const PlayOptions& options) {
     }
     std::unique_ptr<RecordOutput> recording;
     if (options.record) {
-        auto opened =
-            RecordOutput::open({*options.record, install.streamingAssets.parent_path(), options.size.first,
-                                options.size.second, options.cameraFov, !options.camera},
-                               world);
+        auto opened = RecordOutput::open({*options.record, install.streamingAssets.parent_path()}, *screen);
         if (!opened) return reportFailure(std::cerr, opened.error());
         recording = std::move(*opened);
     }

@@ -4,34 +4,30 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/Picture.h"
 #include "platform/core/World.h"
 #include "platform/files/Result.h"
+#include "platform/media/MediaCodecs.h"
 #include "platform/media/MediaWriter.h"
 #include "platform/media/SoundBank.h"
 #include "platform/media/SoundMixer.h"
 
-namespace runtime::render {
-class FrameRenderer;
-}
-
 namespace tarvena {
 
+class ScreenPictures;
+
 struct RecordOptions {
-    std::filesystem::path file;      // .mp4: H.264 and AAC
-    std::filesystem::path media;     // the clips' sounds and films (assets/)
-    int width = 720, height = 1280;  // the screen held upright; a landscape scene swaps them
-    double cameraFov = 60;
-    bool scriptedTargets = true;
+    std::filesystem::path file;   // .mp4: H.264 and AAC
+    std::filesystem::path media;  // the clips' sounds (assets/)
 };
 
-// The run as a film: the screen drawn every frame at the run's frame rate, with the sound of every
-// clip that plays mixed under it. A frame that covers more time than one (a scenario's step) is
-// held for as long. The file is in place only once the run has ended well.
+// The run as a film: the screen's picture every frame at the run's frame rate, with the sound of
+// every clip that plays mixed under it. A frame that covers more time than one (a scenario's step)
+// is held for as long. The film takes the size of the screen's first picture; the file is in place
+// only once the run has ended well.
 class RecordOutput {
 public:
     static runtime::Result<std::unique_ptr<RecordOutput>> open(const RecordOptions& options,
-                                                               runtime::World& world);
+                                                               ScreenPictures& screen);
     ~RecordOutput();
 
     // After each frame of the world.
@@ -40,15 +36,16 @@ public:
     runtime::Result<void> finish();
 
 private:
-    RecordOutput(std::unique_ptr<runtime::MediaWriter> writer, runtime::render::FrameRenderer& renderer,
-                 std::shared_ptr<runtime::SoundBank> sounds, int width, int height, int fps);
+    RecordOutput(const RecordOptions& options, const runtime::MediaCodecs& codecs, ScreenPictures& screen);
+    runtime::Result<void> start(runtime::World& world, const runtime::Picture& first);
 
-    std::unique_ptr<runtime::MediaWriter> writer_;
-    runtime::render::FrameRenderer& renderer_;
-    std::shared_ptr<runtime::SoundBank> sounds_;
+    RecordOptions options_;
+    const runtime::MediaCodecs& codecs_;
+    ScreenPictures& screen_;
+    runtime::SoundBank sounds_;
     runtime::SoundMixer mixer_;
-    int width_, height_, fps_;
-    runtime::Picture picture_;
+    std::unique_ptr<runtime::MediaWriter> writer_;  // made at the first frame
+    int fps_ = 0;
     std::vector<float> samples_;
     std::int64_t framesWritten_ = 0;
     std::int64_t samplesWritten_ = 0;
