@@ -2,11 +2,13 @@
 // pixels read back, beside a bare GL program that draws the same triangles and textures.
 //
 // What the scene holds is what its models give it: the figures count the triangles and quads each
-// side drew, so a scene with few meshes reads as such. The UI canvas is drawn when a painter is
-// given to the world.
+// side drew, so a scene with few meshes reads as such. The UI canvas is the program's own (the
+// scene's panels and texts, drawn by the UI's painter as --frames draws them).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
@@ -18,6 +20,7 @@
 #include "platform/render/FrameBuilder.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/GlContext.h"
+#include "platform/ui/UiDrawListBuilder.h"
 
 namespace {
 
@@ -53,8 +56,23 @@ std::size_t notGrey(const runtime::Picture& p) {
     return n;
 }
 
+// The UI's painter, as the program gives it to a world whose screen it draws.
+void withCanvas(runtime::World& w) {
+    auto canvas = runtime::ui::UiDrawListBuilder::create();
+    if (!canvas) {
+        std::fprintf(stderr, "benchmark: %s\n", canvas.error().message.c_str());
+        std::exit(1);
+    }
+    w.provide<runtime::render::CanvasPainter>(
+        std::shared_ptr<runtime::render::CanvasPainter>(std::move(*canvas)));
+}
+
 std::unique_ptr<tarvena::AppHost>& scene() {
-    static auto host = bench::busyMainScene("tarvena-bench-render");
+    static auto host = [] {
+        auto h = bench::busyMainScene("tarvena-bench-render");
+        withCanvas(h->world());
+        return h;
+    }();
     return host;
 }
 
@@ -63,6 +81,7 @@ std::unique_ptr<tarvena::AppHost>& scene() {
 std::unique_ptr<tarvena::AppHost>& sceneWithStandIns() {
     static auto host = [] {
         auto h = bench::busyMainScene("tarvena-bench-render-models");
+        withCanvas(h->world());
         auto sphere = std::make_shared<runtime::Mesh>();
         constexpr int kRings = 32, kSegments = 32;
         for (int r = 0; r <= kRings; ++r)
@@ -118,6 +137,7 @@ void BM_BusyMainSceneFrame(benchmark::State& state) {
     builder.build(w, nullptr, kWidth, kHeight, lists);
     state.counters["triangles"] = static_cast<double>(triangles(lists));
     state.counters["meshes"] = static_cast<double>(lists.scene.meshes.size());
+    state.counters["ui_commands"] = static_cast<double>(lists.canvas.commands.size());
     state.counters["drawn_pixels"] = static_cast<double>(notGrey(picture));
     if (picture.width != kWidth || picture.height != kHeight) state.SkipWithError("wrong picture size");
     state.SetLabel(renderer.rendererName());
@@ -174,6 +194,7 @@ public:
         for (const auto& d : lists.scene.meshes) texture(d.texture.get());
         for (const auto& c : lists.scene.billboards) texture(c.texture.get());
         for (const auto& c : lists.background.commands) texture(c.texture.get());
+        for (const auto& c : lists.canvas.commands) texture(c.texture.get());
         texture(nullptr);
     }
 
@@ -239,6 +260,15 @@ public:
             drawArrays(v, idx, viewProjection, glm::mat4(1.f), glm::vec4(1, 1, 1, 0.5f), c.texture.get());
         }
         gl.glDepthMask(GL_TRUE);
+        // The UI over everything, a run of indices a command.
+        gl.glDisable(GL_DEPTH_TEST);
+        std::vector<float> ui;
+        for (const auto& p : lists.canvas.vertices) ui.insert(ui.end(), {p.x, p.y, 0, p.u, p.v, 0, 0, 0});
+        for (const auto& c : lists.canvas.commands) {
+            std::vector<std::uint32_t> idx(lists.canvas.indices.begin() + c.firstIndex,
+                                           lists.canvas.indices.begin() + c.firstIndex + c.indexCount);
+            drawArrays(ui, idx, pixels, glm::mat4(1.f), glm::vec4(1.f), c.texture.get());
+        }
         gl.glDisable(GL_BLEND);
         out.width = kWidth;
         out.height = kHeight;
