@@ -1,6 +1,5 @@
 #pragma once
 #include <glm/vec2.hpp>
-#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Sprite.h"
@@ -11,7 +10,8 @@ namespace runtime {
 // left and y growing down. The anchors mark two points of the parent (0 to 1 each way); the
 // object's rectangle spans them grown by `size`, and its pivot lies at the point `pivot` of the
 // span, moved by `position`. Equal anchors give a box of `size` pinned to one point of the parent;
-// the default fills the parent.
+// the default fills the parent. The object's transform then moves it (canvas units) and scales it
+// about its pivot, with everything beneath it.
 class UiRect final : public Component {
 public:
     glm::vec2 anchorMin{0.f, 0.f};
@@ -19,9 +19,6 @@ public:
     glm::vec2 pivot{0.5f, 0.5f};
     glm::vec2 position{0.f, 0.f};
     glm::vec2 size{0.f, 0.f};
-    // A bool parameter of the object's animator: while it is false the object and everything
-    // beneath it is not drawn (a panel that opens and closes). Empty: always drawn.
-    std::string shownWhile;
 
     // This rectangle within the parent's.
     Rect place(const Rect& parent) const;
@@ -33,7 +30,6 @@ public:
         v.field("pivot", pivot);
         v.field("position", position);
         v.field("size", size);
-        v.field("shownWhile", shownWhile);
     }
 };
 

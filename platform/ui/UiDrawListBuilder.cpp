@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Animator.h"
 #include "platform/core/Renderer.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/ScrollView.h"
@@ -98,6 +97,7 @@ void UiDrawListBuilder::buildOnce(World& world, int width, int height, render::D
         if (!(scale_ > 0)) scale_ = 1.f;
         const Rect screen{0.f, 0.f, static_cast<float>(width) / scale_, static_cast<float>(height) / scale_};
         out.setClip({0, 0, width, height});
+        map_ = {};
         walk(*c.object, screen, out, &screen);
     }
 }
@@ -106,13 +106,22 @@ void UiDrawListBuilder::walk(SceneObject& o, const Rect& parent, DrawListWriter&
     if (!o.activeSelf()) return;
     if (auto* canvas = o.getComponent<Canvas>(); canvas && !canvas->enabled()) return;
     const UiRect* ui = o.getComponent<UiRect>();
-    if (ui && !ui->shownWhile.empty()) {
-        const Animator* a = o.getComponent<Animator>();
-        if (!a || !a->getBool(ui->shownWhile)) return;
-    }
     const Rect rect = placed ? *placed : ui ? ui->place(parent) : parent;
+    const Mapping outer = map_;
+    if (ui) {
+        // The transform moves and scales the object and all beneath it about its pivot: how an
+        // animation slides a panel in or pops it up.
+        const glm::vec3& p = o.transform().localPosition();
+        const glm::vec3& k = o.transform().localScale();
+        const float px = rect.x + ui->pivot.x * rect.width, py = rect.y + ui->pivot.y * rect.height;
+        map_.tx += map_.sx * (px + p.x - k.x * px);
+        map_.ty += map_.sy * (py + p.y - k.y * py);
+        map_.sx *= k.x;
+        map_.sy *= k.y;
+    }
     if (ui || placed) drawObject(o, rect, out);
-    walkChildren(o, rect, out);
+    if (map_.sx > 0 && map_.sy > 0) walkChildren(o, rect, out);
+    map_ = outer;
 }
 
 void UiDrawListBuilder::walkChildren(SceneObject& o, const Rect& rect, DrawListWriter& out) {
@@ -149,8 +158,8 @@ void UiDrawListBuilder::walkContent(SceneObject& content, const ScrollView& view
     const float overflow = std::max(0.f, total - window.height);
     const Scrollbar* bar = view.scrollbar.get();
     float y = area.y - (bar ? (1.f - bar->value()) * overflow : 0.f);
-    const float clipTop = static_cast<float>(out.clip().y) / scale_;
-    const float clipBottom = static_cast<float>(out.clip().y + out.clip().height) / scale_;
+    const auto clipTop = static_cast<float>(out.clip().y);
+    const auto clipBottom = static_cast<float>(out.clip().y + out.clip().height);
     for (auto* child : content.transform().children()) {
         SceneObject& row = child->object();
         const UiRect* r = row.getComponent<UiRect>();
@@ -164,7 +173,8 @@ void UiDrawListBuilder::walkContent(SceneObject& content, const ScrollView& view
         slot.y = y;
         slot.height = height;
         // Rows out of the window are neither drawn nor hit; a long list costs only its visible rows.
-        if (y + height >= clipTop && y <= clipBottom) walk(row, area, out, &slot);
+        const Rect shown = toScreen(slot);
+        if (shown.y + shown.height >= clipTop && shown.y <= clipBottom) walk(row, area, out, &slot);
         y += height + spacing;
     }
 }
@@ -173,6 +183,7 @@ void UiDrawListBuilder::drawObject(SceneObject& o, const Rect& rect, DrawListWri
     const Rect screen = toScreen(rect);
     const Button* button = o.getComponent<Button>();
     const float fade = button && !button->interactable ? 0.5f : 1.f;
+    const float textScale = scale_ * map_.sy;
     const Image* image = o.getComponent<Image>();
     if (image && image->enabled()) {
         glm::vec4 color = image->color;
@@ -186,17 +197,18 @@ void UiDrawListBuilder::drawObject(SceneObject& o, const Rect& rect, DrawListWri
     }
     const Text* text = o.getComponent<Text>();
     if (text && text->enabled())
-        text_.draw(out, BoundedText::decode(text->text()), text->style, screen, scale_, fade);
+        text_.draw(out, BoundedText::decode(text->text()), text->style, screen, textScale, fade);
     const InputField* field = o.getComponent<InputField>();
     if (field && field->enabled()) {
-        const float inset = kFieldInset * scale_;
+        const float inset = kFieldInset * scale_ * map_.sx;
         const Rect box{screen.x + inset, screen.y, std::max(0.f, screen.width - 2 * inset), screen.height};
         if (field->text().empty()) {
-            text_.draw(out, BoundedText::decode(field->placeholder), field->style, box, scale_, 0.5f * fade);
+            text_.draw(out, BoundedText::decode(field->placeholder), field->style, box, textScale,
+                       0.5f * fade);
         } else {
             std::u32string shown = BoundedText::decode(field->text());
             if (field->privateText) std::fill(shown.begin(), shown.end(), kMask);
-            text_.draw(out, shown, field->style, box, scale_, fade);
+            text_.draw(out, shown, field->style, box, textScale, fade);
         }
     }
     if (image || text || field || button || o.getComponent<ScrollView>()) {

@@ -25,7 +25,8 @@ namespace runtime::ui {
 // Builds a frame's UI as a flat 2-D draw list: every enabled canvas of the world in its order,
 // and beneath each, every active object with a UiRect: its image, its text or input field, scroll
 // views cut to their window. Objects without a UiRect draw nothing but pass their parent's
-// rectangle on to their children. The picture layer asks it for each frame's canvas.
+// rectangle on to their children. An object's transform moves and scales it with everything
+// beneath it. The picture layer asks it for each frame's canvas.
 class UiDrawListBuilder final : public render::CanvasPainter {
 public:
     static Result<std::unique_ptr<UiDrawListBuilder>> create(
@@ -42,7 +43,12 @@ private:
     GlyphAtlas atlas_;
     TextPainter text_;
     std::vector<UiHit> drawn_;
-    float scale_ = 1.f;
+    float scale_ = 1.f;  // pixels per canvas unit
+    // From the walked object's own units to the canvas's: what the transforms above it did.
+    struct Mapping {
+        float sx = 1, sy = 1, tx = 0, ty = 0;
+    };
+    Mapping map_;
 
     void buildOnce(World& world, int width, int height, render::DrawList2D& out);
     void walk(SceneObject& o, const Rect& parent, DrawListWriter& out, const Rect* placed = nullptr);
@@ -50,7 +56,8 @@ private:
     void walkContent(SceneObject& content, const ScrollView& view, const Rect& window, DrawListWriter& out);
     void drawObject(SceneObject& o, const Rect& rect, DrawListWriter& out);
     Rect toScreen(const Rect& r) const {
-        return {r.x * scale_, r.y * scale_, r.width * scale_, r.height * scale_};
+        return {(r.x * map_.sx + map_.tx) * scale_, (r.y * map_.sy + map_.ty) * scale_,
+                r.width * map_.sx * scale_, r.height * map_.sy * scale_};
     }
 };
 

@@ -105,7 +105,7 @@ TEST(ScreensOcr, TheSideMenuShowsItsLabelsOnceOpenedAccentsIncluded) {
     const std::string closed = readWithOcr(app.frame());
     EXPECT_EQ(closed.find("Galería"), std::string::npos) << "the menu starts closed:\n" << closed;
     app.world().find("BotonMenu")->getComponent<runtime::Button>()->click();
-    app.run(0.2);
+    app.run(0.5);  // the menu slides in over 0.3 s
     const std::string open = readWithOcr(app.frame());
     for (const char* label :
          {"Galería", "Búsqueda", "Contacto", "Valoración", "Tutorial", "Filatelia", "Tarvena"})

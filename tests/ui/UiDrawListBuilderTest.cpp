@@ -1,7 +1,6 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "platform/core/Animator.h"
 #include "platform/core/Renderer.h"
 #include "platform/core/Ui.h"
 #include "platform/ui/BoundedText.h"
@@ -55,25 +54,35 @@ TEST(UiDrawListBuilder, ChildrenLieWithinTheirParentAndObjectsWithoutRectanglePa
     EXPECT_EQ(pixelAt(p, 131, 231), kRed);
 }
 
-TEST(UiDrawListBuilder, HidesDisabledCanvasesInactiveObjectsAndClosedPanels) {
-    UiScene ui(scene(
-        box("Off", 0, 0, 50, 50, "[1, 0, 0, 1]", R"(, "active": false)") + "," +
-        R"({"name": "Panel", "components": [{"type": "Animator"}, {"type": "Image", "color": [0, 0, 1, 1]},
-                         {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
-                          "position": [100, 0], "size": [50, 50], "shownWhile": "Abierto"}],
-                        "children": [)" +
-        box("InPanel", 100, 0, 20, 20, "[1, 0, 0, 1]") + "]}"));
+TEST(UiDrawListBuilder, TransformsMoveAndScaleObjectsWithTheirChildrenAndHiddenOnesDrawNothing) {
+    UiScene ui(scene(box("Off", 0, 0, 50, 50, "[1, 0, 0, 1]", R"(, "active": false)") + "," +
+                     box("Panel", 100, 0, 50, 50, "[0, 0, 1, 1]",
+                         R"(, "children": [)" + box("InPanel", 100, 0, 20, 20, "[1, 0, 0, 1]") + "]")));
     EXPECT_EQ(ui.paint(720, 1280).rgba, ui.paint(720, 1280).rgba) << "the same world draws the same picture";
     Picture p = ui.paint(720, 1280);
     EXPECT_EQ(pixelAt(p, 10, 10), UiScene::kBackground) << "an inactive object";
-    EXPECT_EQ(pixelAt(p, 110, 10), UiScene::kBackground) << "a closed panel";
-    EXPECT_EQ(pixelAt(p, 210, 10), UiScene::kBackground) << "nor what lies in it";
-
-    ui.object("Panel").getComponent<runtime::Animator>()->setBool("Abierto", true);
-    p = ui.paint(720, 1280);
     EXPECT_EQ(pixelAt(p, 110, 10), kBlue);
-    EXPECT_EQ(pixelAt(p, 210, 10), kRed);
+    EXPECT_EQ(pixelAt(p, 210, 10), kRed) << "a child lies in its parent's rectangle";
 
+    auto& panel = ui.object("Panel").transform();
+    panel.setLocalPosition({-1000.f, 0.f, 0.f});  // a panel slid off the screen
+    p = ui.paint(720, 1280);
+    EXPECT_EQ(pixelAt(p, 110, 10), UiScene::kBackground);
+    EXPECT_EQ(pixelAt(p, 210, 10), UiScene::kBackground) << "and what lies in it with it";
+    EXPECT_TRUE(ui.builder().drawn().empty()) << "nothing off the screen can be pressed";
+
+    panel.setLocalPosition({0.f, 30.f, 0.f});
+    panel.setLocalScale({2.f, 2.f, 1.f});  // about its pivot, its top left corner
+    p = ui.paint(720, 1280);
+    EXPECT_EQ(pixelAt(p, 110, 20), UiScene::kBackground) << "moved down by 30";
+    EXPECT_EQ(pixelAt(p, 195, 125), kBlue) << "twice as large";
+    EXPECT_EQ(pixelAt(p, 305, 35), kRed) << "its child twice as far and twice as large";
+    EXPECT_EQ(pixelAt(p, 335, 65), kRed);
+
+    panel.setLocalScale({0.f, 0.f, 0.f});  // a panel that has not popped up
+    EXPECT_TRUE(ui.build(720, 1280).commands.empty());
+
+    panel.setLocalScale({1.f, 1.f, 1.f});
     ui.object("UI").getComponent<runtime::Canvas>()->setEnabled(false);
     EXPECT_TRUE(ui.build(720, 1280).commands.empty());
 }
