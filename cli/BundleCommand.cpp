@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppClasses.h"
+#include "cli/InstallPaths.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/bundle/BundlePacker.h"
 #include "platform/core/SceneLibrary.h"
@@ -16,7 +17,7 @@ runtime::Result<void> packAppBundle(const std::filesystem::path& source, const s
     auto read = runtime::readJsonFile(source);
     if (!read) return read.error();
     const nlohmann::json& description = *read;
-    auto bytes = runtime::packBundle(description);
+    auto bytes = runtime::packBundle(description, InstallPaths::detect().models);
     if (!bytes) return runtime::Error{"cannot pack " + source.string() + ": " + bytes.error().message};
     runtime::World world;
     registerAppClasses(world.classes());

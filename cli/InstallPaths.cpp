@@ -19,11 +19,13 @@ InstallPaths InstallPaths::detect() {
         runtime::ProgramFolder::nearestHolding(std::filesystem::path(TARVENA_DATA_DIR) / "scenes")
             .value_or(runtime::ProgramFolder::path());
     std::filesystem::path root = prefix / TARVENA_DATA_DIR;
-    std::filesystem::path content = root / "content";
+    std::filesystem::path content = root / "content", models = root / "models";
     if (const char* env = std::getenv("TARVENA_HOME"); env && *env) root = env;
     if (const char* env = std::getenv("TARVENA_CONTENT"); env && *env) content = env;
+    if (const char* env = std::getenv("TARVENA_MODELS"); env && *env) models = env;
     return {root / "scenes", root / "assets" / "StreamingAssets", root / "scenarios",
-            content,         root / "assets" / "stamps",          prefix / TARVENA_MODULE_DIR};
+            content,         root / "assets" / "stamps",          prefix / TARVENA_MODULE_DIR,
+            models};
 }
 
 }  // namespace tarvena

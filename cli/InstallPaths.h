@@ -11,9 +11,10 @@ namespace tarvena {
 // them is PREFIX, so a copied install works wherever it is put. The build tree is laid out the
 // same way (its share/tarvena links to the source tree and the packed bundles), so the program
 // and the tests find them there too. TARVENA_HOME names another folder of scenes, assets and
-// scenarios (a source tree), TARVENA_CONTENT another folder of packed bundles.
+// scenarios (a source tree), TARVENA_CONTENT another folder of packed bundles, TARVENA_MODELS
+// another folder of the app's models.
 struct InstallPaths {
-    std::filesystem::path scenes, streamingAssets, scenarios, content, stamps, modules;
+    std::filesystem::path scenes, streamingAssets, scenarios, content, stamps, modules, models;
     static InstallPaths detect();
 };
 

@@ -49,3 +49,5 @@ foreach(module core imgproc features2d calib3d video)
   find_library(OPENCV_${module}_LIBRARY opencv_${module} REQUIRED)
   target_link_libraries(opencv_tracking INTERFACE ${OPENCV_${module}_LIBRARY})
 endforeach()
+# glTF models: read by platform/model, written by the model maker in content/.
+find_package(TinyGLTF REQUIRED)

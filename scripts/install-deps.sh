@@ -15,6 +15,8 @@ play=(
   libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev
   libspng-dev libturbojpeg0-dev libstb-dev libglm-dev libbullet-dev
   libcli11-dev libfmt-dev libpugixml-dev
+  # glTF models: the reader in platform/model and the model maker in content/.
+  libtinygltf-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-features2d-dev libopencv-calib3d-dev
   libopencv-video-dev
   libpq-dev

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
         "                   beside the program, as installed or in the build tree)\n"
         "  TARVENA_CONTENT  the packed bundles the in-process server serves (default:\n"
         "                   share/tarvena/content beside the program)\n"
-        "  XDG_DATA_HOME    the default data folder is $XDG_DATA_HOME/tarvena, else ~/.local/share/tarvena");
+        "  TARVENA_MODELS   the app's models, read when a picture is drawn (default:\n"
+        "                   share/tarvena/models beside the program)\n"        "  XDG_DATA_HOME    the default data folder is $XDG_DATA_HOME/tarvena, else ~/.local/share/tarvena");
 
     tarvena::PlayOptions play;
     std::string scenario, data, server, timeline;

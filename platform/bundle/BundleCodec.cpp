@@ -29,7 +29,8 @@ public:
     bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
     bool number_float(json::number_float_t v, const json::string_t& s) { return dom_.number_float(v, s); }
     bool string(json::string_t& v) { return text(v) && dom_.string(v); }
-    bool binary(json::binary_t&) { return refuse("binary values are not allowed"); }
+    // A model's bytes; the file's size bounds them.
+    bool binary(json::binary_t& v) { return dom_.binary(v); }
     bool start_object(std::size_t n) { return open(n) && dom_.start_object(n); }
     bool key(json::string_t& v) { return text(v) && dom_.key(v); }
     bool end_object() {
@@ -85,8 +86,8 @@ Result<void> countObjects(const json& node, std::size_t& count, const BundleLimi
 
 Result<void> checkResources(const json& r) {
     if (!r.is_object()) return Error{"\"resources\" must be a map"};
-    static const std::set<std::string> kinds{"audio",   "video",      "materials",
-                                             "sprites", "animations", "controllers"};
+    static const std::set<std::string> kinds{"audio",      "video",       "materials", "sprites",
+                                             "animations", "controllers", "meshes",    "models"};
     for (auto& [kind, list] : r.items()) {
         if (!kinds.count(kind)) return Error{"unknown resource kind \"" + kind + "\""};
         if (!list.is_array()) return Error{"resources." + kind + " must be a list"};
@@ -95,6 +96,8 @@ Result<void> checkResources(const json& r) {
                 return Error{"each entry of resources." + kind + " needs a \"name\""};
             if (auto len = e.find("length"); len != e.end() && (!len->is_number() || len->get<double>() < 0))
                 return Error{"resources." + kind + ": \"length\" must be a number of seconds"};
+            if (kind == "models" && !(e.size() == 2 && e.contains("data") && e["data"].is_binary()))
+                return Error{"resources.models: each model carries its file's bytes as \"data\""};
         }
     }
     return {};

@@ -11,11 +11,14 @@ namespace runtime {
 
 // Packs a bundle description (templates in the scene format, "resources", and "main" naming
 // the main asset) into the container; for a bad description, the reason alone (the caller knows
-// what the description is called).
-Result<std::vector<std::uint8_t>> packBundle(const nlohmann::json& source);
+// what the description is called). A model the description names by its "file" is carried as
+// that file's bytes, read from the `models` folder.
+Result<std::vector<std::uint8_t>> packBundle(const nlohmann::json& source,
+                                             const std::filesystem::path& models = {});
 
 // Reads a JSON description from `source` and writes the packed bundle to `out`, whole or not at
 // all (AtomicFile), so a failed pack never leaves half a bundle.
-Result<void> packBundleFile(const std::filesystem::path& source, const std::filesystem::path& out);
+Result<void> packBundleFile(const std::filesystem::path& source, const std::filesystem::path& out,
+                            const std::filesystem::path& models = {});
 
 }  // namespace runtime

@@ -9,6 +9,7 @@
 
 #include "platform/core/AnimationReader.h"
 #include "platform/core/Listener.h"
+#include "platform/core/ModelReader.h"
 #include "platform/core/Sprite.h"
 #include "platform/core/World.h"
 
@@ -316,6 +317,30 @@ std::shared_ptr<const Mesh> SceneLoader::readMesh(const json& e, std::string nam
     return mesh;
 }
 
+void SceneLoader::readModel(const json& e, std::string name) {
+    const std::string field = "resources.models." + name;
+    auto file = e.find("file");
+    auto data = e.find("data");
+    const bool fromFile = file != e.end() && file->is_string();
+    const bool fromBytes = data != e.end() && data->is_binary();
+    if (fromFile == fromBytes || e.size() != 2)
+        fail("", field, "a model needs \"file\" (one of the app's models) or \"data\" (its bytes), not both");
+    const auto* reader = world_.service<ModelReader>();
+    if (!reader) {
+        auto mesh = std::make_shared<Mesh>();
+        mesh->name = name;
+        staged_.add(std::move(mesh));
+        staged_.add(std::make_shared<const Material>(Material{std::move(name)}));
+        return;
+    }
+    auto& memory = *world_.pictureMemory();
+    auto model = fromFile ? reader->readFile(file->get<std::string>(), name, memory)
+                          : reader->readBytes(data->get_binary(), name, memory);
+    if (!model) fail("", field, model.error().message);
+    staged_.add(model->mesh);
+    staged_.add(model->material);
+}
+
 void SceneLoader::loadResources(const json& r) {
     if (r.is_null()) return;
     if (!r.is_object()) fail("", "resources", "expected an object");
@@ -361,6 +386,7 @@ void SceneLoader::loadResources(const json& r) {
         if (!controller) fail("", "resources.controllers." + name, controller.error().message);
         staged_.add(name, *controller);
     }
+    for (auto& e : list("models")) readModel(e, named(e, "models"));
     for (auto& e : list("sprites")) {
         auto s = std::make_shared<Sprite>();
         s->name = named(e, "sprites");

@@ -53,6 +53,8 @@ private:
     struct Pending;
     void loadResources(const nlohmann::json& resources);
     std::shared_ptr<const Mesh> readMesh(const nlohmann::json& entry, std::string name) const;
+    // A model file's mesh and material, both under the entry's name.
+    void readModel(const nlohmann::json& entry, std::string name);
     void build(const nlohmann::json& scene);
     void abandon();
     SceneObject* createTree(const nlohmann::json& node, SceneObject* parent, bool isTemplate,

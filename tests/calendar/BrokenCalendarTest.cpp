@@ -15,7 +15,7 @@ nlohmann::json shippedSource() {
 }
 
 std::vector<std::uint8_t> packed(const nlohmann::json& source) {
-    return valueOf(runtime::packBundle(source));
+    return valueOf(runtime::packBundle(source, std::filesystem::path(TARVENA_BINARY_DIR) / "models"));
 }
 
 // Takes every object of that name out of a scene description.

@@ -1,0 +1,39 @@
+// Writes the app's own models, one binary glTF file each, built from simple solids in code. The
+// build runs it into <build>/models, from where the app reads them and the bundles carry them:
+//   tarvena_model_maker assets/stamps scenes/SkiScene.scene.json OUT_FOLDER
+#include <cstdio>
+#include <filesystem>
+
+#include "content/models/ModelList.h"
+#include "platform/image/PngEncoder.h"
+
+namespace content {
+
+void addPainted(ModelList& list, std::string file, MeshBuilder mesh) {
+    Look look;
+    look.png = runtime::PngEncoder::encode(mesh.palette());
+    list.push_back({std::move(file), std::move(mesh), std::move(look)});
+}
+
+}  // namespace content
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: tarvena_model_maker STAMPS_FOLDER SKI_SCENE OUT_FOLDER\n");
+        return 2;
+    }
+    const std::filesystem::path out = argv[3];
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+    content::ModelList models;
+    content::addMoonModels(models);
+    content::addStampModels(models, argv[1]);
+    content::addBuildingModels(models);
+    content::addScreenModels(models);
+    content::addSkiModels(models, argv[2]);
+    for (const auto& m : models) {
+        const std::string name = std::filesystem::path(m.file).stem().string();
+        if (!content::GlbWriter::write(out / m.file, name, m.mesh, m.look)) return 1;
+    }
+    return 0;
+}
