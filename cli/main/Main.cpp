@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
         "  TARVENA_CONTENT  the packed bundles the in-process server serves (default:\n"
         "                   share/tarvena/content beside the program)\n"
         "  TARVENA_MODELS   the app's models, read when a picture is drawn (default:\n"
-        "                   share/tarvena/models beside the program)\n"        "  XDG_DATA_HOME    the default data folder is $XDG_DATA_HOME/tarvena, else ~/.local/share/tarvena");
+        "                   share/tarvena/models beside the program)\n"
+        "  XDG_DATA_HOME    the default data folder is $XDG_DATA_HOME/tarvena, else ~/.local/share/tarvena");
 
     tarvena::PlayOptions play;
     std::string scenario, data, server, timeline;
