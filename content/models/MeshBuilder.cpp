@@ -10,7 +10,9 @@ namespace content {
 
 namespace {
 
-constexpr int kSwatch = 4;  // pixels per side of a palette swatch: no filter blends two colours
+constexpr int kSwatch = 4;     // pixels per side of a palette swatch: no filter blends two colours
+constexpr int kSwatches = 64;  // the palette's room; its texture is as wide from the start, so a
+                               // colour's place never moves as more are added
 
 }  // namespace
 
@@ -25,12 +27,13 @@ void MeshBuilder::pop() {
 void MeshBuilder::paint(glm::vec3 rgb) {
     for (std::size_t i = 0; i < colours_.size(); ++i)
         if (colours_[i] == rgb) return void(current_ = static_cast<int>(i));
+    if (colours_.size() == static_cast<std::size_t>(kSwatches)) return;  // a model of ours never has as many
     colours_.push_back(rgb);
     current_ = static_cast<int>(colours_.size()) - 1;
 }
 
 glm::vec2 MeshBuilder::swatchUv() const {
-    const float width = static_cast<float>(std::max<std::size_t>(colours_.size(), 1) * kSwatch);
+    const float width = static_cast<float>(kSwatches * kSwatch);
     return {(static_cast<float>(std::max(current_, 0) * kSwatch) + kSwatch / 2.f) / width, 0.5f};
 }
 
@@ -167,7 +170,7 @@ void MeshBuilder::card(glm::vec3 c, glm::vec2 size, float thickness) {
 
 runtime::Picture MeshBuilder::palette() const {
     runtime::Picture p;
-    p.width = static_cast<int>(std::max<std::size_t>(colours_.size(), 1)) * kSwatch;
+    p.width = kSwatches * kSwatch;
     p.height = kSwatch;
     p.rgba.assign(static_cast<std::size_t>(p.width * p.height) * 4, 255);
     for (int y = 0; y < p.height; ++y)
