@@ -122,15 +122,6 @@ DescriptorIndex::DescriptorIndex(const cv::Mat& rows) {
     }
 }
 
-std::vector<std::vector<DescriptorIndex::Neighbour>> DescriptorIndex::nearest(const cv::Mat& queries,
-                                                                              int k) const {
-    std::vector<std::vector<Neighbour>> out(static_cast<std::size_t>(queries.rows));
-    k = std::min(k, kMaxNeighbours);
-    if (rowOf_.empty() || k <= 0) return out;
-    search(queries, k, out);
-    return out;
-}
-
 // Compiled twice, once with the processor's population count instruction, and chosen when the
 // program loads: without it each count is a call into the compiler's runtime, several times slower.
 __attribute__((target_clones("popcnt", "default"))) void DescriptorIndex::search(
@@ -178,6 +169,17 @@ __attribute__((target_clones("popcnt", "default"))) void DescriptorIndex::search
         }
         out[static_cast<std::size_t>(q)].assign(best, best + found);
     }
+}
+
+// After the search it calls: a function compiled for several processors is declared so before
+// its first use.
+std::vector<std::vector<DescriptorIndex::Neighbour>> DescriptorIndex::nearest(const cv::Mat& queries,
+                                                                              int k) const {
+    std::vector<std::vector<Neighbour>> out(static_cast<std::size_t>(queries.rows));
+    k = std::min(k, kMaxNeighbours);
+    if (rowOf_.empty() || k <= 0) return out;
+    search(queries, k, out);
+    return out;
 }
 
 }  // namespace runtime
