@@ -24,6 +24,8 @@ namespace {
 constexpr const char* kReplyType = "text/plain; charset=utf-8";
 constexpr std::string_view kBundlePath = "/tarvena/Assets/Android/";
 constexpr std::size_t kFilePiece = 64 * 1024;
+// As the deployment's nginx says it: a picture keeps its name for as long as it shows that stamp.
+constexpr const char* kPictureCaching = "public, max-age=86400";
 
 // Why the server cannot listen.
 std::string bindError(const std::string& host, int port, int error) {
@@ -260,6 +262,15 @@ void ReferenceServer::picture(const httplib::Request& request, httplib::Response
         return refuse(response, 500);
     }
     if (!found) return refuse(response, 404);
+    const auto tags = pictureValidators_.of(name, found->bytes);
+    response.set_header("ETag", tags.etag);
+    response.set_header("Last-Modified", tags.lastModified);
+    response.set_header("Cache-Control", kPictureCaching);
+    if (tags.heldBy(request.get_header_value("If-None-Match"),
+                    request.get_header_value("If-Modified-Since"))) {
+        response.status = 304;
+        return;
+    }
     response.set_content(reinterpret_cast<const char*>(found->bytes.data()), found->bytes.size(),
                          found->contentType);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/files/Result.h"
+#include "server/PictureValidators.h"
 #include "server/ServerOptions.h"
 
 namespace httplib {
@@ -58,6 +59,7 @@ private:
     ServerOptions options_;
     std::unique_ptr<HttpServer> http_;
     std::unique_ptr<CatalogueDatabase> catalogue_;
+    PictureValidators pictureValidators_;
     int contentFolder_ = -1;
     std::atomic<std::size_t> requests_{0};
     int port_ = 0;

@@ -119,6 +119,61 @@ TEST_F(ReferenceServerTest, RecordLinksDownloadThePicturesFromThisServer) {
     EXPECT_GT(jpegs, pngs);
 }
 
+// A client that holds a picture asks again with its validators and is told it has it; once the
+// picture changes, the same question brings the new one.
+TEST_F(ReferenceServerTest, PicturesAnswerNotModifiedUntilTheyChange) {
+    constexpr const char* kPicture = "/PHPSellos/imagenes/sello-02.jpg";
+    const auto first = client().Get(kPicture);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->status, 200);
+    EXPECT_EQ(first->get_header_value("Cache-Control"), "public, max-age=86400");
+    const std::string etag = first->get_header_value("ETag");
+    const std::string lastModified = first->get_header_value("Last-Modified");
+    ASSERT_EQ(etag.front(), '"');
+    ASSERT_TRUE(lastModified.ends_with(" GMT")) << lastModified;
+    const std::string otherEtag = client().Get("/PHPSellos/imagenes/sello-03.jpg")->get_header_value("ETag");
+    ASSERT_NE(otherEtag, etag);
+
+    struct Case {
+        httplib::Headers headers;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {{{"If-None-Match", etag}}, 304},
+        {{{"If-None-Match", "W/" + etag}}, 304},
+        {{{"If-None-Match", otherEtag + ", " + etag}}, 304},
+        {{{"If-None-Match", "*"}}, 304},
+        {{{"If-None-Match", otherEtag}}, 200},
+        {{{"If-None-Match", etag.substr(0, etag.size() - 1)}}, 200},  // a tag cut short
+        {{{"If-Modified-Since", lastModified}}, 304},
+        {{{"If-Modified-Since", "Thu, 01 Jan 1970 00:00:00 GMT"}}, 200},
+        {{{"If-Modified-Since", "not a date"}}, 200},
+        {{{"If-None-Match", otherEtag}, {"If-Modified-Since", lastModified}}, 200},  // the tag decides
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.headers.begin()->second);
+        const auto reply = client().Get(kPicture, c.headers);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, c.status);
+        EXPECT_EQ(reply->get_header_value("ETag"), etag);
+        EXPECT_EQ(reply->body, c.status == 304 ? "" : first->body);
+    }
+
+    const std::string changed = "\xFF\xD8 a new picture under the old name";
+    ASSERT_TRUE(CatalogueDatabase(catalogue(), server.baseUrl())
+                    .addPicture("sello-02.jpg",
+                                {"image/jpeg", std::vector<std::uint8_t>(changed.begin(), changed.end())}));
+    for (const auto& headers :
+         std::vector<httplib::Headers>{{{"If-None-Match", etag}}, {{"If-Modified-Since", lastModified}}}) {
+        const auto reply = client().Get(kPicture, headers);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_EQ(reply->body, changed);
+        EXPECT_NE(reply->get_header_value("ETag"), etag);
+        EXPECT_NE(reply->get_header_value("Last-Modified"), lastModified);
+    }
+}
+
 TEST_F(ReferenceServerTest, StoresContactMessagesExactly) {
     const std::string nombre = "José \"Pepe\" O'Brien";
     const std::string mail = "pepe@example.es";

@@ -1,0 +1,52 @@
+#include "server/PictureValidators.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "platform/files/Crc32.h"
+#include "server/HttpDate.h"
+
+namespace tarvena {
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+bool PictureValidators::Tags::heldBy(std::string_view ifNoneMatch, std::string_view ifModifiedSince) const {
+    if (!ifNoneMatch.empty()) {
+        // Our tags hold no comma, so splitting at every comma cannot cut one of them apart.
+        while (!ifNoneMatch.empty()) {
+            const auto comma = ifNoneMatch.find(',');
+            std::string_view tag = trimmed(ifNoneMatch.substr(0, comma));
+            if (tag.starts_with("W/")) tag.remove_prefix(2);  // a GET compares tags weakly
+            if (tag == "*" || tag == etag) return true;
+            if (comma == std::string_view::npos) break;
+            ifNoneMatch.remove_prefix(comma + 1);
+        }
+        return false;
+    }
+    return !ifModifiedSince.empty() && trimmed(ifModifiedSince) == lastModified;
+}
+
+PictureValidators::Tags PictureValidators::of(std::string_view name, std::span<const std::uint8_t> bytes) {
+    std::string etag = fmt::format("\"{:08x}-{:x}\"", runtime::crc32(bytes), bytes.size());
+    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    std::lock_guard lock(mutex_);
+    auto [found, added] = seen_.try_emplace(std::string(name), Seen{etag, now});
+    Seen& seen = found->second;
+    if (!added && seen.etag != etag) {
+        // Changed within the second it was first served, it still gets a time of its own.
+        seen.modified = std::max(now, seen.modified + std::chrono::seconds(1));
+        seen.etag = etag;
+    }
+    return Tags{std::move(etag), httpDate(seen.modified)};
+}
+
+}  // namespace tarvena
