@@ -47,6 +47,9 @@ private:
     friend class World;
     std::vector<Task> tasks_;
     bool started_ = false;
+    // Its place in the world's list of behaviours, so a destruction finds it without a search; the
+    // world checks the place still holds this behaviour (a copy carries its original's).
+    std::size_t listSlot_ = 0;
 };
 
 }  // namespace runtime

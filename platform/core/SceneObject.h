@@ -74,6 +74,9 @@ private:
     bool template_;
     bool destroyed_ = false;
     bool destroyQueued_ = false;
+    bool listedRoot_ = false;  // in the world's list of roots
+    // Its place in the world's list of objects, so a destruction finds it without a search.
+    std::size_t worldSlot_ = 0;
     Transform* transform_;
     Components components_;
 

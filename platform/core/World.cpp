@@ -1,6 +1,8 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Camera.h"
@@ -26,6 +28,7 @@ World::~World() {
 SceneObject* World::createObject(std::string name, Transform* parent, bool isTemplate) {
     objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name), isTemplate));
     SceneObject* o = objects_.back().get();
+    o->worldSlot_ = objects_.size() - 1;
     if (parent)
         o->transform().setParent(parent, false);
     else if (!isTemplate)
@@ -35,6 +38,7 @@ SceneObject* World::createObject(std::string name, Transform* parent, bool isTem
 
 void World::attachRoot(SceneObject* o) {
     roots_.push_back(o);
+    o->listedRoot_ = true;
 }
 
 void World::rootChanged(SceneObject& object) {
@@ -42,7 +46,10 @@ void World::rootChanged(SceneObject& object) {
     if (!object.transform().parent() && !object.isTemplate() && !object.isDestroyed()) attachRoot(&object);
 }
 void World::detachRoot(SceneObject* o) {
-    std::erase(roots_, o);
+    if (!std::exchange(o->listedRoot_, false)) return;
+    // From the back: an unload takes the newest root first.
+    auto it = std::find(roots_.rbegin(), roots_.rend(), o);
+    if (it != roots_.rend()) roots_.erase(std::next(it).base());
 }
 
 namespace {
@@ -91,6 +98,7 @@ void World::componentAdded(Component& c) {
     if (c.object().isTemplate()) return;
     const bool behaviour = c.classInfo().isBehaviour;
     if (behaviour) {
+        static_cast<Behaviour&>(c).listSlot_ = behaviours_.size();
         behaviours_.push_back(static_cast<Behaviour*>(&c));
         pendingStart_.push_back(static_cast<Behaviour*>(&c));
     }
@@ -227,8 +235,7 @@ void World::destroy(Component* component) {
     if (component->classInfo().isBehaviour) {
         auto* b = static_cast<Behaviour*>(component);
         b->stopAllTasks();
-        std::erase(behaviours_, b);
-        std::erase(pendingStart_, b);
+        forgetBehaviour(b);
         b->OnDestroy();
     }
     component->die();
@@ -256,8 +263,7 @@ void World::destroyNow(SceneObject& object, bool traced) {
             if (c->classInfo().isBehaviour) {
                 auto* b = static_cast<Behaviour*>(c.get());
                 b->stopAllTasks();
-                std::erase(behaviours_, b);
-                std::erase(pendingStart_, b);
+                forgetBehaviour(b);
                 if (c->isAlive() && c->awoken_) b->OnDestroy();
             }
     for (auto* o : subtree) o->kill();
@@ -267,13 +273,45 @@ void World::destroyNow(SceneObject& object, bool traced) {
     giveBack(std::move(s));
 }
 
+namespace {
+// Closes the holes of a list, keeping its order, once they are half of it; `place` tells each
+// entry where it now is.
+template <class List, class Place>
+void closeHoles(List& list, std::size_t& holes, Place place) {
+    while (!list.empty() && !list.back()) {
+        list.pop_back();
+        --holes;
+    }
+    if (holes < 64 || holes * 2 < list.size()) return;
+    std::erase_if(list, [](const auto& e) { return !e; });
+    holes = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) place(*list[i], i);
+}
+}  // namespace
+
+void World::forgetBehaviour(Behaviour* b) {
+    if (!pendingStart_.empty()) std::erase(pendingStart_, b);
+    const std::size_t slot = b->listSlot_;
+    if (slot >= behaviours_.size() || behaviours_[slot] != b) return;
+    behaviours_[slot] = nullptr;
+    ++behaviourHoles_;
+    closeHoles(behaviours_, behaviourHoles_, [](Behaviour& kept, std::size_t i) { kept.listSlot_ = i; });
+}
+
 void World::release(SceneObject& object) {
-    auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == &object; });
-    if (it == objects_.end()) return;
+    const std::size_t slot = object.worldSlot_;
+    if (slot >= objects_.size() || objects_[slot].get() != &object) return;
     detachRoot(&object);
     object.transform().forgetLinks();
-    if (walking_ > 0) graveyard_.push_back(std::move(*it));
-    objects_.erase(it);
+    std::unique_ptr<SceneObject> gone = std::move(objects_[slot]);
+    ++objectHoles_;
+    closeHoles(objects_, objectHoles_, [](SceneObject& kept, std::size_t i) { kept.worldSlot_ = i; });
+    if (walking_ > 0) graveyard_.push_back(std::move(gone));
+}
+
+SceneObject* World::newestObject() {
+    closeHoles(objects_, objectHoles_, [](SceneObject& kept, std::size_t i) { kept.worldSlot_ = i; });
+    return objects_.empty() ? nullptr : objects_.back().get();
 }
 
 void World::runDestroys() {
@@ -306,7 +344,7 @@ void World::walkBehaviours(Call call) {
     if (runnableVersion_ != structureVersion_) {
         runnable_.clear();
         for (Behaviour* b : behaviours_)
-            if (runnable(*b)) runnable_.push_back(b);
+            if (b && runnable(*b)) runnable_.push_back(b);
         runnableVersion_ = structureVersion_;
     }
     // Nothing rebuilds the list during the walk; once something changes in it, every
@@ -334,7 +372,7 @@ void World::unloadScene() {
     // Roots in reverse creation order; templates of the scene too.
     // Not traced: leaving a scene is the scene line, not one destroy per object.
     while (!roots_.empty()) destroyNow(*roots_.back(), false);
-    while (!objects_.empty()) destroyNow(*objects_.back(), false);
+    while (SceneObject* o = newestObject()) destroyNow(*o, false);
     tracker_.resetScene();
 }
 

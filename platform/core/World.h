@@ -161,12 +161,12 @@ public:
     void addCamera(Camera& camera);
     // The first camera of the scene that is on, which the tracker sees through; null when none is.
     Camera* activeCamera() const;
-    std::size_t objectCount() const { return objects_.size(); }
+    std::size_t objectCount() const { return objects_.size() - objectHoles_; }
     // Grows whenever something that decides which components are live changes (an active flag, a
     // parent, an enabled flag, a component added, a start, a destruction): what was gathered from
     // the scene's tree holds while it stays.
     std::uint64_t structureVersion() const { return structureVersion_; }
-    std::size_t behaviourCount() const { return behaviours_.size(); }
+    std::size_t behaviourCount() const { return behaviours_.size() - behaviourHoles_; }
 
 private:
     // Declared first, destroyed last: the objects' tasks release their slots into it, and
@@ -195,9 +195,17 @@ private:
 
     std::map<std::string, std::string> runSettings_;
     std::vector<std::pair<std::type_index, RefBase>> instances_;
+    // In creation order. A destruction empties its place at once (each knows its place) and the
+    // holes are closed up, order kept, once they are half the list: unloading a scene is linear.
     std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::size_t objectHoles_ = 0;
     std::vector<SceneObject*> roots_;
+    // In creation order, which is the order of Update; holes as in `objects_`.
     std::vector<Behaviour*> behaviours_;
+    std::size_t behaviourHoles_ = 0;
+    void forgetBehaviour(Behaviour* b);
+    // The newest object not destroyed yet; null when none is left.
+    SceneObject* newestObject();
     // The frame walks a copy of the behaviour list (reused: no allocation), so behaviours may
     // create or destroy objects while it runs; objects destroyed meanwhile are freed after the walk.
     std::vector<Behaviour*> frameList_;

@@ -181,3 +181,51 @@ TEST(FrameOrder, HostHooksRunAtTheirPointsOfTheFrame) {
         "tasker.LateUpdate", "task.endOfFrame"};
     EXPECT_EQ(log, want);
 }
+
+// Destroying most of a crowd, out of order, leaves the rest updating in creation order, counted
+// right and found by name; an unload then ends the survivors newest first.
+TEST(FrameOrder, DestructionsOutOfOrderKeepTheOrderOfTheRest) {
+    World world;
+    std::vector<std::string> log;
+    Recorder::sink = &log;
+    constexpr int kObjects = 300;
+    std::vector<SceneObject*> objects;
+    for (int i = 0; i < kObjects; ++i) {
+        objects.push_back(world.createObject("o" + std::to_string(i)));
+        objects.back()->addComponent<Recorder>()->id = std::to_string(i);
+    }
+    world.frame(0.1);
+    std::vector<std::string> survivors;
+    for (int i = 0; i < kObjects; ++i) {
+        if (i % 5 == 0) {
+            survivors.push_back(std::to_string(i));
+        } else if (i % 5 == 1) {
+            world.destroy(objects[static_cast<std::size_t>(i)]->getComponent<Recorder>());
+        } else {
+            // Newest first among these, so the holes open at both ends of the lists.
+            world.destroyImmediate(objects[static_cast<std::size_t>(kObjects + 1 - i)]);
+        }
+    }
+    ASSERT_EQ(world.behaviourCount(), survivors.size());
+    ASSERT_EQ(world.objectCount(), survivors.size() + kObjects / 5);
+    EXPECT_EQ(world.find("o5"), objects[5]);
+    EXPECT_EQ(world.find("o7"), nullptr);
+
+    log.clear();
+    world.frame(0.1);
+    std::vector<std::string> updates;
+    for (const auto& line : log)
+        if (line.ends_with(".Update")) updates.push_back(line.substr(0, line.size() - 7));
+    EXPECT_EQ(updates, survivors);
+
+    world.setSceneBuilder([](World&, const SceneRequest&) { return true; });
+    log.clear();
+    world.loadScene("Next");
+    world.frame(0.1);
+    std::vector<std::string> ended;
+    for (const auto& line : log)
+        if (line.ends_with(".OnDestroy")) ended.push_back(line.substr(0, line.size() - 10));
+    EXPECT_EQ(ended, std::vector<std::string>(survivors.rbegin(), survivors.rend()));
+    EXPECT_EQ(world.objectCount(), 0u);
+    EXPECT_EQ(world.behaviourCount(), 0u);
+}
