@@ -77,6 +77,8 @@ int play(const PlayOptions& options) {
     app.decimalMark = scenario.decimalMark.value_or('.');
     app.server = options.server;
     app.showDataAs = "/data";
+    // The scenes' meshes are read only for a run that draws them.
+    if (options.frames || options.window || options.record) app.models = install.models;
 
     // Found unwritable now rather than after the whole run.
     if (options.timeline) {
