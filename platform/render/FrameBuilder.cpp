@@ -135,9 +135,17 @@ void FrameBuilder::visit(Walk& walk, const SceneObject& object, const glm::mat4*
         if (auto* target = dynamic_cast<const ImageTarget*>(c.get())) {
             // Where the tracker does not see a stamp, its content is nowhere to be drawn.
             if (!found(target->status())) return;
-            if (settings_.scriptedTargets) {
-                const glm::mat4 pose = glm::translate(glm::mat4(1.f), glm::vec3(0, 0, kScriptedDistance));
-                targetRebase = walk.cameraWorld * pose * glm::inverse(object.transform().localToWorld());
+            if (settings_.scriptedTargets || settings_.contentOnTarget != glm::mat4(1.f)) {
+                glm::mat4 placed = object.transform().localToWorld();
+                if (settings_.scriptedTargets) {
+                    const glm::mat4 ahead =
+                        glm::translate(glm::mat4(1.f), glm::vec3(0, 0, settings_.scriptedDistance));
+                    placed =
+                        walk.cameraWorld *
+                        glm::rotate(ahead, glm::radians(settings_.scriptedTiltDegrees), glm::vec3(1, 0, 0));
+                }
+                targetRebase =
+                    placed * settings_.contentOnTarget * glm::inverse(object.transform().localToWorld());
                 rebase = &targetRebase;
             }
         } else if (auto* r = dynamic_cast<const Renderer*>(c.get())) {

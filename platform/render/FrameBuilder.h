@@ -28,15 +28,20 @@ public:
         // Targets the scenario finds have no pose from a tracker: each found target's content is
         // shown at one fixed pose in front of the camera, the stamp at the centre of the view.
         bool scriptedTargets = true;
+        // How content under a target is laid out against the pose the target is given (the
+        // tracker's, in the stamp's printed units with the design in its xy plane, or the
+        // scripted one): the identity when the content is in that frame already.
+        glm::mat4 contentOnTarget{1.f};
+        // The scripted pose: this far in front of the camera, the stamp's top leaning away by
+        // this many degrees (a phone held over a stamp on a table sees it so).
+        float scriptedDistance = 60.f;
+        float scriptedTiltDegrees = 0.f;
     };
     explicit FrameBuilder(Settings settings) : settings_(settings) {}
 
     // Seen from `camera`, or from the world's active camera when null (none: no 3-D content); the
     // canvas only over the screen's picture (a null `camera`).
     void build(World& world, const Camera* camera, int width, int height, FrameLists& out);
-
-    // The distance in front of the camera at which a scripted target's content is shown.
-    static constexpr float kScriptedDistance = 60.f;
 
 private:
     Settings settings_;

@@ -62,8 +62,9 @@ TEST_F(FramesProgram, TheScreenshotButtonSavesTheDrawnPicture) {
         PictureDecoder::decodePng(std::vector<std::uint8_t>(png.begin(), png.end()), {.maxSide = 4096});
     ASSERT_TRUE(picture) << "no screenshot";
     EXPECT_EQ(picture->width, 1080);
-    // The AR view with no camera picture is grey; the camera alone would have left it black.
-    EXPECT_EQ(pixel(*picture, 540, 960), (Rgba{128, 128, 128, 255}));
+    // The AR view with no camera picture is grey where no content stands (the content is drawn in
+    // the middle); the camera alone would have left it black.
+    EXPECT_EQ(pixel(*picture, 20, 20), (Rgba{128, 128, 128, 255}));
 }
 
 TEST_F(FramesProgram, AnOutputItCannotMakeIsOneClearLine) {
