@@ -45,8 +45,9 @@ protected:
 };
 
 TEST_F(Window, ShowsWhatTheFramesOfTheSameRunShow) {
-    // F12 saves what the window shows; the same scenario's frames hold the same picture.
-    const int status = playInWindow("until 4\n", "sleep 2; xdotool key --window $W F12");
+    // F12 saves what the window shows; the same scenario's frames hold the same picture. The window
+    // keeps the wall clock and the frames the scenario's, so the screen is one where nothing moves.
+    const int status = playInWindow("scene Contacto\nuntil 4\n", "sleep 2; xdotool key --window $W F12");
     EXPECT_EQ(status, 0) << readBytes(dir / "err");
     std::filesystem::path shot;
     for (const auto& entry : std::filesystem::directory_iterator(dir / "data"))
