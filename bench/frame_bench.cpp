@@ -11,6 +11,7 @@
 
 #include "bench/OfflineApp.h"
 #include "bench/support/AllocationCounter.h"
+#include "platform/core/AudioSource.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/World.h"
 
@@ -34,6 +35,41 @@ void BM_MainSceneFrame(benchmark::State& state) {
         state.SkipWithError("the scene did not run every frame with all its behaviours");
 }
 BENCHMARK(BM_MainSceneFrame)->Unit(benchmark::kMicrosecond);
+
+// The busy main scene where, every frame, one of its clips plays (or goes on playing), as the
+// stamps' narrations start. Allocations counted once what the frame keeps has grown. Checked: the
+// scene has clips, and each one played plays.
+void BM_MainSceneFramePlayingClips(benchmark::State& state) {
+    auto host = bench::busyMainScene("tarvena-bench-clip-frame");
+    auto& w = host->world();
+    std::vector<runtime::AudioSource*> sources;
+    for (auto* root : w.roots())
+        for (auto* a : root->getComponentsInChildren<runtime::AudioSource>(false))
+            if (a->clip) sources.push_back(a);
+    if (sources.empty()) {
+        state.SkipWithError("the scene has no clip to play");
+        return;
+    }
+    std::size_t played = 0;
+    bool playing = true;
+    auto frame = [&] {
+        runtime::AudioSource* a = sources[played++ % sources.size()];
+        a->play();
+        w.frame(1.0 / 60);
+        playing = playing && a->isPlaying();
+    };
+    for (std::size_t i = 0; i < 4 * sources.size(); ++i) frame();
+    const bench::AllocationWindow allocations;
+    std::size_t frames = 0;
+    for (auto _ : state) {
+        frame();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = allocations.per(frames);
+    state.counters["clips"] = static_cast<double>(sources.size());
+    if (!playing) state.SkipWithError("a clip played did not play");
+}
+BENCHMARK(BM_MainSceneFramePlayingClips)->Unit(benchmark::kMicrosecond);
 
 // Checked: the scene's clock stands ten minutes on.
 void BM_TenMinutesAt60Fps(benchmark::State& state) {
