@@ -12,9 +12,9 @@ double AudioSource::now() const {
 
 void AudioSource::play() {
     auto before = playback_.play(now(), length(), loop);
-    world().trace().emit("audio", object().name(),
-                         Playback::playFields(before == Playback::State::Paused, clip ? &clip->name : nullptr,
-                                              length(), playback_.position(now(), length(), loop), loop));
+    Playback::playFields(playFields_, before == Playback::State::Paused, clip ? &clip->name : nullptr,
+                         length(), playback_.position(now(), length(), loop), loop);
+    world().trace().emit("audio", object().name(), playFields_);
 }
 
 void AudioSource::pause() {

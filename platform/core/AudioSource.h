@@ -46,6 +46,7 @@ public:
 
 private:
     Playback playback_;
+    std::vector<TraceField> playFields_;  // room for what each play traces
     double oneShotsEnd_ = 0;
     struct OneShot {
         std::shared_ptr<const AudioClip> clip;

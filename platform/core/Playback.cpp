@@ -4,14 +4,40 @@
 
 namespace runtime {
 
-std::vector<TraceField> Playback::playFields(bool resumed, const std::string* clip, double length,
-                                             double position, bool loop) {
-    std::vector<TraceField> fields{bare("action", std::string(resumed ? "resume" : "play")),
-                                   bare("clip", clip ? TraceValue(*clip) : TraceValue(std::monostate{}))};
-    if (position > 0) fields.push_back(named("position", std::round(position * 1000.0) / 1000.0));
-    if (length > 0) fields.push_back(named("length", length));
-    fields.push_back(flag("loop", loop));
-    return fields;
+namespace {
+// The next field of `fields`, its name and style set, its value left to the caller; the text of a
+// field that already holds one is written over in place.
+TraceField& nextField(std::vector<TraceField>& fields, std::size_t& used, std::string_view name,
+                      TraceField::Style style) {
+    if (used == fields.size()) fields.emplace_back();
+    TraceField& f = fields[used++];
+    f.name.assign(name);
+    f.style = style;
+    return f;
+}
+void setText(TraceField& f, std::string_view text) {
+    if (auto* s = std::get_if<std::string>(&f.value))
+        s->assign(text);
+    else
+        f.value = std::string(text);
+}
+}  // namespace
+
+void Playback::playFields(std::vector<TraceField>& fields, bool resumed, const std::string* clip,
+                          double length, double position, bool loop) {
+    std::size_t used = 0;
+    setText(nextField(fields, used, "action", TraceField::Style::Bare), resumed ? "resume" : "play");
+    TraceField& clipField = nextField(fields, used, "clip", TraceField::Style::Bare);
+    if (clip)
+        setText(clipField, *clip);
+    else
+        clipField.value = std::monostate{};
+    if (position > 0)
+        nextField(fields, used, "position", TraceField::Style::Named).value =
+            std::round(position * 1000.0) / 1000.0;
+    if (length > 0) nextField(fields, used, "length", TraceField::Style::Named).value = length;
+    nextField(fields, used, "loop", TraceField::Style::Flag).value = loop;
+    fields.resize(used);
 }
 
 Playback::State Playback::play(double now, double length, bool loop) {

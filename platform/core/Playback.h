@@ -28,8 +28,10 @@ public:
 
     // What a play shows in the trace: "play" or "resume", the clip, where it plays from when not
     // the beginning, and how long the clip is, so a reader (or the timeline) sees where it ends.
-    static std::vector<TraceField> playFields(bool resumed, const std::string* clip, double length,
-                                              double position, bool loop);
+    // Written over `fields`, room its source keeps from one play to the next: a play allocates
+    // nothing once that room has grown.
+    static void playFields(std::vector<TraceField>& fields, bool resumed, const std::string* clip,
+                           double length, double position, bool loop);
 
 private:
     State state_ = State::Stopped;

@@ -10,9 +10,9 @@ double VideoPlayer::now() const {
 
 void VideoPlayer::play() {
     auto before = playback_.play(now(), length(), loop);
-    world().trace().emit("video", object().name(),
-                         Playback::playFields(before == Playback::State::Paused, clip ? &clip->name : nullptr,
-                                              length(), playback_.position(now(), length(), loop), loop));
+    Playback::playFields(playFields_, before == Playback::State::Paused, clip ? &clip->name : nullptr,
+                         length(), playback_.position(now(), length(), loop), loop);
+    world().trace().emit("video", object().name(), playFields_);
 }
 
 void VideoPlayer::pause() {

@@ -27,6 +27,7 @@ public:
 
 private:
     Playback playback_;
+    std::vector<TraceField> playFields_;  // room for what each play traces
     double now() const;
     double length() const { return clip ? clip->length : 0; }
 };
