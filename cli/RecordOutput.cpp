@@ -1,10 +1,12 @@
 #include "cli/RecordOutput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
 #include "cli/ScreenPictures.h"
 #include "platform/core/Trace.h"
+#include "platform/image/PictureScaler.h"
 #include "platform/media/MediaLibrary.h"
 
 namespace tarvena {
@@ -13,6 +15,23 @@ namespace {
 
 void complain(const std::string& why) {
     std::cerr << "tarvena: " << runtime::Trace::printable(why) << "\n";
+}
+
+// A screen that turned (a landscape scene after a portrait one) shown whole in the film's frame,
+// made smaller to fit and centred on black.
+void fitInto(const runtime::Picture& screen, runtime::Picture& frame) {
+    std::fill(frame.rgba.begin(), frame.rgba.end(), std::uint8_t{0});
+    for (std::size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 255;
+    const double scale = std::min(static_cast<double>(frame.width) / screen.width,
+                                  static_cast<double>(frame.height) / screen.height);
+    const auto side = static_cast<int>(std::max(screen.width, screen.height) * std::min(scale, 1.0));
+    const runtime::Picture fitted = runtime::PictureScaler::fit(screen, std::max(side, 1));
+    const int left = (frame.width - fitted.width) / 2, top = (frame.height - fitted.height) / 2;
+    for (int y = 0; y < fitted.height && top + y < frame.height; ++y) {
+        const auto* from = fitted.rgba.data() + static_cast<std::size_t>(y) * fitted.width * 4;
+        auto* to = frame.rgba.data() + (static_cast<std::size_t>(top + y) * frame.width + left) * 4;
+        std::copy(from, from + static_cast<std::size_t>(std::min(fitted.width, frame.width - left)) * 4, to);
+    }
 }
 
 }  // namespace
@@ -49,6 +68,8 @@ runtime::Result<void> RecordOutput::start(runtime::World& world, const runtime::
     if (!writer) return runtime::Error{runtime::Trace::printable(writer.error().message)};
     writer_ = std::move(*writer);
     fps_ = tracks.framesPerSecond;
+    turned_.width = tracks.width;
+    turned_.height = tracks.height;
     return {};
 }
 
@@ -62,8 +83,17 @@ runtime::Result<void> RecordOutput::frameDone(runtime::World& world) {
         if (!picture) return picture.error();
         if (!writer_)
             if (auto started = start(world, **picture); !started) return started;
+        const runtime::Picture* shown = *picture;
+        if (shown->width != turned_.width || shown->height != turned_.height) {
+            if (turned_.rgba.empty())
+                turned_ = runtime::Picture{
+                    turned_.width, turned_.height,
+                    std::vector<std::uint8_t>(static_cast<std::size_t>(turned_.width) * turned_.height * 4)};
+            fitInto(*shown, turned_);
+            shown = &turned_;
+        }
         for (; framesWritten_ < frames; ++framesWritten_)
-            if (auto added = writer_->addFrame(**picture); !added) return added.error();
+            if (auto added = writer_->addFrame(*shown); !added) return added.error();
     }
     if (!writer_) return {};
     const auto samples = static_cast<std::int64_t>(std::llround(now * runtime::Sound::kSampleRate));

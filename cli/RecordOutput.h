@@ -22,8 +22,8 @@ struct RecordOptions {
 
 // The run as a film: the screen's picture every frame at the run's frame rate, with the sound of
 // every clip that plays mixed under it. A frame that covers more time than one (a scenario's step)
-// is held for as long. The film takes the size of the screen's first picture; the file is in place
-// only once the run has ended well.
+// is held for as long. The film takes the size of the screen's first picture (a screen that turns
+// later is fitted into it); the file is in place only once the run has ended well.
 class RecordOutput {
 public:
     static runtime::Result<std::unique_ptr<RecordOutput>> open(const RecordOptions& options,
@@ -45,6 +45,7 @@ private:
     runtime::SoundBank sounds_;
     runtime::SoundMixer mixer_;
     std::unique_ptr<runtime::MediaWriter> writer_;  // made at the first frame
+    runtime::Picture turned_;                       // the film's frame, for a screen that turned
     int fps_ = 0;
     std::vector<float> samples_;
     std::int64_t framesWritten_ = 0;
