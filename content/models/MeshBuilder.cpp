@@ -175,8 +175,9 @@ runtime::Picture MeshBuilder::palette() const {
     p.rgba.assign(static_cast<std::size_t>(p.width * p.height) * 4, 255);
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
-            const auto& c =
-                colours_.empty() ? glm::vec3(1.f) : colours_[static_cast<std::size_t>(x / kSwatch)];
+            // Swatches past the colours used stay white: no vertex samples them.
+            const auto swatch = static_cast<std::size_t>(x / kSwatch);
+            const glm::vec3 c = swatch < colours_.size() ? colours_[swatch] : glm::vec3(1.f);
             auto* px = &p.rgba[static_cast<std::size_t>(y * p.width + x) * 4];
             for (int k = 0; k < 3; ++k)
                 px[k] = static_cast<std::uint8_t>(std::lround(std::clamp(c[k], 0.f, 1.f) * 255));
