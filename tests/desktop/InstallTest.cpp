@@ -57,9 +57,9 @@ TEST(Install, ACopiedInstallFindsItsFilesAndPlaysTheTour) {
           "share/tarvena/assets/stamps/Luna.png", "share/tarvena/content/luna.bundle",
           "share/tarvena/stamp-sheet.pdf", "share/doc/tarvena/copyright"})
         EXPECT_TRUE(std::filesystem::is_regular_file(moved / file)) << file;
-        // Nothing in the program or its modules names the trees it was built from. (A sanitizer build
-        // records its sources' names for its own reports, so only a plain build is held to this.)
 #ifndef __SANITIZE_ADDRESS__
+    // Nothing in the program or its modules names the trees it was built from. (A sanitizer build
+    // records its sources' names for its own reports, so only a plain build is held to this.)
     std::vector<std::filesystem::path> binaries{moved / "bin/tarvena"};
     for (const auto& entry : std::filesystem::recursive_directory_iterator(moved / "lib"))
         if (entry.path().extension() == ".so") binaries.push_back(entry.path());
