@@ -47,16 +47,4 @@ inline std::unique_ptr<tarvena::AppHost> launchOffline(const char* folder, const
     return host;
 }
 
-// The main AR scene as a user meets it at its busiest: every stamp in view, past every step of
-// every timeline.
-inline std::unique_ptr<tarvena::AppHost> busyMainScene(const char* folder) {
-    auto host = launchOffline(folder, "01_PrincipalRA");
-    auto& w = host->world();
-    for (const char* t :
-         {"Luna", "Catedral", "Palacio", "Astronauta", "Mirtel", "Navidad", "Caldereta", "Magdalena"})
-        w.tracker().report(t, runtime::TargetStatus::Tracked, runtime::StatusInfo::Normal);
-    for (int i = 0; i < 60 * 30; ++i) w.frame(1.0 / 60);
-    return host;
-}
-
 }  // namespace bench

@@ -27,7 +27,7 @@
 
 #include "app/GameManager.h"
 #include "ar/AnimacionLuna.h"
-#include "bench/OfflineApp.h"
+#include "bench/BusyMainScene.h"
 #include "bench/support/AllocationCounter.h"
 #include "calendar/DetectorValoresTiempo.h"
 #include "calendar/TevrinValoresTiempo.h"
@@ -37,108 +37,12 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
-constexpr std::size_t kTornadoCap = 60;
+using bench::BusyMainScene;
+using bench::FrameTimer;
+constexpr double kFrame = BusyMainScene::kFrame;
+constexpr std::size_t kTornadoCap = BusyMainScene::kTornadoCap;
 
-// How long a frame took on the clock and on its own thread: a frame much longer on the clock than
-// on its thread was waiting for the processor (the machine's other work), not working.
-class FrameTimer {
-public:
-    double seconds() const {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count();
-    }
-    double threadSeconds() const { return threadClock() - thread_; }
-
-private:
-    static double threadClock() {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-    }
-    std::chrono::steady_clock::time_point wall_ = std::chrono::steady_clock::now();
-    double thread_ = threadClock();
-};
-
-struct BusyScene {
-    std::unique_ptr<tarvena::AppHost> host;
-    runtime::World* w = nullptr;
-    runtime::SceneObject* spawner1 = nullptr;
-    runtime::SceneObject* spawner2 = nullptr;
-
-    std::size_t stampsAlive() const {
-        return spawner1->transform().children().size() + spawner2->transform().children().size();
-    }
-    void report(const std::string& target, runtime::TargetStatus s) {
-        w->tracker().report(target, s, runtime::StatusInfo::Normal);
-    }
-    // Frames, giving real downloads time to land, until `done` holds; false past a real-time bound.
-    template <class Done>
-    bool runUntil(Done done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            w->frame(kFrame);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
-    void runFor(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) w->frame(kFrame);
-    }
-    // What the refills cost, frame by frame: the cathedral lost (every stamp destroyed at once),
-    // found again, and the frames that throw stamps until the cap.
-    double worstRefillFrame = 0, worstRefillThread = 0;
-    std::size_t stampsThrown = 0, throwingAllocations = 0;
-    void refillFrame() {
-        const std::size_t before = stampsAlive();
-        const bench::AllocationWindow allocations;
-        const FrameTimer timer;
-        w->frame(kFrame);
-        worstRefillFrame = std::max(worstRefillFrame, timer.seconds());
-        worstRefillThread = std::max(worstRefillThread, timer.threadSeconds());
-        if (stampsAlive() > before) {
-            stampsThrown += stampsAlive() - before;
-            throwingAllocations += allocations.made();
-        }
-    }
-    // The cathedral lost and found again: a fresh tornado, run up to its cap.
-    bool refillTornado() {
-        report("Catedral", runtime::TargetStatus::NoPose);
-        refillFrame();
-        report("Catedral", runtime::TargetStatus::Tracked);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (stampsAlive() != kTornadoCap) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            refillFrame();
-        }
-        return true;
-    }
-};
-
-// Launches the main AR scene and brings it to the busy state; an error text when it cannot.
-std::string prepare(BusyScene& s, bool inApp, bool calendar) {
-    auto o = bench::scratchOptions("tarvena-bench-calendar");
-    o.offline = inApp;
-    o.startServer = !inApp;
-    s.host = bench::launchApp(o, "01_PrincipalRA");
-    s.w = &s.host->world();
-    s.w->frame(kFrame);
-    for (const auto& t : s.w->tracker().datasetTargets())
-        if ((calendar || t != "ValoresTiempo") && t != "Caldereta")
-            s.report(t, runtime::TargetStatus::Tracked);
-    s.spawner1 = s.w->find("SpawnerSellos");
-    s.spawner2 = s.w->find("SpawnSellos2");
-    if (!s.spawner1 || !s.spawner2) return "the scene has no stamp spawners";
-    if (!inApp && !s.runUntil([&] {
-            return s.w->find("ContenidoLuna(Clone)") && s.w->find("ContenidoCatedral(Clone)") &&
-                   (!calendar || s.w->find("ValoresTiempo(Clone)"));
-        }))
-        return "the content did not arrive from the reference server: build the content_bundles target";
-    s.runFor(34);  // past the calendar's 33.2 s and every step of the moon
-    return {};
-}
-
-int calendarPage(BusyScene& s, bool inApp) {
+int calendarPage(BusyMainScene& s, bool inApp) {
     if (inApp) {
         auto* c = s.w->find("ValoresTiempo(Clone)");
         return c ? c->getComponent<tarvena::DetectorValoresTiempo>()->posicion : 0;
@@ -150,8 +54,9 @@ int calendarPage(BusyScene& s, bool inApp) {
 void BM_BusyMainSceneFrame(benchmark::State& state) {
     const bool inApp = state.range(0) != 0;
     const bool calendar = state.range(1) != 0;
-    BusyScene s;
-    if (auto error = prepare(s, inApp, calendar); !error.empty()) {
+    BusyMainScene s;
+    s.allocationsSoFar = &bench::allocationCount;
+    if (auto error = s.prepare("tarvena-bench-calendar", inApp, calendar); !error.empty()) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -168,10 +73,6 @@ void BM_BusyMainSceneFrame(benchmark::State& state) {
         back = izq->getComponent<runtime::Button>();
     }
     auto* moon = s.w->find("ScriptManager")->getComponent<tarvena::AnimacionLuna>();
-    if (!s.refillTornado()) {
-        state.SkipWithError("the tornado never reached its cap");
-        return;
-    }
 
     // The physics step timed on its own, so the frame's figures say how much of them it is: from
     // the end of the inputs, just before it, to a hook run right after it.
@@ -196,7 +97,7 @@ void BM_BusyMainSceneFrame(benchmark::State& state) {
     for (auto _ : state) {
         if (s.stampsAlive() < kTornadoCap) {
             ++refills;
-            if (!s.refillTornado()) {
+            if (!s.keepTornadoAtCap()) {
                 state.SkipWithError("the tornado never reached its cap again");
                 return;
             }

@@ -15,7 +15,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "bench/OfflineApp.h"
+#include "bench/BusyMainScene.h"
 #include "platform/core/Renderer.h"
 #include "platform/render/FrameBuilder.h"
 #include "platform/render/FrameRenderer.h"

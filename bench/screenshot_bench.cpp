@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "app/ScreenShotHandler.h"
-#include "bench/OfflineApp.h"
+#include "bench/BusyMainScene.h"
 #include "platform/core/Ui.h"
 #include "platform/core/World.h"
 #include "platform/image/PngFileWriter.h"

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "bench/OfflineApp.h"
+#include "bench/BusyMainScene.h"
 #include "cli/FramePacer.h"
 #include "platform/core/Ui.h"
 #include "platform/ui/UiDrawListBuilder.h"

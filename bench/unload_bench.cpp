@@ -1,6 +1,6 @@
 // Leaving the main AR scene at its busiest, and the same scene grown tenfold (its roots cloned
-// nine times), in one run: unloading is linear when the tenfold side costs about ten times as
-// much. Both go through the program's own scene change (loadScene, then the frame that carries
+// until it holds ten times the objects), in one run: unloading is linear when the tenfold side costs about
+// ten times as much. Both go through the program's own scene change (loadScene, then the frame that carries
 // it out) to a scene that builds nothing, so the figure is the unload and one empty frame.
 #include <benchmark/benchmark.h>
 
@@ -8,7 +8,7 @@
 #include <ctime>
 #include <vector>
 
-#include "bench/OfflineApp.h"
+#include "bench/BusyMainScene.h"
 #include "platform/core/World.h"
 
 namespace {
@@ -25,14 +25,18 @@ struct Unload {
     bool emptied = false;
 };
 
-// The busy main scene with `copies` of each root, then left.
-Unload unloadBusyScene(int copies) {
+// The busy main scene grown by cloning its roots until it holds `times` as many objects as it
+// did (a clone of the tornado's stamps outside the tornado ends itself, so one copy of each root
+// adds less than the scene had), then left.
+Unload unloadBusyScene(std::size_t times) {
     auto host = bench::busyMainScene("tarvena-bench-unload");
     auto& w = host->world();
     const std::vector<runtime::SceneObject*> roots = w.roots();
-    for (int k = 1; k < copies; ++k)
+    const std::size_t wanted = times * w.objectCount();
+    for (int copies = 1; w.objectCount() < wanted && copies < 100; ++copies) {
         for (auto* r : roots) w.instantiate(*r, nullptr);
-    w.frame(1.0 / 60);
+        w.frame(1.0 / 60);
+    }
     Unload u;
     u.objects = w.objectCount();
     w.setSceneBuilder([](runtime::World& world, const runtime::SceneRequest&) {
@@ -56,7 +60,7 @@ void BM_UnloadBusySceneTenfold(benchmark::State& state) {
     for (auto _ : state) {
         const Unload one = unloadBusyScene(1);
         const Unload ten = unloadBusyScene(10);
-        if (!one.emptied || !ten.emptied || ten.objects < 9 * one.objects)
+        if (!one.emptied || !ten.emptied || ten.objects < 10 * one.objects)
             state.SkipWithError("a scene was not built at its size or not left empty");
         wall1 += one.wall;
         cpu1 += one.cpu;
