@@ -142,6 +142,52 @@ struct Solid {
     }
 };
 
+// Whether two boxes lie within `slack` of each other: the separating-axis test over their six face
+// normals and nine edge pairs. A separation found along an axis is a lower bound of their distance,
+// so boxes it finds apart are apart; that is all a trigger asks of a pair of boxes, and it costs a
+// fraction of the contact points the library's box-box detector works out.
+bool boxesWithin(const btTransform& ta, const btVector3& ha, const btTransform& tb, const btVector3& hb,
+                 float slack) {
+    const btMatrix3x3& a = ta.getBasis();
+    const btMatrix3x3& b = tb.getBasis();
+    const btVector3 d = tb.getOrigin() - ta.getOrigin();
+    // r[i][j]: a's axis i against b's axis j; every axis taken from the columns of the bases.
+    float r[3][3], ar[3][3];
+    btVector3 axisA[3], axisB[3];
+    for (int i = 0; i < 3; ++i) {
+        axisA[i] = a.getColumn(i);
+        axisB[i] = b.getColumn(i);
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = static_cast<float>(axisA[i].dot(axisB[j]));
+            ar[i][j] = std::fabs(r[i][j]) + 1e-6f;  // parallel edges make a null cross product
+        }
+    float t[3];
+    for (int i = 0; i < 3; ++i) t[i] = static_cast<float>(d.dot(axisA[i]));
+    const float ea[3] = {static_cast<float>(ha.x()), static_cast<float>(ha.y()), static_cast<float>(ha.z())};
+    const float eb[3] = {static_cast<float>(hb.x()), static_cast<float>(hb.y()), static_cast<float>(hb.z())};
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(t[i]) > ea[i] + eb[0] * ar[i][0] + eb[1] * ar[i][1] + eb[2] * ar[i][2] + slack)
+            return false;
+    for (int j = 0; j < 3; ++j)
+        if (std::fabs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) >
+            ea[0] * ar[0][j] + ea[1] * ar[1][j] + ea[2] * ar[2][j] + eb[j] + slack)
+            return false;
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            // The axis a_i x b_j, whose length is the sine of the angle between the two edges.
+            const float length = std::sqrt(std::max(0.f, 1.f - r[i][j] * r[i][j]));
+            const float ra = ea[i1] * ar[i2][j] + ea[i2] * ar[i1][j];
+            const float rb = eb[j1] * ar[i][j2] + eb[j2] * ar[i][j1];
+            if (std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > ra + rb + slack * length) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Body {
@@ -484,6 +530,8 @@ void PhysicsWorld::touched(Body* a, Body* b) {
 // given first: shapes plainly apart (their bounds, or spheres around them, do not meet: the pair
 // search keeps pairs whose boxes, a little larger, overlap), or one plainly inside the other (a
 // small thing in a big volume, where the library would work out how deep one sinks into the other).
+// Every pair here has a trigger in it, which asks only whether the two touch: two boxes are
+// answered by the separating-axis test alone.
 void PhysicsWorld::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                 const btDispatcherInfo& info) {
     auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -499,6 +547,11 @@ void PhysicsWorld::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d
         if (a->solid.holds(ta, tb.getOrigin(), b->solid.bound) ||
             b->solid.holds(tb, ta.getOrigin(), a->solid.bound)) {
             static_cast<Dispatcher&>(dispatcher).owner.touched(a, b);
+            return;
+        }
+        if (a->solid.type == BOX_SHAPE_PROXYTYPE && b->solid.type == BOX_SHAPE_PROXYTYPE) {
+            if (boxesWithin(ta, a->solid.half, tb, b->solid.half, kTouchSlack))
+                static_cast<Dispatcher&>(dispatcher).owner.touched(a, b);
             return;
         }
     }

@@ -155,6 +155,46 @@ INSTANTIATE_TEST_SUITE_P(
                       Placement{"BesideACapsuleCap", "capsule", {0.5f, 4, 0.5f}, {0.45f, 6.8f, 0}, false}),
     [](const auto& c) { return std::string(c.param.name); });
 
+// Two unit boxes, each turned about one axis; the second stands at `x` on the first's x axis.
+struct TurnedPair {
+    const char* name;
+    glm::vec3 turnA, turnB;  // axis scaled by the angle in degrees
+    float x;
+    bool touches;
+};
+
+class TurnedBoxes : public Triggers, public ::testing::WithParamInterface<TurnedPair> {};
+
+glm::quat turn(glm::vec3 axisDegrees) {
+    const float degrees = glm::length(axisDegrees);
+    return degrees > 0 ? glm::angleAxis(glm::radians(degrees), axisDegrees / degrees) : glm::quat(1, 0, 0, 0);
+}
+
+TEST_P(TurnedBoxes, TouchExactlyWhenTheirFacesOrEdgesMeet) {
+    const TurnedPair& p = GetParam();
+    SceneObject* a = body("tornado", {0, 0, 0}, true);
+    a->transform().setLocalRotation(turn(p.turnA));
+    SceneObject* b = body("sello", {p.x, 0, 0}, true);
+    b->transform().setLocalRotation(turn(p.turnB));
+    auto* c = b->addComponent<Contacts>();
+    world.frame(0.016);
+    EXPECT_EQ(c->seen.size(), p.touches ? 1u : 0u);
+}
+
+// A corner of a box turned 45 degrees reaches 0.7071 from its centre; two such perpendicular edges
+// meet at 1.4142, apart along an axis no face shows (only the test across the two edges sees it).
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TurnedBoxes,
+    ::testing::Values(TurnedPair{"FaceToFace", {}, {}, 0.999f, true},
+                      TurnedPair{"FacesApart", {}, {}, 1.01f, false},
+                      TurnedPair{"CornerOnAFace", {}, {0, 0, 45}, 1.2f, true},
+                      TurnedPair{"CornerShortOfAFace", {}, {0, 0, 45}, 1.215f, false},
+                      TurnedPair{"CrossedEdgesMeeting", {0, 0, 45}, {0, 45, 0}, 1.40f, true},
+                      TurnedPair{"CrossedEdgesApart", {0, 0, 45}, {0, 45, 0}, 1.43f, false},
+                      TurnedPair{"ParallelEdgesApart", {0, 0, 45}, {0, 0, 45}, 1.43f, false},
+                      TurnedPair{"ParallelFacesMeeting", {0, 0, 45}, {0, 0, 45}, 1.40f, true}),
+    [](const auto& c) { return std::string(c.param.name); });
+
 TEST_F(Triggers, ABehaviourWithAnInterestHearsOnlyTheTagsItWants) {
     SceneObject* stamp = body("sello", {0, 0, 0}, true);
     auto* picky = stamp->addComponent<TornadoOnly>();
