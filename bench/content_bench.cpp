@@ -1,5 +1,6 @@
 // Downloaded content: the stamp tornado at its cap against a plain loop doing the same vector
-// math; a cached bundle against a loopback download; loading a bundle against parsing its JSON.
+// math (and, beside physics, the same overlap tests); a cached bundle against a loopback download; loading a
+// bundle against parsing its JSON.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -187,9 +188,42 @@ void BM_ThrowingStamps(benchmark::State& state) {
 }
 BENCHMARK(BM_ThrowingStamps)->Arg(0)->Arg(1)->ArgNames({"physics"});
 
+// Whether two boxes (centre, turn, half sides) touch: the separating-axis test, as a hand-written
+// loop would ask it of each stamp and the tornado.
+bool plainBoxesTouch(const glm::vec3& ca, const glm::quat& qa, const glm::vec3& ha, const glm::vec3& cb,
+                     const glm::quat& qb, const glm::vec3& hb) {
+    const glm::mat3 a = glm::mat3_cast(qa), b = glm::mat3_cast(qb);
+    const glm::vec3 d = cb - ca;
+    float r[3][3], ar[3][3], t[3];
+    for (int i = 0; i < 3; ++i) {
+        t[i] = glm::dot(d, a[i]);
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = glm::dot(a[i], b[j]);
+            ar[i][j] = std::fabs(r[i][j]) + 1e-6f;
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(t[i]) > ha[i] + hb[0] * ar[i][0] + hb[1] * ar[i][1] + hb[2] * ar[i][2]) return false;
+    for (int j = 0; j < 3; ++j)
+        if (std::fabs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) >
+            ha[0] * ar[0][j] + ha[1] * ar[1][j] + ha[2] * ar[2][j] + hb[j])
+            return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            if (std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) >
+                ha[i1] * ar[i2][j] + ha[i2] * ar[i1][j] + hb[j1] * ar[i][j2] + hb[j2] * ar[i][j1])
+                return false;
+        }
+    return true;
+}
+
 // The same per-stamp math over a plain array, as a hand-written loop would keep the tornado: each
 // stamp's holder rises while the stamp inside it tumbles and circles the vertical axis through the
-// origin (the holder carries the stamp with it). Time stands still as in the app side.
+// origin (the holder carries the stamp with it). Time stands still as in the app side. With
+// overlaps:1 the loop also does what the physics side's step does for the stamps: each stamp's box
+// against the tornado's (its trigger, 0.6 x 12 x 0.6 about (0, 5, 0)), a touch that begins or ends
+// counted as the reports the app's stamps hear.
 void BM_TornadoPlainLoop(benchmark::State& state) {
     struct Stamp {
         glm::vec3 position;  // the stamp's, in the world
@@ -198,7 +232,13 @@ void BM_TornadoPlainLoop(benchmark::State& state) {
         glm::vec3 start;   // where the holder rises from
         glm::vec3 holder;  // the holder's position, in the world
         float age, speed;
+        glm::vec3 half;  // of its trigger box: 0.05 on a side, at the stamp's scale
+        bool touching;
     };
+    const bool overlaps = state.range(0) != 0;
+    const glm::vec3 tornadoCentre(0, 5, 0), tornadoHalf(0.3f, 6, 0.3f);
+    const glm::quat unturned(1, 0, 0, 0);
+    std::size_t touches = 0;
     std::vector<Stamp> stamps(60);
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> d(-1, 1);
@@ -210,7 +250,9 @@ void BM_TornadoPlainLoop(benchmark::State& state) {
              thrown,
              thrown,
              1 + d(rng) * 0.5f,
-             -200 + d(rng) * 50};
+             -200 + d(rng) * 50,
+             glm::vec3(0.025f * (0.055f + d(rng) * 0.045f)),
+             false};
     }
     flushSubnormalsToZero();
     bool accion = true;
@@ -226,6 +268,12 @@ void BM_TornadoPlainLoop(benchmark::State& state) {
                 glm::mix(s.start, glm::vec3(0, 10, 0), std::clamp(s.age / 40.f, 0.f, 1.f));
             s.position += risen - s.holder;
             s.holder = risen;
+            if (overlaps) {
+                const bool now =
+                    plainBoxesTouch(s.position, s.rotation, s.half, tornadoCentre, unturned, tornadoHalf);
+                touches += now != s.touching;
+                s.touching = now;
+            }
         }
         benchmark::DoNotOptimize(stamps.data());
         benchmark::ClobberMemory();
@@ -236,8 +284,10 @@ void BM_TornadoPlainLoop(benchmark::State& state) {
     if (!std::isfinite(sum.x + sum.y + sum.z)) state.SkipWithError("the plain loop's stamps went to NaN");
     state.counters["stamps"] = static_cast<double>(stamps.size());
     state.counters["checksum"] = static_cast<double>(sum.x + sum.y + sum.z);
+    state.counters["touches_begun_or_ended"] = static_cast<double>(touches);
+    if (overlaps && touches == 0) state.SkipWithError("no stamp ever touched the tornado");
 }
-BENCHMARK(BM_TornadoPlainLoop);
+BENCHMARK(BM_TornadoPlainLoop)->Arg(0)->Arg(1)->ArgNames({"overlaps"});
 
 // The moon bundle through the web client: from loopback the first time, from the cache after.
 void BM_BundleFetch(benchmark::State& state) {
