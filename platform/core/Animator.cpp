@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "platform/core/World.h"
 
 namespace runtime {
@@ -75,6 +77,9 @@ const std::string& Animator::stateName() const {
 
 void Animator::awoken() {
     world().animations().add(*this);
+    // Room for every parameter its controller names, so that the first write of each (a page
+    // turned for the first time, say) does not grow the list in the middle of a frame.
+    params_.reserve(std::max<std::size_t>(4, controller ? controller->parameters.size() : 0));
 }
 
 std::optional<Component::Misplacement> Animator::misplaced() const {

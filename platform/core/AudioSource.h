@@ -30,6 +30,7 @@ public:
     void voices(double since, std::vector<Voice>& out) const;
 
     void play();
+    void awoken() override { playFields_.reserve(Playback::kPlayFields); }
     void pause();
     void stop();  // ends one-shots too
     void playOneShot(std::shared_ptr<const AudioClip> clip);

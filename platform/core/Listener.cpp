@@ -41,6 +41,10 @@ bool hasMethod(Component& target, const std::string& method) {
     return caller.found;
 }
 
+void keepRoom(const std::vector<Listener>& listeners, std::vector<Listener>& spare) {
+    if (spare.size() < listeners.size()) spare.assign(listeners.begin(), listeners.end());
+}
+
 void invokeListeners(Component& owner, const std::vector<Listener>& listeners, std::vector<Listener>& spare,
                      const Value& eventValue) {
     // Taken out of `spare` while they run: an event a listener raises on the same owner copies

@@ -27,6 +27,9 @@ bool invokeMethod(Component& target, const std::string& method, std::span<const 
 // grown. A listener that destroys `owner` stops nothing: the copy left in hand is still called.
 void invokeListeners(Component& owner, const std::vector<Listener>& listeners, std::vector<Listener>& spare,
                      const Value& eventValue);
+// Grows `spare` to hold a copy of `listeners` now, at load, so that the owner's first event
+// allocates nothing either.
+void keepRoom(const std::vector<Listener>& listeners, std::vector<Listener>& spare);
 // Whether the component's class describes a method of that name.
 bool hasMethod(Component& target, const std::string& method);
 

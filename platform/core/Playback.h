@@ -32,6 +32,8 @@ public:
     // nothing once that room has grown.
     static void playFields(std::vector<TraceField>& fields, bool resumed, const std::string* clip,
                            double length, double position, bool loop);
+    // The most fields a play writes; a source keeps room for them from its start.
+    static constexpr std::size_t kPlayFields = 5;
 
 private:
     State state_ = State::Stopped;

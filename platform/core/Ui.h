@@ -53,6 +53,7 @@ public:
     bool interactable = true;
     // A press by the user: runs the click listeners when the button can be pressed.
     void click();
+    void awoken() override { keepRoom(onClick, calling_); }
 
     template <class V>
     void describe(V& v) {
@@ -70,6 +71,7 @@ public:
     float value() const { return value_; }
     // Clamped to [0, 1]; listeners run only when the value changes.
     void setValue(float v);
+    void awoken() override { keepRoom(onValueChanged, calling_); }
 
     template <class V>
     void describe(V& v) {
@@ -92,6 +94,7 @@ public:
     // Shows `v` as a value set from elsewhere (a stored one at start): the listeners, which act on
     // what the user chooses, are not told.
     void display(float v);
+    void awoken() override { keepRoom(onValueChanged, calling_); }
 
     template <class V>
     void describe(V& v) {
@@ -119,6 +122,10 @@ public:
     void setText(std::string t);
     // The user typed `t` and left the field.
     void type(std::string t);
+    void awoken() override {
+        keepRoom(onValueChanged, calling_);
+        keepRoom(onEndEdit, calling_);
+    }
 
     template <class V>
     void describe(V& v) {

@@ -14,6 +14,7 @@ public:
     bool loop = false;
 
     void play();
+    void awoken() override { playFields_.reserve(Playback::kPlayFields); }
     void pause();
     void stop();
     bool isPlaying() const;
