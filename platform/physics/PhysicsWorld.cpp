@@ -465,6 +465,27 @@ void PhysicsWorld::walk(World& world) {
     }
     walked_ = &world;
     walkedVersion_ = world.structureVersion();
+    keepRoom();
+}
+
+// The lists of a step hold a body, or a pair of bodies, at most once or twice each. Once there are
+// more bodies than they have room for, each is given room for twice as many again at once, so the
+// frames that follow a change of the scene's structure allocate nothing, rather than growing list
+// by list as bodies and pairs first come and go.
+void PhysicsWorld::keepRoom() {
+    const std::size_t n = 2 * bodies_.size();
+    const auto room = [n](auto& list) {
+        if (list.capacity() < n) list.reserve(2 * n);
+    };
+    room(mirrored_);
+    room(changed_);
+    room(searching_);
+    room(queryStale_);
+    room(found_);
+    room(next_);
+    room(touching_);
+    room(entered_);
+    room(exited_);
 }
 
 void PhysicsWorld::sync(World& world) {

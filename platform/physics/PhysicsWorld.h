@@ -141,6 +141,7 @@ private:
 
     static bool blocksControllers(const btCollisionObject& object);
     void mirror(Collider& c, const std::vector<Behaviour*>& listeners);
+    void keepRoom();
     // Brings a body to its collider's tag, trigger flag, shape and placement.
     void follow(Body& b, Collider& c, bool reinsert);
     void walk(World& world);
