@@ -1,6 +1,7 @@
 #include "cli/CameraInput.h"
 
 #include "cli/LiveCamera.h"
+#include "cli/SceneScale.h"
 #include "cli/VideoFileOpener.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Component.h"
@@ -82,7 +83,9 @@ void CameraInput::apply(runtime::World& world, const std::vector<runtime::StampR
     const runtime::Transform* viewpoint = camera ? &camera->object().transform() : nullptr;
     for (const auto& r : readings) {
         if (r.changed) world.tracker().report(r.target, r.status, r.info);
-        if (r.pose) world.tracker().place(r.target, r.pose->position, r.pose->rotation, viewpoint);
+        if (r.pose)
+            world.tracker().place(r.target, r.pose->position / kPrintedUnitsPerSceneUnit, r.pose->rotation,
+                                  viewpoint);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "cli/SceneScale.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/ui/UiDrawListBuilder.h"
 
@@ -11,12 +12,11 @@ runtime::Result<std::unique_ptr<ScreenPictures>> ScreenPictures::open(const Scre
                                                                       runtime::World& world) {
     runtime::render::FrameBuilder::Settings settings{options.cameraFov, options.scriptedTargets};
     // The app's scenes lay a stamp's content out on the stamp's xz plane, +y out of it and +z up
-    // the design, a stamp of 40 by 30 printed units spanning 0.4 by 0.3: a hundredth of the
-    // printed units the tracker places a target in, its design in the target's xy plane facing -z.
-    settings.contentOnTarget =
-        glm::rotate(glm::scale(glm::mat4(1.f), glm::vec3(100.f)), glm::radians(-90.f), glm::vec3(1, 0, 0));
-    // A found stamp a scenario gives is shown as a phone held over it a hand's length away sees it.
-    settings.scriptedDistance = 90.f;
+    // the design; the tracker places a target with its design in the target's xy plane facing -z.
+    settings.contentOnTarget = glm::rotate(glm::mat4(1.f), glm::radians(-90.f), glm::vec3(1, 0, 0));
+    // A found stamp a scenario gives is shown as a phone held over it a hand's length away sees it
+    // (90 printed units), in the scene's units as the tracker's poses are.
+    settings.scriptedDistance = 90.f / kPrintedUnitsPerSceneUnit;
     settings.scriptedTiltDegrees = 50.f;
     auto renderer = runtime::render::FrameRenderer::create(settings);
     if (!renderer) return runtime::Error{"cannot draw the screen: " + renderer.error().message};

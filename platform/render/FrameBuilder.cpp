@@ -18,8 +18,10 @@ namespace runtime::render {
 
 namespace {
 
-constexpr float kNear = 0.5f;
-constexpr float kFar = 5000.f;
+// In scene units: a stamp's content stands a few tenths from a camera held over it (a stamp is
+// 0.4 across), and nothing drawn is farther than a ski course's length.
+constexpr float kNear = 0.1f;
+constexpr float kFar = 1000.f;
 constexpr glm::vec3 kGrey{0.5f};
 // A video screen with no frame to show, as a screen that is off.
 constexpr glm::vec4 kDarkScreen{0.06f, 0.06f, 0.07f, 1.f};

@@ -67,6 +67,35 @@ TEST_F(FramesProgram, TheScreenshotButtonSavesTheDrawnPicture) {
     EXPECT_EQ(pixel(*picture, 20, 20), (Rgba{128, 128, 128, 255}));
 }
 
+TEST_F(FramesProgram, AStampsContentStandsBeforeTheGlassBubblesBehindIt) {
+    // The main scene's two glass bubbles stand ten units in front of the camera, far behind a stamp
+    // held a hand's length away: the moon's surface on the stamp is drawn over them, untinted.
+    const auto scenario = scratch.path() / "moon-surface.scn";
+    std::ofstream(scenario) << "fps 30\nseed 7\nplatform android\nsetting Inicio 1\nscene 01_PrincipalRA\n"
+                               "at 0.5 target Luna TRACKED\nuntil 8.5\n";
+    auto r =
+        e2e::runProgram("play " + scenario.string() + " --offline --data " + (scratch.path() / "d").string() +
+                        " --size 180x320 --frame-every 250 --frames " + (scratch.path() / "f").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto frames = pngsIn(scratch.path() / "f");
+    ASSERT_EQ(frames.size(), 2u);  // frames 1 and 251, the surface shown since 7 s
+    auto picture = PictureDecoder::decodePng(std::vector<std::uint8_t>(frames[1].begin(), frames[1].end()),
+                                             {.maxSide = 4096});
+    ASSERT_TRUE(picture);
+    // A patch of the surface left of the lander, at the middle of the view.
+    double red = 0, blue = 0;
+    int n = 0;
+    for (int y = 162; y < 180; ++y)
+        for (int x = 62; x < 88; ++x, ++n) {
+            red += pixel(*picture, x, y).r;
+            blue += pixel(*picture, x, y).b;
+        }
+    red /= n;
+    blue /= n;
+    EXPECT_GT(red, 140) << "the surface is lit grey, brighter than the background";
+    EXPECT_LT(blue, red + 4) << "seen through the blue glass of a bubble";
+}
+
 TEST_F(FramesProgram, AnOutputItCannotMakeIsOneClearLine) {
     const std::string aFile = (scratch.path() / "a-file").string();
     { std::ofstream(aFile) << "x"; }
