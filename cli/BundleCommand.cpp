@@ -17,7 +17,8 @@ runtime::Result<void> packAppBundle(const std::filesystem::path& source, const s
     auto read = runtime::readJsonFile(source);
     if (!read) return read.error();
     const nlohmann::json& description = *read;
-    auto bytes = runtime::packBundle(description, InstallPaths::detect().models);
+    const auto install = InstallPaths::detect();
+    auto bytes = runtime::packBundle(description, install.models, install.streamingAssets.parent_path());
     if (!bytes) return runtime::Error{"cannot pack " + source.string() + ": " + bytes.error().message};
     runtime::World world;
     registerAppClasses(world.classes());

@@ -17,11 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runtime::SoundLimits limits;
     limits.maxSeconds = 20;
     limits.decodeSeconds = 2;
-    const auto sound = runtime::FfmpegSoundDecoder::decode(file, limits);
-    if (sound) {
-        if (sound->seconds() > limits.maxSeconds) __builtin_trap();
-    } else if (sound.error().message.empty()) {
-        __builtin_trap();
+    // Read as a file and as the bytes a bundle carries, which the app plays where they lie.
+    for (const auto& sound : {runtime::FfmpegSoundDecoder::decode(file, limits),
+                              runtime::FfmpegSoundDecoder::decode({data, size}, "carried", limits)}) {
+        if (sound) {
+            if (sound->seconds() > limits.maxSeconds) __builtin_trap();
+        } else if (sound.error().message.empty()) {
+            __builtin_trap();
+        }
     }
     return 0;
 }

@@ -19,20 +19,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.maxFrames = 64;
     limits.openSeconds = 2;
     limits.frameSeconds = 1;
-    auto reader = runtime::FfmpegVideoReader::openFile(file, limits);
-    if (!reader) {
-        if (reader.error().message.empty()) __builtin_trap();
-        return 0;
-    }
-    for (int i = 0; i <= limits.maxFrames; ++i) {
-        auto frame = (*reader)->next();
-        if (!frame) {
-            if (frame.error().message.empty()) __builtin_trap();
-            break;
+    // Read as a file and as the bytes a bundle carries, which the app plays where they lie.
+    auto carried = std::make_shared<const std::vector<std::uint8_t>>(data, data + size);
+    for (auto& reader : {runtime::FfmpegVideoReader::openFile(file, limits),
+                         runtime::FfmpegVideoReader::openBytes(carried, "carried", limits)}) {
+        if (!reader) {
+            if (reader.error().message.empty()) __builtin_trap();
+            continue;
         }
-        if (!*frame) break;
-        if (!(*frame)->wellFormed() || (*frame)->width > limits.maxSide || (*frame)->height > limits.maxSide)
-            __builtin_trap();
+        for (int i = 0; i <= limits.maxFrames; ++i) {
+            auto frame = (*reader)->next();
+            if (!frame) {
+                if (frame.error().message.empty()) __builtin_trap();
+                break;
+            }
+            if (!*frame) break;
+            if (!(*frame)->wellFormed() || (*frame)->width > limits.maxSide ||
+                (*frame)->height > limits.maxSide)
+                __builtin_trap();
+        }
     }
     return 0;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -13,14 +14,20 @@ struct Sprite;
 struct AnimationClip;
 struct AnimatorController;
 
+// The bytes of a clip's file (a sound or a film) when a bundle carries them; none for the app's
+// own clips, which are read from the app's folder by their names.
+using ClipBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
 struct AudioClip {
     std::string name;
     double length = 0;  // seconds; playback ends there
+    ClipBytes data;
 };
 
 struct VideoClip {
     std::string name;
     double length = 0;
+    ClipBytes data;
 };
 
 struct Texture;

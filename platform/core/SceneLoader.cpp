@@ -363,10 +363,20 @@ void SceneLoader::loadResources(const json& r) {
             fail("", std::string("resources.") + key, "\"length\" must be a number of seconds");
         return it->get<double>();
     };
+    // A clip's file comes with it only from a bundle (CBOR byte strings); without, it is the app's.
+    auto bytes = [&](const json& e, const char* key) -> ClipBytes {
+        auto it = e.find("data");
+        if (it == e.end()) return nullptr;
+        if (!it->is_binary())
+            fail("", std::string("resources.") + key, "\"data\" must be the bytes of its file");
+        return std::make_shared<const std::vector<std::uint8_t>>(it->get_binary());
+    };
     for (auto& e : list("audio"))
-        staged_.add(std::make_shared<const AudioClip>(AudioClip{named(e, "audio"), length(e, "audio")}));
+        staged_.add(std::make_shared<const AudioClip>(
+            AudioClip{named(e, "audio"), length(e, "audio"), bytes(e, "audio")}));
     for (auto& e : list("video"))
-        staged_.add(std::make_shared<const VideoClip>(VideoClip{named(e, "video"), length(e, "video")}));
+        staged_.add(std::make_shared<const VideoClip>(
+            VideoClip{named(e, "video"), length(e, "video"), bytes(e, "video")}));
     for (auto& e : list("materials"))
         staged_.add(std::make_shared<const Material>(Material{named(e, "materials")}));
     for (auto& e : list("meshes")) staged_.add(readMesh(e, named(e, "meshes")));

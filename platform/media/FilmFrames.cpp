@@ -12,20 +12,25 @@ FilmFrames::FilmFrames(const MediaCodecs& codecs, std::filesystem::path folder, 
 
 FilmFrames::~FilmFrames() = default;
 
-bool FilmFrames::open(Playing& playing, const std::string& clip) {
+bool FilmFrames::open(Playing& playing, const VideoClip& clip) {
     VideoLimits limits;
     limits.maxSide = kMaxSide;
-    playing.clip = clip;
+    playing.clip = clip.name;
     playing.shown = -1;
     playing.picture.reset();
     playing.reader.reset();
     playing.failed = true;
-    const auto file = clipFile(folder_, clip, ".mp4");
-    if (!file) {
-        complain_("no film for the clip \"" + clip + "\": its name leaves the films' folder");
-        return false;
+    Result<std::unique_ptr<VideoReader>> reader = Error{};
+    if (clip.data) {
+        reader = codecs_.openVideoBytes(clip.data, "the film a bundle carries for " + clip.name, limits);
+    } else {
+        const auto file = clipFile(folder_, clip.name, ".mp4");
+        if (!file) {
+            complain_("no film for the clip \"" + clip.name + "\": its name leaves the films' folder");
+            return false;
+        }
+        reader = codecs_.openVideoFile(*file, limits);
     }
-    auto reader = codecs_.openVideoFile(*file, limits);
     if (!reader) {
         // Said once; the screen stays dark.
         complain_(reader.error().message);
@@ -40,13 +45,13 @@ std::shared_ptr<const Picture> FilmFrames::frame(const VideoPlayer& player) {
     if (!player.clip) return nullptr;
     Playing& playing = players_[&player];
     if (playing.clip != player.clip->name) {
-        if (!open(playing, player.clip->name)) return nullptr;
+        if (!open(playing, *player.clip)) return nullptr;
     }
     if (playing.failed) return nullptr;
     if (!player.isPlaying() && player.time() == 0) return nullptr;  // stopped: nothing on the screen
     const double fps = playing.reader->framesPerSecond() > 0 ? playing.reader->framesPerSecond() : 30;
     auto wanted = static_cast<std::int64_t>(std::floor(player.time() * fps + 1e-6));
-    if (wanted < playing.shown && !open(playing, player.clip->name)) return nullptr;
+    if (wanted < playing.shown && !open(playing, *player.clip)) return nullptr;
     while (playing.shown < wanted) {
         auto next = playing.reader->next();
         if (!next) {

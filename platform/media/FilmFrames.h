@@ -10,9 +10,10 @@
 
 namespace runtime {
 
-// The frame each video player shows at its current time, decoded from its clip's film in a folder
-// ("video/luna" is FOLDER/video/luna.mp4). Films are read forward as players advance and opened
-// again when one starts over; a stopped player shows nothing, a paused one its last frame.
+// The frame each video player shows at its current time, decoded from its clip's film: the bytes a
+// bundle carried for it, or else a file in a folder ("video/luna" is FOLDER/video/luna.mp4). Films are read
+// forward as players advance and opened again when one starts over; a stopped player shows nothing, a paused
+// one its last frame.
 class FilmFrames final : public render::VideoFrameSource {
 public:
     // `complain` hears why a film cannot be shown (once per film opened); the trace never does,
@@ -34,7 +35,7 @@ private:
         std::shared_ptr<const Picture> picture;
         bool failed = false;
     };
-    bool open(Playing& playing, const std::string& clip);
+    bool open(Playing& playing, const VideoClip& clip);
 
     const MediaCodecs& codecs_;
     std::filesystem::path folder_;

@@ -15,12 +15,18 @@ const Sound* SoundBank::soundOf(const AudioClip& clip) {
     }
     Kept& kept = sounds_[clip.name];
     kept.lastRound = round_;
-    const auto file = clipFile(folder_, clip.name, ".opus");
-    if (!file) {
-        complain_("no sound for the clip \"" + clip.name + "\": its name leaves the sounds' folder");
-        return nullptr;
+    Result<Sound> decoded = Error{};
+    if (clip.data) {
+        decoded = codecs_.decodeSoundBytes(*clip.data, "the sound a bundle carries for " + clip.name,
+                                           SoundLimits{});
+    } else {
+        const auto file = clipFile(folder_, clip.name, ".opus");
+        if (!file) {
+            complain_("no sound for the clip \"" + clip.name + "\": its name leaves the sounds' folder");
+            return nullptr;
+        }
+        decoded = codecs_.decodeSound(*file, SoundLimits{});
     }
-    auto decoded = codecs_.decodeSound(*file, SoundLimits{});
     if (!decoded) {
         complain_(decoded.error().message);
         return nullptr;

@@ -11,9 +11,9 @@
 
 namespace runtime {
 
-// The sounds of the clips a world plays, decoded from a folder the first time each is heard
-// ("audio/luna_es" is FOLDER/audio/luna_es.opus), and kept while they are heard: a long run that
-// plays many clips holds only those of its last moments.
+// The sounds of the clips a world plays, decoded the first time each is heard from the bytes a
+// bundle carried for it or else from a folder ("audio/luna_es" is FOLDER/audio/luna_es.opus), and
+// kept while they are heard: a long run that plays many clips holds only those of its last moments.
 class SoundBank {
 public:
     // `complain` hears why a clip has no sound, once per clip; the trace never does.

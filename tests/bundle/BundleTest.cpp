@@ -8,6 +8,8 @@
 #include "platform/bundle/Bundle.h"
 #include "platform/bundle/BundlePacker.h"
 #include "platform/core/Animator.h"
+#include "platform/core/AudioSource.h"
+#include "platform/core/VideoPlayer.h"
 #include "platform/core/World.h"
 #include "platform/files/Crc32.h"
 #include "tests/support/ResultOf.h"
@@ -146,6 +148,10 @@ std::vector<BadCase> badCases() {
     numericId["templates"][0]["children"].push_back({{"id", 5}});
     cases.push_back(
         {"UnnamedObjectWithNumericId", withPayload(json::to_cbor(numericId)), "type must be string"});
+    json clipText = description();
+    clipText["resources"]["video"][0]["data"] = "not bytes";
+    cases.push_back(
+        {"ClipDataNotBytes", withPayload(json::to_cbor(clipText)), "must be the bytes of its file"});
     return cases;
 }
 
@@ -213,6 +219,47 @@ TEST_F(BundleLoad, ShippedBundlesLoad) {
         ASSERT_TRUE(succeeded(bundle));
         EXPECT_NE((*bundle)->mainAsset(), nullptr);
     }
+}
+
+std::vector<std::uint8_t> fileBytes(const std::filesystem::path& file) {
+    std::ifstream f(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// The downloaded content brings the sounds and films it plays inside its bundle, byte for byte the
+// app's own files of those names: nothing it plays is looked up in the app.
+TEST_F(BundleLoad, ShippedBundlesCarryTheSoundsAndFilmsTheirContentPlays) {
+    const std::filesystem::path source(TARVENA_SOURCE_DIR), built(TARVENA_BINARY_DIR);
+    std::size_t carried = 0;
+    for (const char* name : {"luna", "catedral", "calendario", "magdalena"}) {
+        SCOPED_TRACE(name);
+        runtime::World fresh;
+        tarvena::registerAppClasses(fresh.classes());
+        auto bundle =
+            Bundle::load(fresh, fileBytes(built / "content" / (std::string(name) + ".bundle")), name);
+        ASSERT_TRUE(succeeded(bundle));
+        std::ifstream in(source / "content" / (std::string(name) + ".json"));
+        const json description = json::parse(in);
+        for (const char* kind : {"audio", "video"})
+            for (const auto& clip : description["resources"].value(kind, json::array())) {
+                const std::string clipName = clip["name"];
+                SCOPED_TRACE(clipName);
+                const runtime::ClipBytes data = std::string(kind) == "audio"
+                                                    ? fresh.resources().audio(clipName)->data
+                                                    : fresh.resources().video(clipName)->data;
+                ASSERT_TRUE(data) << "not carried";
+                EXPECT_EQ(*data,
+                          fileBytes(source / "assets" / (clipName + (*kind == 'a' ? ".opus" : ".mp4"))));
+                ++carried;
+            }
+        for (auto* sound : (*bundle)->mainAsset()->getComponentsInChildren<runtime::AudioSource>(true)) {
+            EXPECT_TRUE(!sound->clip || sound->clip->data) << sound->object().name();
+        }
+        for (auto* player : (*bundle)->mainAsset()->getComponentsInChildren<runtime::VideoPlayer>(true)) {
+            EXPECT_TRUE(!player->clip || player->clip->data) << player->object().name();
+        }
+    }
+    EXPECT_EQ(carried, 5u) << "the moon's and the calendar's films, the hunt's three sounds";
 }
 
 }  // namespace

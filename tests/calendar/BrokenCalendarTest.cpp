@@ -15,7 +15,8 @@ nlohmann::json shippedSource() {
 }
 
 std::vector<std::uint8_t> packed(const nlohmann::json& source) {
-    return valueOf(runtime::packBundle(source, std::filesystem::path(TARVENA_BINARY_DIR) / "models"));
+    return valueOf(runtime::packBundle(source, std::filesystem::path(TARVENA_BINARY_DIR) / "models",
+                                       std::filesystem::path(TARVENA_SOURCE_DIR) / "assets"));
 }
 
 // Takes every object of that name out of a scene description.

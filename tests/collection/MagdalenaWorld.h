@@ -36,7 +36,8 @@ protected:
             runtime::readJsonFile(std::filesystem::path(TARVENA_SOURCE_DIR) / "content" / "magdalena.json"));
     }
     static std::vector<std::uint8_t> pack(const nlohmann::json& source) {
-        return valueOf(runtime::packBundle(source, std::filesystem::path(TARVENA_BINARY_DIR) / "models"));
+        return valueOf(runtime::packBundle(source, std::filesystem::path(TARVENA_BINARY_DIR) / "models",
+                                           std::filesystem::path(TARVENA_SOURCE_DIR) / "assets"));
     }
 
     TevrinMagdalena& hunt() { return *component<TevrinMagdalena>("ImageTarget_Magdalena"); }

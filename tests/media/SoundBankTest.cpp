@@ -13,6 +13,10 @@ public:
                                                        const VideoLimits&) const override {
         return Error{"no films here"};
     }
+    Result<std::unique_ptr<VideoReader>> openVideoBytes(ClipBytes, const std::string&,
+                                                        const VideoLimits&) const override {
+        return Error{"no films here"};
+    }
     Result<std::unique_ptr<VideoReader>> openVideoDevice(const std::string&, const VideoDeviceMode&,
                                                          const VideoLimits&) const override {
         return Error{"no cameras here"};
@@ -22,6 +26,11 @@ public:
         if (file.filename() == "missing.opus")
             return Error{"cannot read " + file.string() + ": it is not a file"};
         return Sound{std::vector<float>(10, 0.5f)};
+    }
+    Result<Sound> decodeSoundBytes(std::span<const std::uint8_t> bytes, const std::string& name,
+                                   const SoundLimits&) const override {
+        decoded.push_back(name);
+        return Sound{std::vector<float>(bytes.size(), 0.25f)};
     }
     Result<std::unique_ptr<MediaWriter>> createFile(const std::filesystem::path&,
                                                     const MediaTracks&) const override {
@@ -61,6 +70,19 @@ TEST(SoundBankTest, AClipWithoutASoundIsSaidOnceAndIsSilence) {
     EXPECT_EQ(codecs.decoded, std::vector<std::string>{"/sounds/audio/missing.opus"});
     ASSERT_EQ(complaints.size(), 3u);
     EXPECT_NE(complaints[1].find("leaves the sounds' folder"), std::string::npos);
+}
+
+TEST(SoundBankTest, AClipABundleCarriesIsDecodedFromItsBytesNotTheFolder) {
+    CountingCodecs codecs;
+    SoundBank bank(codecs, "/sounds", [](const std::string&) {});
+    const AudioClip carried{
+        "audio/magdalena_sello", 3,
+        std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>(7, 1))};
+    const Sound* sound = bank.soundOf(carried);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->samples.size(), 7u);
+    ASSERT_EQ(codecs.decoded.size(), 1u);
+    EXPECT_NE(codecs.decoded[0].find("bundle"), std::string::npos) << codecs.decoded[0];
 }
 
 }  // namespace

@@ -120,7 +120,24 @@ TEST(SoundClipTest, DamagedAndOverlongSoundsAreOneClearError) {
         ASSERT_FALSE(sound);
         EXPECT_EQ(sound.error().message.rfind("cannot read " + file.string() + ": ", 0), 0u)
             << sound.error().message;
+        // The same bytes carried in memory are refused the same way.
+        const std::vector<std::uint8_t> carried(c.bytes.begin(), c.bytes.end());
+        auto fromMemory = FfmpegSoundDecoder::decode(carried, "the carried sound", c.limits);
+        ASSERT_FALSE(fromMemory);
+        EXPECT_EQ(fromMemory.error().message.rfind("cannot read the carried sound: ", 0), 0u)
+            << fromMemory.error().message;
     }
+}
+
+// A sound a bundle carries decodes from its bytes to the samples its file gives.
+TEST(SoundClipTest, ASoundsBytesInMemoryDecodeAsItsFileDoes) {
+    const auto file = std::filesystem::path(TARVENA_SOURCE_DIR) / "assets/audio/magdalena_sello.opus";
+    const std::string bytes = readBytes(file);
+    const auto fromFile = valueOf(FfmpegSoundDecoder::decode(file, SoundLimits{}));
+    const auto fromMemory = valueOf(FfmpegSoundDecoder::decode(
+        std::vector<std::uint8_t>(bytes.begin(), bytes.end()), "the carried sound", SoundLimits{}));
+    EXPECT_GT(fromMemory.seconds(), 1);
+    EXPECT_EQ(fromMemory.samples, fromFile.samples);
 }
 
 }  // namespace

@@ -77,6 +77,27 @@ TEST_F(VideoFileReaderTest, ReadsEveryFrameInOrderWithItsRateAndSize) {
     EXPECT_FALSE(*after);
 }
 
+// A film a bundle carries is read from its bytes where they lie, frame for frame as its file is,
+// within the same limits.
+TEST_F(VideoFileReaderTest, AFilmsBytesInMemoryReadAsItsFileDoes) {
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(valueOf(readFileBytes(film_, 1 << 24)));
+    auto file = valueOf(FfmpegVideoReader::openFile(film_, VideoLimits{}));
+    const MediaCodecs* codecs = valueOf(MediaLibrary::codecs());
+    auto memory = valueOf(codecs->openVideoBytes(bytes, "the carried film", VideoLimits{}));
+    EXPECT_EQ(memory->width(), 400);
+    EXPECT_DOUBLE_EQ(memory->framesPerSecond(), 10);
+    const auto fromFile = readAll(*file), fromMemory = readAll(*memory);
+    ASSERT_EQ(fromMemory.size(), 10u);
+    ASSERT_EQ(fromFile.size(), fromMemory.size());
+    for (std::size_t i = 0; i < fromFile.size(); ++i) EXPECT_EQ(fromFile[i].rgba, fromMemory[i].rgba) << i;
+
+    VideoLimits small;
+    small.maxFileBytes = 100;
+    auto refused = FfmpegVideoReader::openBytes(bytes, "the carried film", small);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().message.find("larger than 100 bytes"), std::string::npos);
+}
+
 TEST_F(VideoFileReaderTest, TheProgramLoadsTheModuleToOpenAFilm) {
     const MediaCodecs* codecs = valueOf(MediaLibrary::codecs());
     auto reader = valueOf(codecs->openVideoFile(film_, VideoLimits{}));
@@ -134,6 +155,16 @@ TEST_F(VideoFileReaderTest, DamagedFilesEndInOneClearError) {
             failure = reader.error();
         }
         EXPECT_EQ(failure.message.rfind("cannot read " + file.string() + ": ", 0), 0u) << failure.message;
+        // The same bytes carried in memory end the same way.
+        auto carried = std::make_shared<const std::vector<std::uint8_t>>(c.bytes.begin(), c.bytes.end());
+        auto fromMemory = FfmpegVideoReader::openBytes(carried, "the carried film", VideoLimits{});
+        Error inMemory;
+        if (fromMemory) {
+            EXPECT_LT(readAll(**fromMemory, &inMemory).size(), 10u);
+        } else {
+            inMemory = fromMemory.error();
+        }
+        EXPECT_EQ(inMemory.message.rfind("cannot read the carried film: ", 0), 0u) << inMemory.message;
     }
     EXPECT_FALSE(FfmpegVideoReader::openFile(folder_.path() / "missing.mp4", VideoLimits{}));
     EXPECT_FALSE(FfmpegVideoReader::openFile(folder_.path(), VideoLimits{}));

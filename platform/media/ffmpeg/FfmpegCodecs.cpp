@@ -11,6 +11,11 @@ Result<std::unique_ptr<VideoReader>> FfmpegCodecs::openVideoFile(const std::file
     return FfmpegVideoReader::openFile(file, limits);
 }
 
+Result<std::unique_ptr<VideoReader>> FfmpegCodecs::openVideoBytes(ClipBytes bytes, const std::string& name,
+                                                                  const VideoLimits& limits) const {
+    return FfmpegVideoReader::openBytes(std::move(bytes), name, limits);
+}
+
 Result<std::unique_ptr<VideoReader>> FfmpegCodecs::openVideoDevice(const std::string& device,
                                                                    const VideoDeviceMode& mode,
                                                                    const VideoLimits& limits) const {
@@ -19,6 +24,11 @@ Result<std::unique_ptr<VideoReader>> FfmpegCodecs::openVideoDevice(const std::st
 
 Result<Sound> FfmpegCodecs::decodeSound(const std::filesystem::path& file, const SoundLimits& limits) const {
     return FfmpegSoundDecoder::decode(file, limits);
+}
+
+Result<Sound> FfmpegCodecs::decodeSoundBytes(std::span<const std::uint8_t> bytes, const std::string& name,
+                                             const SoundLimits& limits) const {
+    return FfmpegSoundDecoder::decode(bytes, name, limits);
 }
 
 Result<std::unique_ptr<MediaWriter>> FfmpegCodecs::createFile(const std::filesystem::path& file,

@@ -3,6 +3,7 @@
 #include "platform/media/ffmpeg/Deadline.h"
 #include "platform/media/ffmpeg/FfmpegError.h"
 #include "platform/media/ffmpeg/FfmpegHandles.h"
+#include "platform/media/ffmpeg/MemoryInput.h"
 #include "platform/media/ffmpeg/QuietFfmpeg.h"
 
 extern "C" {
@@ -21,31 +22,21 @@ struct ResamplerFreer {
     void operator()(SwrContext* s) const { swr_free(&s); }
 };
 
-}  // namespace
-
-Result<Sound> FfmpegSoundDecoder::decode(const std::filesystem::path& file, const SoundLimits& limits) {
-    quietFfmpeg();
-    const auto failure = [&](const std::string& why) {
-        return Error{"cannot read " + file.string() + ": " + why};
-    };
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return failure("it is not a file");
-    const auto bytes = std::filesystem::file_size(file, ec);
-    if (ec) return failure(ec.message());
-    if (bytes > static_cast<std::uintmax_t>(limits.maxFileBytes))
-        return failure("it is larger than " + std::to_string(limits.maxFileBytes) + " bytes");
-
+// Decodes the sound of one input: the file at `url`, or `memory` when it is given.
+Result<Sound> decodeInput(const std::string& name, const std::string& url, MemoryInput* memory,
+                          const SoundLimits& limits) {
+    const auto failure = [&](const std::string& why) { return Error{"cannot read " + name + ": " + why}; };
     Deadline deadline;
     deadline.start(limits.decodeSeconds);
     AVFormatContext* context = avformat_alloc_context();
     if (!context) return failure("out of memory");
     context->interrupt_callback = AVIOInterruptCB{&Deadline::interrupt, &deadline};
     context->max_streams = 16;
+    if (memory) context->pb = memory->context();
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", kSoundFormats, 0);
-    const std::string url = "file:" + file.string();
-    int rc = avformat_open_input(&context, url.c_str(), nullptr, &options);
+    int rc = avformat_open_input(&context, memory ? nullptr : url.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (rc < 0) return failure("it is not a sound this build can read (" + ffmpegError(rc) + ")");
     InputHandle input(context);
@@ -143,6 +134,33 @@ Result<Sound> FfmpegSoundDecoder::decode(const std::filesystem::path& file, cons
                        " seconds");
     sound.samples.shrink_to_fit();  // a run keeps its sounds: none holds room it grew through
     return sound;
+}
+
+Error tooLarge(const std::string& name, const SoundLimits& limits) {
+    return Error{"cannot read " + name + ": it is larger than " + std::to_string(limits.maxFileBytes) +
+                 " bytes"};
+}
+
+}  // namespace
+
+Result<Sound> FfmpegSoundDecoder::decode(const std::filesystem::path& file, const SoundLimits& limits) {
+    quietFfmpeg();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return Error{"cannot read " + file.string() + ": it is not a file"};
+    const auto bytes = std::filesystem::file_size(file, ec);
+    if (ec) return Error{"cannot read " + file.string() + ": " + ec.message()};
+    if (bytes > static_cast<std::uintmax_t>(limits.maxFileBytes)) return tooLarge(file.string(), limits);
+    return decodeInput(file.string(), "file:" + file.string(), nullptr, limits);
+}
+
+Result<Sound> FfmpegSoundDecoder::decode(std::span<const std::uint8_t> bytes, const std::string& name,
+                                         const SoundLimits& limits) {
+    quietFfmpeg();
+    if (bytes.size() > static_cast<std::uintmax_t>(limits.maxFileBytes)) return tooLarge(name, limits);
+    auto memory = MemoryInput::over(bytes);
+    if (!memory) return Error{"cannot read " + name + ": " + memory.error().message};
+    return decodeInput(name, {}, memory->get(), limits);
 }
 
 }  // namespace runtime

@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
+#include <span>
+#include <string>
 
 #include "platform/files/Result.h"
 #include "platform/media/Sound.h"
@@ -12,6 +15,9 @@ namespace runtime {
 class FfmpegSoundDecoder {
 public:
     static Result<Sound> decode(const std::filesystem::path& file, const SoundLimits& limits);
+    // The same from a sound file's bytes (one a bundle carried); `name` says which in errors.
+    static Result<Sound> decode(std::span<const std::uint8_t> bytes, const std::string& name,
+                                const SoundLimits& limits);
 };
 
 }  // namespace runtime

@@ -51,6 +51,25 @@ Result<std::unique_ptr<VideoReader>> FfmpegVideoReader::openFile(const std::file
     return std::unique_ptr<VideoReader>(std::move(reader));
 }
 
+Result<std::unique_ptr<VideoReader>> FfmpegVideoReader::openBytes(
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes, const std::string& name,
+    const VideoLimits& limits) {
+    std::unique_ptr<FfmpegVideoReader> reader(new FfmpegVideoReader(name, limits, false));
+    if (!bytes) return reader->failure("it has no bytes");
+    if (bytes->size() > static_cast<std::uint64_t>(limits.maxFileBytes))
+        return reader->failure("it is larger than " + std::to_string(limits.maxFileBytes) + " bytes");
+    auto memory = MemoryInput::over(*bytes);
+    if (!memory) return reader->failure(memory.error().message);
+    reader->bytes_ = std::move(bytes);
+    reader->memory_ = std::move(*memory);
+    Dictionary options;
+    options.set("protocol_whitelist", "file");
+    options.set("format_whitelist", kFileFormats);
+    auto opened = reader->open({}, nullptr, &options.entries);
+    if (!opened) return opened.error();
+    return std::unique_ptr<VideoReader>(std::move(reader));
+}
+
 Result<std::unique_ptr<VideoReader>> FfmpegVideoReader::openDevice(const std::string& device,
                                                                    const VideoDeviceMode& mode,
                                                                    const VideoLimits& limits) {
@@ -81,7 +100,9 @@ Result<void> FfmpegVideoReader::open(const std::string& url, const AVInputFormat
     context->max_streams = 16;
     // A live camera is read without blocking, so a camera that stops sending is noticed.
     if (live_) context->flags |= AVFMT_FLAG_NONBLOCK;
-    int rc = avformat_open_input(&context, url.c_str(), format, options);  // frees context on failure
+    if (memory_) context->pb = memory_->context();
+    // Frees context on failure (an input of ours stays ours).
+    int rc = avformat_open_input(&context, memory_ ? nullptr : url.c_str(), format, options);
     if (rc < 0) return failure(deadline_.passed() ? "it took too long to open" : notAVideo(rc));
     input_.reset(context);
     rc = avformat_find_stream_info(context, nullptr);

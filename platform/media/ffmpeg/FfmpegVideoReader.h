@@ -2,12 +2,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/media/VideoDeviceMode.h"
 #include "platform/media/VideoLimits.h"
 #include "platform/media/VideoReader.h"
 #include "platform/media/ffmpeg/Deadline.h"
 #include "platform/media/ffmpeg/FfmpegHandles.h"
+#include "platform/media/ffmpeg/MemoryInput.h"
 
 namespace runtime {
 
@@ -18,6 +20,11 @@ class FfmpegVideoReader final : public VideoReader {
 public:
     static Result<std::unique_ptr<VideoReader>> openFile(const std::filesystem::path& file,
                                                          const VideoLimits& limits);
+    // The same from a film file's bytes (one a bundle carried), kept while the film is read; `name`
+    // says which in errors.
+    static Result<std::unique_ptr<VideoReader>> openBytes(
+        std::shared_ptr<const std::vector<std::uint8_t>> bytes, const std::string& name,
+        const VideoLimits& limits);
     static Result<std::unique_ptr<VideoReader>> openDevice(const std::string& device,
                                                            const VideoDeviceMode& mode,
                                                            const VideoLimits& limits);
@@ -39,6 +46,9 @@ private:
     VideoLimits limits_;
     bool live_;
     Deadline deadline_;  // the interrupt callback points here, so the reader never moves
+    // A film read from memory: its bytes and the input over them, which outlive input_.
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
+    std::unique_ptr<MemoryInput> memory_;
     InputHandle input_;
     CodecHandle codec_;
     FrameHandle frame_;
