@@ -38,6 +38,7 @@ void Transform::setSiblingIndex(int index) {
 // Set in world space, the world placement is kept as given rather than rebuilt from the local one
 // just derived from it: what was set is what is read back.
 void Transform::setLocalPosition(const glm::vec3& p) {
+    ++moves_;
     localPosition_ = p;
     if (stale_) return;
     worldPosition_ = parent_ ? parent_->pointFromAbove(p) : p;
@@ -45,6 +46,7 @@ void Transform::setLocalPosition(const glm::vec3& p) {
 }
 
 void Transform::setLocalRotation(const glm::quat& r) {
+    ++moves_;
     localRotation_ = r;
     if (stale_) return;
     worldRotation_ = parent_ ? parent_->worldRotation_ * r : r;
@@ -59,6 +61,7 @@ void Transform::setLocalScale(const glm::vec3& s) {
 void Transform::invalidate() {
     if (stale_) return;
     stale_ = true;
+    ++moves_;
     for (auto* c : children_) c->invalidate();
 }
 
@@ -121,6 +124,7 @@ bool Transform::uniformScaleChain(float& scale) const {
 }
 
 void Transform::setPosition(const glm::vec3& world) {
+    ++moves_;
     if (parent_) parent_->refresh();
     localPosition_ = parent_ ? parent_->pointFromWorld(world) : world;
     if (stale_) return;
@@ -129,6 +133,7 @@ void Transform::setPosition(const glm::vec3& world) {
 }
 
 void Transform::setRotation(const glm::quat& world) {
+    ++moves_;
     if (parent_) parent_->refresh();
     localRotation_ = parent_ ? glm::inverse(parent_->worldRotation_) * world : world;
     if (stale_) return;
@@ -137,6 +142,7 @@ void Transform::setRotation(const glm::quat& world) {
 }
 
 void Transform::setPositionAndRotation(const glm::vec3& world, const glm::quat& rotation) {
+    ++moves_;
     if (parent_) {
         parent_->refresh();
         localPosition_ = parent_->pointFromWorld(world);

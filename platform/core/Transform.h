@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -51,6 +52,9 @@ public:
         refresh();
         return worldRotation_;
     }
+    // Counts what may have changed the world placement: a reader that keeps the count it last saw
+    // knows, by comparing, whether it has to read the placement again.
+    std::uint64_t moves() const { return moves_; }
     void setPosition(const glm::vec3& world);
     void setRotation(const glm::quat& world);
     // Both at once: what the two setters do one after the other, for callers moving and turning
@@ -98,6 +102,7 @@ private:
     mutable float uniformScale_ = 1.f;     // their product while uniformChain_
     mutable bool uniformChain_ = true;
     mutable bool stale_ = true;
+    std::uint64_t moves_ = 1;  // see moves(); never 0, which readers may take for "never read"
 
     void invalidate();
     void refresh() const {

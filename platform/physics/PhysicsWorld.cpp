@@ -203,6 +203,11 @@ struct PhysicsWorld::Body {
     btCollisionObject object;
     HearingIndex::Entry hearing;
     btVector3 lo{0, 0, 0}, hi{0, 0, 0};  // its bounds, as the pair search last took them
+    // What its placement was last read from: while its transform counts no move and the collider
+    // keeps its centre, the placement stands.
+    std::uint64_t placedMoves = 0;
+    glm::vec3 placedCenter{0.f};
+    bool placedUpright = false;
     bool inWorld = false;
     bool queryStale = false;  // in queryStale_
 
@@ -362,9 +367,12 @@ void PhysicsWorld::follow(Body& b, Collider& c, bool reinsert) {
         reinsert = true;
     }
 
-    glm::vec3 center, scale;
+    const Transform& placed = c.object().transform();
+    const bool mayHaveMoved = !b.shape || b.placedMoves != placed.moves() || b.placedCenter != c.center ||
+                              b.placedUpright != c.upright();
+    glm::vec3 center, scale = b.key.scale;
     glm::quat r;
-    placement(c, center, r, scale);
+    if (mayHaveMoved) placement(c, center, r, scale);
     const Mesh* triangles = trianglesOf(c);
     if (!b.shape || !b.key.matches(c.shapeName, c.size, scale, triangles)) {
         b.key = ShapeKey{c.shapeName, c.size, scale, triangles ? c.mesh : nullptr};
@@ -373,11 +381,17 @@ void PhysicsWorld::follow(Body& b, Collider& c, bool reinsert) {
         b.object.setCollisionShape(&b.shape.get());
         reinsert = true;
     }
-    btTransform t;
-    t.setOrigin(toBt(center));
-    t.setRotation(btQuaternion(r.x, r.y, r.z, r.w));
-    const bool moved = !(b.object.getWorldTransform() == t);
-    if (moved) b.object.setWorldTransform(t);
+    bool moved = false;
+    if (mayHaveMoved) {
+        btTransform t;
+        t.setOrigin(toBt(center));
+        t.setRotation(btQuaternion(r.x, r.y, r.z, r.w));
+        moved = !(b.object.getWorldTransform() == t);
+        if (moved) b.object.setWorldTransform(t);
+        b.placedMoves = placed.moves();
+        b.placedCenter = c.center;
+        b.placedUpright = c.upright();
+    }
     if (reinsert) leave(b);
     if (!b.inWorld || moved) changed_.push_back(&b);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <glm/gtc/constants.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -246,6 +248,76 @@ TEST_F(Triggers, AResizedColliderStillTouchingIsNotReportedAgain) {
 }  // namespace
 
 namespace {
+
+// A stamp's trigger two levels down (grandparent at x = 10, parent and stamp at its origin) and
+// one change, made between two frames, that brings it onto the tornado at the origin: however the
+// change reaches its placement, the step sees it.
+struct Carried {
+    const char* name;
+    std::function<void(Transform&grandparent, Transform&parent, Transform&stamp)> before, change;
+};
+
+class CarriedTrigger : public Triggers, public ::testing::WithParamInterface<Carried> {};
+
+TEST_P(CarriedTrigger, IsFollowedWhereverTheChangeComesFrom) {
+    const Carried& c = GetParam();
+    body("tornado", {0, 0, 0}, true);
+    SceneObject* grandparent = world.createObject("abuelo");
+    SceneObject* parent = world.createObject("padre");
+    SceneObject* stamp = body("sello", {0, 0, 0}, true);
+    grandparent->transform().setLocalPosition({10, 0, 0});
+    parent->transform().setParent(&grandparent->transform(), false);
+    stamp->transform().setParent(&parent->transform(), false);
+    auto* contacts = stamp->addComponent<Contacts>();
+    if (c.before) c.before(grandparent->transform(), parent->transform(), stamp->transform());
+    world.frame(0.016);
+    world.frame(0.016);
+    ASSERT_TRUE(contacts->seen.empty()) << "it starts away from the tornado";
+    c.change(grandparent->transform(), parent->transform(), stamp->transform());
+    world.frame(0.016);
+    EXPECT_EQ(contacts->seen, std::vector<std::string>{"enter tornado"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CarriedTrigger,
+    ::testing::Values(Carried{"ItsOwnPosition", nullptr,
+                              [](Transform&, Transform&, Transform& s) {
+                                  s.setLocalPosition({-10, 0, 0});
+                              }},
+                      Carried{"ItsParentsPosition", nullptr,
+                              [](Transform&, Transform& p, Transform&) {
+                                  p.setLocalPosition({-10, 0, 0});
+                              }},
+                      Carried{"ItsGrandparentsWorldPlacement", nullptr,
+                              [](Transform& g, Transform&, Transform&) {
+                                  g.setPositionAndRotation({0, 0, 0}, glm::quat(1, 0, 0, 0));
+                              }},
+                      Carried{"ItsGrandparentsTurn",
+                              [](Transform&, Transform& p, Transform&) {
+                                  p.setLocalPosition({0, 0, 10});
+                              },
+                              [](Transform& g, Transform&, Transform&) {
+                                  g.setLocalRotation(
+                                      glm::angleAxis(-glm::half_pi<float>(), glm::vec3(0, 1, 0)));
+                              }},
+                      Carried{"ItsParentsScale",
+                              [](Transform&, Transform&, Transform& s) {
+                                  s.setLocalPosition({-1, 0, 0});
+                              },
+                              [](Transform&, Transform& p, Transform&) { p.setLocalScale(glm::vec3(10)); }},
+                      Carried{"ItsColliderCentre", nullptr,
+                              [](Transform&, Transform&, Transform& s) {
+                                  s.object().getComponent<Collider>()->center = {-10, 0, 0};
+                              }},
+                      Carried{"ANewParent", nullptr,
+                              [](Transform&, Transform&, Transform& s) { s.setParent(nullptr, false); }},
+                      Carried{"TwoLevelsInTurnWithAReadBetween", nullptr,
+                              [](Transform& g, Transform& p, Transform& s) {
+                                  g.setLocalPosition({5, 0, 0});
+                                  (void)s.position();  // brought up to date, then moved again from above
+                                  p.setLocalPosition({-5, 0, 0});
+                              }}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(Triggers, ContactsHoldWhenTheSceneIsWalkedInAnotherOrder) {
     SceneObject* tornado = body("tornado", {0, 0, 0}, true, "sphere");
