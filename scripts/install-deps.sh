@@ -12,7 +12,9 @@ mode="${1:-all}"
 
 play=(
   build-essential cmake ninja-build pkg-config git
-  libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev
+  # The reference server's HTTP: Beast on Asio (headers) and Boost.URL.
+  libboost1.81-dev libboost-url1.81-dev
   libspng-dev libturbojpeg0-dev libstb-dev libglm-dev libbullet-dev
   libcli11-dev libfmt-dev libpugixml-dev
   # glTF models: the reader in platform/model and the model maker in content/.
@@ -33,6 +35,8 @@ play=(
 )
 test=(
   libgtest-dev libgmock-dev
+  # The tests' and benchmarks' own HTTP clients and stand-in servers.
+  libcpp-httplib-dev
   # The catalogue and content past one machine: tests start a throw-away cluster and nginx on loopback.
   postgresql nginx
   # The timeline page is checked in a real browser.

@@ -2,12 +2,10 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
-#include <httplib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -15,7 +13,6 @@
 #include "server/DatabaseError.h"
 #include "server/HttpServer.h"
 #include "server/PlainFileName.h"
-#include "server/RequestFraming.h"
 
 namespace tarvena {
 
@@ -23,7 +20,6 @@ namespace {
 
 constexpr const char* kReplyType = "text/plain; charset=utf-8";
 constexpr std::string_view kBundlePath = "/tarvena/Assets/Android/";
-constexpr std::size_t kFilePiece = 64 * 1024;
 // As the deployment's nginx says it: a picture keeps its name for as long as it shows that stamp.
 constexpr const char* kPictureCaching = "public, max-age=86400";
 
@@ -41,34 +37,16 @@ std::string fieldOf(const FormFields& form, const std::string& name) {
     return found == form.end() ? std::string() : found->second;
 }
 
-// The body's fields, or nothing when the body could not be read (the library has set the status then).
-std::optional<FormFields> readForm(const httplib::Request& request, const httplib::ContentReader& reader) {
-    std::string body;
-    const bool read = reader([&body](const char* data, std::size_t size) {
-        body.append(data, size);
-        return true;
-    });
-    if (!read) return std::nullopt;
-    FormFields form;
-    if (request.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded")) {
-        httplib::detail::parse_query_text(body, form);
-    }
-    return form;
+// The body's fields; none when it is not a form. Nothing when it cannot be read as the form it
+// says it is.
+std::optional<FormFields> formOf(const HttpRequest& request) {
+    if (!request.header("Content-Type").starts_with("application/x-www-form-urlencoded")) return FormFields();
+    return parseFormBody(request.body());
 }
 
-void refuse(httplib::Response& response, int status) {
-    response.status = status;
-    response.set_content("", kReplyType);
+void refuse(HttpReply& reply, int status) {
+    reply = HttpReply::withStatus(status);
 }
-
-// An open file shared by the reply's provider and released with it.
-struct OpenFile {
-    explicit OpenFile(int descriptor) : fd(descriptor) {}
-    ~OpenFile() { ::close(fd); }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd;
-};
 
 }  // namespace
 
@@ -87,16 +65,20 @@ std::size_t ReferenceServer::openConnections() const {
     return http_ ? http_->openConnections() : 0;
 }
 
-std::size_t ReferenceServer::serveStream(httplib::Stream& stream) {
-    return http_ ? http_->serveStream(stream) : 0;
+std::size_t ReferenceServer::requestCount() const {
+    return http_ ? http_->requestCount() : 0;
+}
+
+std::size_t ReferenceServer::serveBytes(std::string_view input, std::string& output) {
+    return http_ ? http_->serveBytes(input, output) : 0;
 }
 
 runtime::Result<void> ReferenceServer::start() {
     auto fail = [](const std::string& why) { return runtime::Error{"cannot start the server: " + why}; };
     if (http_) return fail("the server is already running");
 
-    auto http = std::make_unique<HttpServer>(HttpLimits{.workers = options_.workers});
-    http->set_payload_max_length(kMaxBodyBytes);
+    auto http =
+        std::make_unique<HttpServer>(HttpLimits{.maxBodyBytes = kMaxBodyBytes, .workers = options_.workers});
     errno = 0;
     const int port = http->bindAndListen(options_.host, options_.port);
     if (port == 0) return fail(bindError(options_.host, options_.port, errno));
@@ -132,36 +114,21 @@ void ReferenceServer::closeContentFolder() {
 }
 
 void ReferenceServer::route(HttpServer& http) {
-    http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-        ++requests_;
-        // A body too large is refused before it is read: the library would first read it all to skip it.
-        const bool ambiguous = hasAmbiguousFraming(request);
-        const bool tooLarge = !ambiguous && std::strtoull(request.get_header_value("Content-Length").c_str(),
-                                                          nullptr, 10) > kMaxBodyBytes;
-        if (!ambiguous && !tooLarge) return httplib::Server::HandlerResponse::Unhandled;
-        refuse(response, tooLarge ? 413 : 400);
-        HttpServer::closeAfterReply();
-        return httplib::Server::HandlerResponse::Handled;
+    // The server has read the whole body (up to its cap) before a handler runs, so a long contact
+    // message arrives whole.
+    http.post("/PHPSellos/BuscarSellos_02.php5", [this](const HttpRequest& request, HttpReply& reply) {
+        const auto form = formOf(request);
+        if (!form) return refuse(reply, 400);
+        search(*form, reply);
     });
-    http.setRequestSetup([this](httplib::Request& request) { fitRangeToBundle(request); });
-    // No detail of a fault leaves the server (the library would put the exception's text in a header).
-    http.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-        refuse(response, 500);
-    });
-    // Both forms are read here rather than by the library, which refuses form bodies above 8 KiB: a long
-    // contact message would be lost. The body cap above still applies while reading.
-    http.Post("/PHPSellos/BuscarSellos_02.php5",
-              [this](const httplib::Request& request, httplib::Response& response,
-                     const httplib::ContentReader& reader) {
-                  if (const auto form = readForm(request, reader)) search(*form, response);
-              });
-    http.Post("/PHPSellos/Contact.php5", [this](const httplib::Request& request, httplib::Response& response,
-                                                const httplib::ContentReader& reader) {
-        if (const auto form = readForm(request, reader)) contact(*form, response);
+    http.post("/PHPSellos/Contact.php5", [this](const HttpRequest& request, HttpReply& reply) {
+        const auto form = formOf(request);
+        if (!form) return refuse(reply, 400);
+        contact(*form, reply);
     });
     // Someone who opens the server's address in a browser learns what it is.
-    http.Get("/", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content(
+    http.get("/", [](const HttpRequest&, HttpReply& reply) {
+        reply.setContent(
             "<!doctype html><meta charset=\"utf-8\"><title>Tarvena reference server</title>"
             "<h1>Tarvena reference server</h1><p>The catalogue and content server the Tarvena app talks "
             "to:</p><ul>"
@@ -171,108 +138,65 @@ void ReferenceServer::route(HttpServer& http) {
             "<li>GET tarvena/Assets/Android/...: the content bundles</li></ul>\n",
             "text/html; charset=utf-8");
     });
-    http.Get(
-        std::string(kBundlePath) + "(.*)",
-        [this](const httplib::Request& request, httplib::Response& response) { bundle(request, response); });
-    http.Get(
-        "/" + std::string(CatalogueDatabase::picturePath) + "(.*)",
-        [this](const httplib::Request& request, httplib::Response& response) { picture(request, response); });
+    http.getUnder(std::string(kBundlePath),
+                  [this](const HttpRequest& request, HttpReply& reply) { bundle(request, reply); });
+    http.getUnder("/" + std::string(CatalogueDatabase::picturePath),
+                  [this](const HttpRequest& request, HttpReply& reply) { picture(request, reply); });
 }
 
-void ReferenceServer::search(const FormFields& form, httplib::Response& response) {
+void ReferenceServer::search(const FormFields& form, HttpReply& reply) {
     const std::string text = fieldOf(form, "Nombre");
-    if (!CatalogueDatabase::isCatalogueText(text)) return refuse(response, 400);
-    response.set_content(catalogue_->searchReply(text), kReplyType);
+    if (!CatalogueDatabase::isCatalogueText(text)) return refuse(reply, 400);
+    reply.setContent(catalogue_->searchReply(text), kReplyType);
 }
 
 // The fields are private to the sender: they go to the database and nowhere else, not even to a log.
-void ReferenceServer::contact(const FormFields& form, httplib::Response& response) {
+void ReferenceServer::contact(const FormFields& form, HttpReply& reply) {
     const std::string nombre = fieldOf(form, "nombre");
     const std::string mail = fieldOf(form, "mail");
     const std::string mensaje = fieldOf(form, "mensaje");
     for (const auto* field : {&nombre, &mail, &mensaje}) {
-        if (!CatalogueDatabase::isCatalogueText(*field)) return refuse(response, 400);
+        if (!CatalogueDatabase::isCatalogueText(*field)) return refuse(reply, 400);
     }
     const bool stored = catalogue_->storeContact(nombre, mail, mensaje);
-    if (!stored) response.status = 500;
-    response.set_content(stored ? "1" : "0", kReplyType);
+    if (!stored) reply.setStatus(500);
+    reply.setContent(stored ? "1" : "0", kReplyType);
 }
 
 // Only the app's layout is served: packed bundles directly in the content folder, never a link
 // (it could lead anywhere) nor any other file that happens to lie there.
-void ReferenceServer::bundle(const httplib::Request& request, httplib::Response& response) const {
-    // The library has decoded the path already, so "..%2F" arrives here as "../" and is refused.
-    const std::string name = request.matches[1];
-    if (contentFolder_ < 0 || !isBundleFileName(name)) {
-        return refuse(response, 404);
-    }
+void ReferenceServer::bundle(const HttpRequest& request, HttpReply& reply) const {
+    // The path is decoded already, so "..%2F" arrives here as "../" and is refused.
+    const std::string name(request.tail);
+    if (contentFolder_ < 0 || !isBundleFileName(name)) return refuse(reply, 404);
     const int fd = ::openat(contentFolder_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return refuse(response, errno == ENOENT || errno == ELOOP || errno == ENOTDIR ? 404 : 500);
-    auto file = std::make_shared<OpenFile>(fd);
+    if (fd < 0) return refuse(reply, errno == ENOENT || errno == ELOOP || errno == ENOTDIR ? 404 : 500);
+    reply.setFile(fd, 0, "application/octet-stream");
     struct stat status {};
-    if (::fstat(fd, &status) != 0) return refuse(response, 500);
-    if (!S_ISREG(status.st_mode)) return refuse(response, 404);
-    // Sent from the file piece by piece, so that a large bundle or a range of one costs no memory.
-    response.set_content_provider(static_cast<std::size_t>(status.st_size), "application/octet-stream",
-                                  [file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                      char piece[kFilePiece];
-                                      while (length > 0) {
-                                          const ssize_t got =
-                                              ::pread(file->fd, piece, std::min(length, sizeof piece),
-                                                      static_cast<off_t>(offset));
-                                          if (got <= 0 || !sink.write(piece, static_cast<std::size_t>(got)))
-                                              return false;
-                                          offset += static_cast<std::size_t>(got);
-                                          length -= static_cast<std::size_t>(got);
-                                      }
-                                      return true;
-                                  });
+    if (::fstat(fd, &status) != 0) return refuse(reply, 500);
+    if (!S_ISREG(status.st_mode)) return refuse(reply, 404);
+    reply.length = static_cast<std::uint64_t>(status.st_size);
 }
 
-// The library answers a range of a file served piece by piece with a nonsense length when the range
-// starts past the end or ends past it, so the range is fitted to the file here: its end cut to the
-// file's, and a range that holds no byte of the file ignored (the whole file is sent then).
-// Pictures are served from memory, where the library checks ranges itself.
-void ReferenceServer::fitRangeToBundle(httplib::Request& request) const {
-    if (request.ranges.empty() || !request.path.starts_with(kBundlePath)) return;
-    const std::string name = request.path.substr(kBundlePath.size());
-    struct stat status {};
-    if (contentFolder_ < 0 || !isPlainFileName(name) ||
-        ::fstatat(contentFolder_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-        request.ranges.clear();
-        return;
-    }
-    const auto size = static_cast<ssize_t>(status.st_size);
-    auto& [first, last] = request.ranges.front();
-    const bool holdsNothing = first < 0 ? last <= 0 : first >= size || (last >= 0 && last < first);
-    if (holdsNothing) {
-        request.ranges.clear();
-    } else if (first >= 0 && (last < 0 || last >= size)) {
-        last = size - 1;
-    }
-}
-
-void ReferenceServer::picture(const httplib::Request& request, httplib::Response& response) {
-    const std::string name = request.matches[1];
-    if (!isPictureFileName(name)) return refuse(response, 404);
+void ReferenceServer::picture(const HttpRequest& request, HttpReply& reply) {
+    const std::string name(request.tail);
+    if (!isPictureFileName(name)) return refuse(reply, 404);
     std::optional<StampPicture> found;
     try {
         found = catalogue_->picture(name);
     } catch (const DatabaseError&) {
-        return refuse(response, 500);
+        return refuse(reply, 500);
     }
-    if (!found) return refuse(response, 404);
+    if (!found) return refuse(reply, 404);
     const auto tags = pictureValidators_.of(name, found->bytes);
-    response.set_header("ETag", tags.etag);
-    response.set_header("Last-Modified", tags.lastModified);
-    response.set_header("Cache-Control", kPictureCaching);
-    if (tags.heldBy(request.get_header_value("If-None-Match"),
-                    request.get_header_value("If-Modified-Since"))) {
-        response.status = 304;
+    reply.setHeader("ETag", tags.etag);
+    reply.setHeader("Last-Modified", tags.lastModified);
+    reply.setHeader("Cache-Control", kPictureCaching);
+    if (tags.heldBy(request.header("If-None-Match"), request.header("If-Modified-Since"))) {
+        reply.setStatus(304);
         return;
     }
-    response.set_content(reinterpret_cast<const char*>(found->bytes.data()), found->bytes.size(),
-                         found->contentType);
+    reply.setContent(std::string(found->bytes.begin(), found->bytes.end()), found->contentType);
 }
 
 }  // namespace tarvena

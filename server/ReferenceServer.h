@@ -1,27 +1,20 @@
 #pragma once
-#include <atomic>
 #include <cstddef>
-#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/files/Result.h"
+#include "server/FormBody.h"
 #include "server/PictureValidators.h"
 #include "server/ServerOptions.h"
-
-namespace httplib {
-class Stream;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace tarvena {
 
 class CatalogueDatabase;
 class HttpServer;
-
-// A posted form's fields by name (the same type as the library's parameters).
-using FormFields = std::multimap<std::string, std::string>;
+struct HttpReply;
+struct HttpRequest;
 
 // The catalogue search, the contact form, the stamp pictures and the content bundles over HTTP,
 // for local runs and tests, and behind a proxy for many. Requests are served on the server's own threads.
@@ -41,19 +34,19 @@ public:
     int port() const { return port_; }
     std::string baseUrl() const;  // "http://127.0.0.1:PORT/"
     void stop();
-    std::size_t requestCount() const { return requests_.load(); }
+    std::size_t requestCount() const;
     std::size_t openConnections() const;
-    // Serves the requests in `stream` on the calling thread, as a connection would carry them (for
-    // fuzzing); the server must be started. Returns how many were answered.
-    std::size_t serveStream(httplib::Stream& stream);
+    // Answers the requests in `input` on the calling thread, as a connection would carry them,
+    // appending the replies to `output` (for fuzzing); the server must be started. Returns how many
+    // were answered.
+    std::size_t serveBytes(std::string_view input, std::string& output);
 
 private:
     void route(HttpServer& http);
-    void search(const FormFields& form, httplib::Response& response);
-    void contact(const FormFields& form, httplib::Response& response);
-    void bundle(const httplib::Request& request, httplib::Response& response) const;
-    void picture(const httplib::Request& request, httplib::Response& response);
-    void fitRangeToBundle(httplib::Request& request) const;
+    void search(const FormFields& form, HttpReply& reply);
+    void contact(const FormFields& form, HttpReply& reply);
+    void bundle(const HttpRequest& request, HttpReply& reply) const;
+    void picture(const HttpRequest& request, HttpReply& reply);
     void closeContentFolder();
 
     ServerOptions options_;
@@ -61,7 +54,6 @@ private:
     std::unique_ptr<CatalogueDatabase> catalogue_;
     PictureValidators pictureValidators_;
     int contentFolder_ = -1;
-    std::atomic<std::size_t> requests_{0};
     int port_ = 0;
 };
 

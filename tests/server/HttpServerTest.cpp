@@ -17,17 +17,12 @@ constexpr std::string_view kHello = "GET /hello HTTP/1.1\r\nHost: x\r\n\r\n";
 
 class HttpServerTest : public ::testing::Test {
 protected:
-    void start(HttpLimits limits, const std::function<void(HttpServer&)>& configure = {}) {
+    void start(HttpLimits limits) {
         server = std::make_unique<HttpServer>(limits);
-        if (configure) configure(*server);
-        server->Get("/hello", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content("hello", "text/plain");
-        });
-        server->Post("/slow", [](const httplib::Request&, httplib::Response& response,
-                                 const httplib::ContentReader& reader) {
-            reader([](const char*, std::size_t) { return true; });
-            response.set_content("done", "text/plain");
-        });
+        server->get("/hello",
+                    [](const HttpRequest&, HttpReply& reply) { reply.setContent("hello", "text/plain"); });
+        server->post("/slow",
+                     [](const HttpRequest&, HttpReply& reply) { reply.setContent("done", "text/plain"); });
         port = server->bindAndListen("127.0.0.1", 0);
         ASSERT_GT(port, 0);
         server->start();
@@ -113,14 +108,8 @@ TEST_F(HttpServerTest, AHeadCutShortByTheClientIsClosedAtOnce) {
 // The reply to a request refused before its body was read arrives although the client goes on
 // sending: the rest is read and dropped rather than answered with a reset.
 TEST_F(HttpServerTest, ARefusedBodyStillLetsTheReplyThrough) {
-    // Refused from its head alone, as the catalogue server refuses a body past its limit.
-    start({}, [](HttpServer& http) {
-        http.set_pre_routing_handler([](const httplib::Request&, httplib::Response& response) {
-            response.status = 413;
-            HttpServer::closeAfterReply();
-            return httplib::Server::HandlerResponse::Handled;
-        });
-    });
+    // Refused from its head alone: its length is past the limit.
+    start({.maxBodyBytes = 1 << 20});
     httplib::Client client("127.0.0.1", port);
     for (int round = 0; round < 20; ++round) {
         const auto reply = client.Post("/slow", std::string(2 << 20, 'a'), "text/plain");
@@ -151,6 +140,47 @@ TEST_F(HttpServerTest, PastTheConnectionLimitTheLongestWaitingGoesFirst) {
     EXPECT_TRUE(newcomer.readReply().ends_with("hello"));
     waiting.front().readUntilClosed(1s);
     EXPECT_TRUE(waiting.front().closedByServer());
+}
+
+// Bodies that trickle in, more of them than there are threads, hold none: a whole request is
+// answered at once, and each trickler is closed when its request's deadline passes.
+TEST_F(HttpServerTest, TricklingBodiesHoldNoWorker) {
+    start({.requestDeadline = 1500ms, .workers = 2});
+    std::vector<RawConnection> trickling;
+    for (int i = 0; i < 40; ++i) {
+        trickling.emplace_back(port);
+        ASSERT_TRUE(
+            trickling.back().send("POST /slow HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\nab"));
+    }
+    for (auto& connection : trickling) ASSERT_TRUE(connection.send("c"));
+
+    RawConnection client(port);
+    const auto begun = std::chrono::steady_clock::now();
+    ASSERT_TRUE(client.send(kHello));
+    EXPECT_TRUE(client.readReply(1s).ends_with("\r\n\r\nhello"));
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, 500ms);
+    for (auto& connection : trickling) {
+        EXPECT_EQ(connection.readUntilClosed(4s), "");
+        EXPECT_TRUE(connection.closedByServer());
+    }
+}
+
+// A client that asks before sending its body (as curl does for a large one) is told to go on; a
+// HEAD has the GET's headers and no body.
+TEST_F(HttpServerTest, AnswersExpectContinueAndHead) {
+    start({});
+    RawConnection connection(port);
+    ASSERT_TRUE(connection.send(
+        "POST /slow HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nExpect: 100-continue\r\n\r\n"));
+    EXPECT_EQ(connection.readReply(1s), "HTTP/1.1 100 Continue\r\n\r\n");
+    ASSERT_TRUE(connection.send("abcde"));
+    EXPECT_TRUE(connection.readReply().ends_with("\r\n\r\ndone"));
+
+    ASSERT_TRUE(connection.send("HEAD /hello HTTP/1.1\r\nHost: x\r\n\r\n"));
+    const std::string head = connection.readUntilClosed(300ms);
+    EXPECT_TRUE(head.starts_with("HTTP/1.1 200 OK\r\n")) << head;
+    EXPECT_NE(head.find("Content-Length: 5\r\n"), std::string::npos) << head;
+    EXPECT_TRUE(head.ends_with("\r\n\r\n")) << head;
 }
 
 TEST_F(HttpServerTest, StopEndsARequestInProgressAtOnce) {

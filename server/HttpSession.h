@@ -1,0 +1,62 @@
+#pragma once
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/serializer.hpp>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "server/HttpReply.h"
+#include "server/HttpRouter.h"
+
+namespace tarvena {
+
+class HttpServer;
+
+// One client connection, from its accept to its close: reads each request's head and body,
+// answers it, and waits for the next, every step asynchronous and under its deadline. All of it
+// runs on the connection's own strand, so one connection's steps never overlap.
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+public:
+    HttpSession(HttpServer& server, boost::asio::ip::tcp::socket socket);
+    ~HttpSession();
+    HttpSession(const HttpSession&) = delete;
+    HttpSession& operator=(const HttpSession&) = delete;
+
+    // Starts reading the first request; from any thread.
+    void start();
+    // Closes the connection whatever it is doing; from any thread.
+    void closeSoon();
+
+    // How a reply is sent for a request: its framing headers set, HEAD's body left out.
+    static void prepare(HttpReply& reply, bool headRequest, bool keepAlive);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void readHead(Clock::time_point deadline);
+    void onHead(const boost::system::error_code& error);
+    void readBody();
+    void onBody(const boost::system::error_code& error);
+    void refuse(int status);
+    void respond(HttpReply reply, bool keepAlive);
+    void writeFile();
+    void onWritten();
+    void awaitNext();
+    void linger();
+    void dropIncoming();
+    void close();
+
+    HttpServer& server_;
+    boost::beast::tcp_stream stream_;
+    boost::beast::flat_buffer buffer_;
+    std::unique_ptr<HttpRouter::Parser> parser_;
+    HttpReply reply_;
+    std::optional<boost::beast::http::response_serializer<boost::beast::http::string_body>> serializer_;
+    std::vector<char> piece_;
+    bool keepAlive_ = false;
+    std::size_t served_ = 0;
+};
+
+}  // namespace tarvena
