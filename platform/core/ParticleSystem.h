@@ -1,4 +1,6 @@
 #pragma once
+#include <glm/vec4.hpp>
+
 #include "platform/core/Component.h"
 
 namespace runtime {
@@ -11,6 +13,13 @@ public:
     enum class State { Stopped, Playing, Paused };
     float lifetime = 2.f;  // seconds a particle lives after emission stops
     bool playOnAwake = false;
+    // How the particles look, in the object's units: a particle this wide when born, in this
+    // colour (its alpha fading to nothing over its life), climbing this far up the object's y axis
+    // in a lifetime while its swirl widens to this radius.
+    float startSize = 0.01f;
+    glm::vec4 startColor{1.f, 1.f, 1.f, 0.8f};
+    float rise = 0.2f;
+    float radius = 0.05f;
 
     void play(bool withChildren = true);
     void pause(bool withChildren = true);
@@ -19,11 +28,17 @@ public:
     bool isEmitting() const { return state_ == State::Playing; }
     // Particles still in the air (emitting, or stopped less than a lifetime ago).
     bool isAlive() const;
+    // When it last stopped emitting, on the clock since start-up (long ago when it never did).
+    double stoppedAt() const { return stoppedAt_; }
 
     template <class V>
     void describe(V& v) {
         v.field("lifetime", lifetime);
         v.field("playOnAwake", playOnAwake);
+        v.field("startSize", startSize);
+        v.field("startColor", startColor);
+        v.field("rise", rise);
+        v.field("radius", radius);
     }
 
 private:

@@ -186,28 +186,34 @@ void FrameBuilder::visit(Walk& walk, const SceneObject& object, const glm::mat4*
 
 void FrameBuilder::addParticles(Walk& walk, const SceneObject& object, const glm::mat4* rebase) {
     // The runtime keeps no particles of its own: a system's look is a swirl rising from its object,
-    // each particle fading as it climbs, laid out from the clock alone so frames repeat.
-    const auto* renderer = object.getComponent<Renderer>();
-    const Material* m = renderer ? renderer->material.get() : nullptr;
-    const glm::vec4 colour = (m ? m->colour : glm::vec4(1.f)) * (renderer ? renderer->tint : glm::vec4(1.f));
+    // each particle growing and fading as it climbs, laid out from the clock alone so frames repeat.
+    const auto* system = object.getComponent<ParticleSystem>();
     glm::mat4 model = object.transform().localToWorld();
     if (rebase) model = *rebase * model;
     float scale = 1.f;
     object.transform().uniformScaleChain(scale);
     scale = std::abs(scale);
+    const float lifetime = std::max(system->lifetime, 0.05f);
+    // A stopped system's particles born since it stopped were never emitted.
+    const double sinceStop = system->state() == ParticleSystem::State::Stopped
+                                 ? walk.world->time().realtimeSinceStartup() - system->stoppedAt()
+                                 : -1.0;
     DrawList3D& scene = *walk.scene;
-    BillboardCommand command{m ? m->texture : nullptr,
-                             static_cast<std::uint32_t>(scene.billboardIndices.size()), 0};
-    const glm::vec3 right = walk.cameraRight * scale, up = walk.cameraUp * scale;
+    BillboardCommand command{softDot(), static_cast<std::uint32_t>(scene.billboardIndices.size()), 0};
     for (int i = 0; i < kParticlesPerSystem; ++i) {
         const float share = static_cast<float>(i) / kParticlesPerSystem;
-        const float age = std::fmod(share + walk.time * 0.25f, 1.f);
+        const float age = std::fmod(share + walk.time / lifetime, 1.f);
+        if (age * lifetime < sinceStop) continue;
         const float angle = static_cast<float>(i) * 2.39996f + walk.time * 3.f;  // the golden angle apart
-        const float radius = 2.f + 8.f * age;
+        const float radius = system->radius * (0.25f + 0.75f * age);
         const glm::vec3 centre(
-            model * glm::vec4(radius * std::cos(angle), 30.f * age, radius * std::sin(angle), 1.f));
+            model * glm::vec4(radius * std::cos(angle), system->rise * age, radius * std::sin(angle), 1.f));
+        const float half = system->startSize * scale * (0.5f + 0.5f * age);
+        const glm::vec3 right = walk.cameraRight * half, up = walk.cameraUp * half;
+        // Faded in over its first tenth, out over the rest.
+        const float alpha = system->startColor.a * std::min(age * 10.f, 1.f) * (1.f - age);
+        const std::uint32_t rgba = packed(glm::vec4(glm::vec3(system->startColor), alpha));
         const auto first = static_cast<std::uint32_t>(scene.billboardVertices.size());
-        const std::uint32_t rgba = packed(glm::vec4(glm::vec3(colour), colour.a * (1.f - age)));
         scene.billboardVertices.push_back({centre - right - up, {0, 1}, rgba});
         scene.billboardVertices.push_back({centre + right - up, {1, 1}, rgba});
         scene.billboardVertices.push_back({centre + right + up, {1, 0}, rgba});
@@ -215,7 +221,28 @@ void FrameBuilder::addParticles(Walk& walk, const SceneObject& object, const glm
         for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) scene.billboardIndices.push_back(first + k);
         command.indexCount += 6;
     }
-    scene.billboards.push_back(std::move(command));
+    if (command.indexCount > 0) scene.billboards.push_back(std::move(command));
+}
+
+const std::shared_ptr<const Texture>& FrameBuilder::softDot() {
+    // A round puff, opaque at its centre and clear at its rim, so a particle is no square.
+    if (!softDot_) {
+        constexpr int kSide = 32;
+        auto dot = std::make_shared<Texture>();
+        dot->width = dot->height = kSide;
+        dot->data.resize(kSide * kSide * 4);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const float dx = (static_cast<float>(x) + 0.5f) / kSide * 2 - 1,
+                            dy = (static_cast<float>(y) + 0.5f) / kSide * 2 - 1;
+                const float t = std::clamp(1.f - std::sqrt(dx * dx + dy * dy), 0.f, 1.f);
+                std::uint8_t* at = dot->data.data() + (y * kSide + x) * 4;
+                at[0] = at[1] = at[2] = 255;
+                at[3] = static_cast<std::uint8_t>(std::lround(255.f * std::min(t * 2.f, 1.f)));
+            }
+        softDot_ = std::move(dot);
+    }
+    return softDot_;
 }
 
 }  // namespace runtime::render

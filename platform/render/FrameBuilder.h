@@ -53,6 +53,8 @@ private:
     };
     std::unordered_map<const Picture*, Converted> converted_;
     std::shared_ptr<const Texture> textureOf(const std::shared_ptr<const Picture>& picture);
+    std::shared_ptr<const Texture> softDot_;
+    const std::shared_ptr<const Texture>& softDot();
 
     // What the walk of one frame keeps.
     struct Walk {

@@ -126,19 +126,48 @@ TEST_F(FrameRendererTest, AVideoScreenShowsItsFrameOrIsDarkWithoutOne) {
     EXPECT_EQ(pixel(frame(), kWidth / 2, kHeight / 2), (Rgba{0, 200, 0, 255}));
 }
 
-TEST_F(FrameRendererTest, AParticleSystemIsDrawnWhileItsParticlesLive) {
+TEST_F(FrameRendererTest, AParticleSystemIsDrawnWhileItsParticlesLiveInItsSizeAndColour) {
     see(TargetStatus::Tracked);
     content->getComponent<Renderer>()->setEnabled(false);
     auto* tornado = world.createObject("Tornado", &world.find("ImageTarget_Luna")->transform());
     auto* system = tornado->addComponent<ParticleSystem>();
     system->lifetime = 1;
+    system->startColor = {0, 1, 0, 1};
+    system->radius = 6;
+    system->rise = 20;
+    auto green = [](const Picture& p) {
+        int n = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const Rgba c = pixel(p, x, y);
+                if (c.g > c.r + 8 && c.g > c.b + 8) ++n;
+            }
+        return static_cast<double>(n) / (p.width * p.height);
+    };
     world.frame(1.0 / 60);
     EXPECT_EQ(shareNotGrey(frame(), 0, 0, kWidth, kHeight), 0.0);
     system->play();
-    world.frame(1.0 / 60);
-    EXPECT_GT(shareNotGrey(frame(), 0, 0, kWidth, kHeight), 0.005);
+    world.frame(0.3);
+    std::vector<double> covered;
+    for (float size : {1.f, 4.f}) {
+        system->startSize = size;
+        const Picture p = frame();
+        EXPECT_GT(green(p), 0.001) << size;
+        // Green over the grey only ever takes red and blue away (a white particle would add them).
+        int whiter = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) whiter += pixel(p, x, y).r > 129 || pixel(p, x, y).b > 129;
+        EXPECT_EQ(whiter, 0) << "drawn in its own colour";
+        covered.push_back(green(p));
+    }
+    EXPECT_GT(covered[1], covered[0] * 3) << "a particle's size is the system's";
+    // Stopped, the particles in the air climb on and fade while no new ones appear, then are gone.
     system->stop();
-    world.frame(1.5);
+    world.frame(0.5);
+    const double fewer = green(frame());
+    EXPECT_GT(fewer, 0.0);
+    EXPECT_LT(fewer, covered[1] * 0.75);
+    world.frame(0.6);
     EXPECT_EQ(shareNotGrey(frame(), 0, 0, kWidth, kHeight), 0.0);
 }
 
