@@ -30,6 +30,20 @@ Error refuse(const std::string& why) {
 
 }  // namespace
 
+Result<void> StampDatasetFile::checkTarget(const std::string& name, float printedWidth, float printedHeight,
+                                           const StampDataset& before) {
+    if (name.size() > kMaxNameBytes) return Error{"target name too long"};
+    if (!plainName(name)) return Error{"a target name is empty or not plain text"};
+    if (before.targets.size() >= kMaxTargets)
+        return Error{"more than " + std::to_string(kMaxTargets) + " targets"};
+    for (const auto& other : before.targets)
+        if (other.name == name) return Error{"target " + name + " is given twice"};
+    if (!std::isfinite(printedWidth) || !std::isfinite(printedHeight) || printedWidth <= 0 ||
+        printedHeight <= 0 || printedWidth > 1e6f || printedHeight > 1e6f)
+        return Error{"target " + name + ": printed size out of bounds"};
+    return {};
+}
+
 std::vector<std::uint8_t> StampDatasetFile::encode(const StampDataset& dataset) {
     std::vector<std::uint8_t> payload;
     LittleEndianWriter w(payload);
@@ -90,12 +104,8 @@ Result<StampDataset> StampDatasetFile::decode(std::span<const std::uint8_t> byte
         t.printedHeight = r.get<float>();
         const auto w = r.get<std::uint32_t>(), h = r.get<std::uint32_t>(), n = r.get<std::uint32_t>();
         if (!r.ok()) return refuse("truncated");
-        if (!plainName(t.name)) return refuse("a target name is empty or not plain text");
-        for (const auto& other : dataset.targets)
-            if (other.name == t.name) return refuse("target " + t.name + " is given twice");
-        if (!std::isfinite(t.printedWidth) || !std::isfinite(t.printedHeight) || t.printedWidth <= 0 ||
-            t.printedHeight <= 0 || t.printedWidth > 1e6f || t.printedHeight > 1e6f)
-            return refuse("target " + t.name + ": printed size out of bounds");
+        if (auto checked = checkTarget(t.name, t.printedWidth, t.printedHeight, dataset); !checked)
+            return refuse(checked.error().message);
         if (w == 0 || h == 0 || w > kMaxDesignSide || h > kMaxDesignSide)
             return refuse("target " + t.name + ": design size out of bounds");
         if (n > kMaxPointsPerTarget) return refuse("target " + t.name + ": too many features");

@@ -40,6 +40,12 @@ public:
     static constexpr std::size_t kMaxNameBytes = 64;
     static constexpr int kMaxDesignSide = 8192;
 
+    // Why a target with this name and printed size cannot follow `before` in a dataset (an empty
+    // or unprintable name, one given twice, a printed size that is not a finite positive
+    // number within bounds), or nothing: the one rule for files read and datasets built.
+    static Result<void> checkTarget(const std::string& name, float printedWidth, float printedHeight,
+                                    const StampDataset& before);
+
     static std::vector<std::uint8_t> encode(const StampDataset& dataset);
     // The dataset, or why the bytes are not one ("damaged tracker dataset: truncated").
     static Result<StampDataset> decode(std::span<const std::uint8_t> bytes);

@@ -65,6 +65,10 @@ Result<StampDataset> StampDatasetBuilder::build(const std::filesystem::path& des
             !(t.printedWidth > 0) || !(t.printedHeight > 0))
             return Error{"cannot read " + description.string() + ": target " + t.name +
                          " has no printed size"};
+        // What the tracker would refuse to read is refused here, before its design is looked for.
+        if (auto checked = StampDatasetFile::checkTarget(t.name, t.printedWidth, t.printedHeight, dataset);
+            !checked)
+            return Error{"cannot read " + description.string() + ": " + checked.error().message};
         const auto file = designs / (t.name + ".png");
         auto bytes = readFileBytes(file, CameraFeed::kMaxPictureBytes);
         if (!bytes) return bytes.error();
