@@ -384,11 +384,16 @@ void World::carryOutSceneLoad() {
         return;
     }
     if (sceneCheck_ && !sceneCheck_(request)) {
+        const bool repeated =
+            refusedScene_ && refusedScene_->index == request.index && refusedScene_->name == request.name;
+        if (repeated) return;
         const std::string wanted =
             request.index ? "with build index " + std::to_string(*request.index) : "named " + request.name;
         log_.error("No scene " + wanted + ": staying in " + (sceneName_.empty() ? "no scene" : sceneName_));
+        refusedScene_ = std::move(request);
         return;
     }
+    refusedScene_.reset();
     unloadScene();
     // A pause of the whole app belongs to the scene that asked for it.
     time_.setTimeScale(1);

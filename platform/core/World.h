@@ -230,6 +230,9 @@ private:
     };
     std::vector<Delayed> delayedDestroy_;
     std::optional<SceneRequest> pendingScene_;
+    // The last scene refused while this scene stays: asked again (by a timer, every frame), it is
+    // refused without another log line.
+    std::optional<SceneRequest> refusedScene_;
     SceneBuilder builder_;
     SceneCheck sceneCheck_;
     std::function<void(World&)> input_;

@@ -135,6 +135,36 @@ TEST(SceneLoad, AnUnknownSceneIsRefusedBeforeTheCurrentOneIsUnloaded) {
     EXPECT_NE(errors[0].find("build index 42"), std::string::npos) << errors[0];
 }
 
+TEST(SceneLoad, AnUnknownSceneAskedForEveryFrameIsLoggedOnce) {
+    World world;
+    std::vector<std::string> errors;
+    world.trace().addSink([&](const TraceEvent& e) {
+        if (e.kind == "log" && e.subject == "error") errors.push_back(e.detail);
+    });
+    world.setSceneBuilder(buildByName);
+    world.setSceneCheck([](const SceneRequest& r) { return !r.index || *r.index < 8; });
+    world.loadScene(1);
+    world.frame(0.1);
+    auto askEveryFrame = [&](int index, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            world.loadScene(index);
+            world.frame(0.1);
+        }
+    };
+    askEveryFrame(99, 30);
+    EXPECT_EQ(errors.size(), 1u) << "a timer asking for the same missing scene";
+    askEveryFrame(98, 3);
+    EXPECT_EQ(errors.size(), 2u) << "another missing scene is a new failure";
+    askEveryFrame(99, 3);
+    EXPECT_EQ(errors.size(), 3u) << "and so is the first again after it";
+    world.loadScene(2);
+    world.frame(0.1);
+    ASSERT_NE(world.find("Scene2Root"), nullptr);
+    askEveryFrame(99, 3);
+    EXPECT_EQ(errors.size(), 4u) << "asked from a new scene, it is said again";
+    EXPECT_NE(world.find("Scene2Root"), nullptr) << "the current scene stays";
+}
+
 TEST(SceneLoad, SetsTheTimeScaleBackToOne) {
     World world;
     world.setSceneBuilder(buildByName);
