@@ -5,8 +5,6 @@
 #include "cli/Failure.h"
 #include "platform/core/Trace.h"
 #include "platform/files/AtomicFile.h"
-#include "platform/files/FileReader.h"
-#include "platform/image/PictureDecoder.h"
 #include "platform/vision/CameraFeed.h"
 #include "platform/vision/StampDatasetBuilder.h"
 #include "platform/vision/StampTracker.h"
@@ -33,15 +31,9 @@ int trackPictures(const std::vector<std::filesystem::path>& pictures, const std:
     runtime::StampTracker tracker(std::move(*decoded), settings);
     int status = 0;
     for (const auto& file : pictures) {
-        auto bytes = runtime::readFileBytes(file, runtime::CameraFeed::kMaxPictureBytes);
-        if (!bytes) {
-            status = reportFailure(err, bytes.error());
-            continue;
-        }
-        auto picture =
-            runtime::PictureDecoder::decode(*bytes, runtime::PictureLimits{runtime::CameraFeed::kMaxSide});
+        auto picture = runtime::CameraFeed::readPicture(file);
         if (!picture) {
-            status = reportFailure(err, "cannot read " + file.string() + ": " + picture.error().message);
+            status = reportFailure(err, picture.error());
             continue;
         }
         // Each picture on its own: nothing carries over from the one before.

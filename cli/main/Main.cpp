@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
     std::string camera;
     playCmd->add_option(
         "--camera", camera,
-        "Camera pictures for the tracker to see: a folder of numbered JPEG/PNG pictures, a video file, or "
-        "a camera (/dev/videoN)");
+        "Camera pictures for the tracker to see: a folder of numbered JPEG/PNG pictures, one picture held "
+        "before it, a video file, or a camera (/dev/videoN)");
     playCmd->add_option("--camera-fov", play.cameraFov, "The camera's horizontal field of view in degrees")
         ->check(tarvena::numberFrom(10, 170))
         ->capture_default_str();

@@ -14,6 +14,9 @@ namespace runtime {
 
 struct PictureLimits {
     int maxSide = 8192;  // widest and tallest picture accepted, in pixels
+    // Most pixels the file itself may hold, whatever size it is decoded at: a JPEG photo decoded
+    // at a reduced size still costs the decoder time in proportion to its full size.
+    std::size_t maxFilePixels = SIZE_MAX;
     // Most pixels decoded into memory for one picture (16 MiB of RGBA): a small file can claim a
     // huge picture. A JPEG counts at the reduced size it is decoded at (below).
     std::size_t maxPixels = 2048u * 2048u;

@@ -57,8 +57,11 @@ Result<Picture> PngDecoder::decode(std::span<const std::uint8_t> bytes, PictureL
         return failure(rc);
     }
     if (auto sides = checkPictureSides("PNG", ihdr.width, ihdr.height, limits); !sides) return sides.error();
-    if (auto pixels = checkPicturePixels("PNG", ihdr.width, ihdr.height, limits); !pixels)
+    if (auto pixels = checkPicturePixels("PNG", ihdr.width, ihdr.height, limits); !pixels) {
+        // A JPEG as large may be decoded at a reduced size; a PNG never can.
+        if (limits.fitSide > 0) return Error{pixels.error().message + " (a PNG is decoded at its full size)"};
         return pixels.error();
+    }
 
     std::size_t size = 0;
     if (int rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size); rc != 0) return failure(rc);

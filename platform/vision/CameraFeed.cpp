@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/files/FileReader.h"
-#include "platform/image/PictureDecoder.h"
 
 namespace runtime {
 
@@ -47,6 +46,13 @@ Result<CameraFeed> CameraFeed::open(const std::filesystem::path& source, const V
     }
     if (!std::filesystem::is_regular_file(source, ec))
         return Error{cannot + "it is no folder of pictures and no video file"};
+    // A picture is never a video: it is read by the bounded decoders, not probed as a film.
+    if (isPicture(source)) {
+        auto still = readPicture(source);
+        if (!still) return still.error();
+        feed.still_ = std::move(*still);
+        return feed;
+    }
     if (!openVideo) return Error{cannot + "it is no folder of pictures, and no video can be read here"};
     VideoLimits limits;
     limits.maxSide = kMaxSide;
@@ -65,13 +71,28 @@ CameraFeed::~CameraFeed() = default;
 Result<std::optional<Picture>> CameraFeed::next() {
     // A broken video ends with its one error; later calls give no frame.
     if (video_) return video_->next();
+    if (still_) return std::optional<Picture>(*still_);
     if (next_ >= files_.size()) return std::optional<Picture>();
-    const auto& file = files_[next_++];
+    auto picture = readPicture(files_[next_++]);
+    if (!picture) return picture.error();
+    return std::optional<Picture>(std::move(*picture));
+}
+
+Result<Picture> CameraFeed::readPicture(const std::filesystem::path& file) {
     auto bytes = readFileBytes(file, kMaxPictureBytes);
     if (!bytes) return bytes.error();
-    auto decoded = PictureDecoder::decode(*bytes, PictureLimits{kMaxSide});
+    auto decoded = PictureDecoder::decode(*bytes, pictureLimits());
     if (!decoded) return Error{"cannot read " + file.string() + ": " + decoded.error().message};
-    return std::optional<Picture>(std::move(*decoded));
+    return decoded;
+}
+
+PictureLimits CameraFeed::pictureLimits() {
+    PictureLimits limits;
+    limits.maxSide = kMaxPhotoSide;
+    limits.maxFilePixels = kMaxPhotoPixels;
+    limits.maxPixels = std::size_t{kMaxSide} * kMaxSide;
+    limits.fitSide = kWorkingSide;
+    return limits;
 }
 
 }  // namespace runtime

@@ -9,6 +9,7 @@
 
 #include "platform/core/Picture.h"
 #include "platform/files/Result.h"
+#include "platform/image/PictureDecoder.h"
 #include "platform/media/VideoLimits.h"
 #include "platform/media/VideoReader.h"
 
@@ -19,13 +20,14 @@ using VideoOpener =
     std::function<Result<std::unique_ptr<VideoReader>>(const std::filesystem::path&, const VideoLimits&)>;
 
 // Camera frames from a recording: a folder of numbered JPEG or PNG pictures (in the order of
-// their numbers), or a video file. Pictures are decoded with the bounded decoders; a frame that
-// cannot be read is reported and skipped, never shown half. A video is decoded by what the host
-// gives to open one (the media module, loaded only when a video is given).
+// their numbers), one picture held before the camera for the whole run, or a video file.
+// Pictures are decoded with the bounded decoders, photos down to the side the tracker works at;
+// a frame that cannot be read is reported and skipped, never shown half. A video is decoded by
+// what the host gives to open one (the media module, loaded only when a video is given).
 class CameraFeed {
 public:
-    // The feed, or why not, naming the path: it is neither a readable folder of pictures nor a
-    // video `openVideo` opens (none given: no video is read).
+    // The feed, or why not, naming the path: it is neither a readable folder of pictures, nor a
+    // picture that reads, nor a video `openVideo` opens (none given: no video is read).
     static Result<CameraFeed> open(const std::filesystem::path& source, const VideoOpener& openVideo = {});
     CameraFeed(CameraFeed&&) noexcept;
     CameraFeed& operator=(CameraFeed&&) noexcept;
@@ -38,7 +40,20 @@ public:
     double framesPerSecond() const { return fps_; }
     std::size_t frameCount() const { return files_.size(); }
 
+    // One picture of a recording or a photo, bounded as `pictureLimits` says; the error names the
+    // file ("cannot read FILE: REASON").
+    static Result<Picture> readPicture(const std::filesystem::path& file);
+    // What a camera picture or a photo may be: up to 50 megapixels (of 2^20) and kMaxPhotoSide a
+    // side, decoded to at most kWorkingSide on its longer side (a JPEG at a reduced size, so its
+    // full size is never in memory; a PNG, which has no reduced decode, up to kMaxSide squared).
+    static PictureLimits pictureLimits();
+
+    // The widest or tallest video frame.
     static constexpr int kMaxSide = 4096;
+    static constexpr int kMaxPhotoSide = 16384;
+    static constexpr std::size_t kMaxPhotoPixels = 50u << 20;
+    // The longer side the tracker works at: larger than a phone's video, smaller than its photos.
+    static constexpr int kWorkingSide = 2048;
     // The largest picture file read.
     static constexpr std::size_t kMaxPictureBytes = 64u << 20;
 
@@ -46,6 +61,7 @@ private:
     CameraFeed() = default;
     std::vector<std::filesystem::path> files_;
     std::size_t next_ = 0;
+    std::optional<Picture> still_;
     std::unique_ptr<VideoReader> video_;
     double fps_ = 0;
 };

@@ -28,7 +28,9 @@ TEST(PictureBounds, ASmallFileClaimingAHugePictureIsRefusedBeforeAnyPixelIsAlloc
     const auto bomb = test::withPngSides(PngEncoder::encode(test::noisePicture(4, 4)), 8192, 8192);
     const auto decoded = PictureDecoder::decode(bomb, shownAt(512));
     ASSERT_FALSE(decoded);
-    EXPECT_EQ(decoded.error().message, "PNG: 8192x8192 is 67108864 pixels, over the 4194304-pixel limit");
+    EXPECT_EQ(decoded.error().message,
+              "PNG: 8192x8192 is 67108864 pixels, over the 4194304-pixel limit (a PNG is decoded at its full "
+              "size)");
 }
 
 TEST(PictureBounds, AProgressiveJpegIsRefusedByTheCoefficientsItsWholeFrameNeeds) {

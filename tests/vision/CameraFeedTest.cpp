@@ -1,0 +1,132 @@
+// Pictures given as the camera or to `track`: a photo is read down to the side the tracker works
+// at, and a picture that claims more than a photo holds is refused from its header, never decoded.
+#include <gtest/gtest.h>
+#include <spng.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/image/JpegEncoder.h"
+#include "platform/image/PngEncoder.h"
+#include "platform/vision/CameraFeed.h"
+#include "platform/vision/SyntheticCamera.h"
+#include "tests/image/CraftedPictures.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/vision/StampDesigns.h"
+
+namespace {
+
+using runtime::CameraFeed;
+
+void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A 1-bit grey PNG, the kind whose pixels cost an eighth of a byte in the file and four in memory.
+std::vector<std::uint8_t> oneBitPng(std::uint32_t side) {
+    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+    spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+    spng_ihdr ihdr{};
+    ihdr.width = side;
+    ihdr.height = side;
+    ihdr.bit_depth = 1;
+    ihdr.color_type = SPNG_COLOR_TYPE_GRAYSCALE;
+    spng_set_ihdr(ctx, &ihdr);
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>((side + 7) / 8) * side, 0x5a);
+    std::vector<std::uint8_t> bytes;
+    if (spng_encode_image(ctx, rows.data(), rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) == 0) {
+        std::size_t size = 0;
+        int error = 0;
+        auto* buffer = static_cast<std::uint8_t*>(spng_get_png_buffer(ctx, &size, &error));
+        if (buffer) bytes.assign(buffer, buffer + size);
+        std::free(buffer);
+    }
+    spng_ctx_free(ctx);
+    if (bytes.empty()) throw std::runtime_error("cannot encode a 1-bit PNG");
+    return bytes;
+}
+
+// A phone's 12-megapixel photo of the moon stamp on a busy table.
+const runtime::Picture& moonPhoto() {
+    static const runtime::Picture photo =
+        runtime::SyntheticCamera({4032, 3024}, stampDesigns())
+            .render({{.design = targetIndex("Luna"), .size = 0.4}}, {.noiseSigma = 2}, 11)
+            .picture;
+    return photo;
+}
+
+TEST(CameraFeed, OnePictureIsHeldBeforeTheCameraForTheWholeRun) {
+    TemporaryFolder folder;
+    const auto file = folder.path() / "luna.png";
+    std::filesystem::copy_file(std::filesystem::path(TARVENA_SOURCE_DIR) / "assets/stamps/Luna.png", file);
+    // No video opener: a picture is never read as a film.
+    auto feed = CameraFeed::open(file);
+    ASSERT_TRUE(feed) << feed.error().message;
+    const auto& design = stampDesigns()[static_cast<std::size_t>(targetIndex("Luna"))];
+    for (int frame = 0; frame < 3; ++frame) {
+        auto next = feed->next();
+        ASSERT_TRUE(next && *next) << "frame " << frame;
+        EXPECT_EQ((*next)->width, design.width);
+        EXPECT_EQ((*next)->rgba, design.rgba) << "frame " << frame;
+    }
+}
+
+TEST(CameraFeed, APhotoIsReadDownToTheSideTheTrackerWorksAt) {
+    TemporaryFolder folder;
+    const auto jpeg = folder.path() / "photo.jpg";
+    writeBytes(jpeg, runtime::JpegEncoder::encode(moonPhoto(), 90));
+    auto read = CameraFeed::readPicture(jpeg);
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_EQ(read->width, CameraFeed::kWorkingSide);
+    EXPECT_EQ(read->height, CameraFeed::kWorkingSide * 3 / 4);
+
+    // `track` finds the stamp in the photo as it is.
+    const auto out = folder.path() / "out", err = folder.path() / "err";
+    const std::string cmd =
+        std::string(TARVENA_PROGRAM) + " track " + jpeg.string() + " >" + out.string() + " 2>" + err.string();
+    const auto text = [](const std::filesystem::path& file) {
+        const auto bytes = fileBytes(file);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << text(err);
+    EXPECT_NE(text(out).find("photo.jpg: Luna inliers="), std::string::npos) << text(out);
+}
+
+TEST(CameraFeed, APictureThatClaimsMoreThanAPhotoIsRefusedFromItsHeader) {
+    using runtime::test::withJpegSides;
+    using runtime::test::withPngSides;
+    const auto smallJpeg = runtime::JpegEncoder::encode(stampDesigns()[0], 80);
+    const auto smallPng = runtime::PngEncoder::encode(stampDesigns()[0]);
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* reason;  // empty: within the limits, so the decoder gets as far as the data
+    } cases[] = {
+        {"1-bit PNG of 16000x16000", withPngSides(oneBitPng(64), 16000, 16000),
+         "PNG: 16000x16000 is 256000000 pixels, over the 52428800-pixel limit"},
+        {"JPEG past 50 megapixels", withJpegSides(smallJpeg, 8192, 6401),
+         "JPEG: 8192x6401 is 52436992 pixels, over the 52428800-pixel limit"},
+        {"JPEG of 50 megapixels", withJpegSides(smallJpeg, 8192, 6400), ""},
+        {"JPEG wider than a photo", withJpegSides(smallJpeg, 20000, 100), "exceeds the 16384-pixel limit"},
+        {"PNG photo of 18 megapixels", withPngSides(smallPng, 4500, 4000),
+         "PNG: 4500x4000 is 18000000 pixels, over the 16777216-pixel limit (a PNG is decoded at its full "
+         "size)"},
+    };
+    TemporaryFolder folder;
+    for (const auto& c : cases) {
+        const auto file = folder.path() / (std::string(c.what) + (c.bytes[0] == 0xFF ? ".jpg" : ".png"));
+        writeBytes(file, c.bytes);
+        auto feed = CameraFeed::open(file);
+        ASSERT_FALSE(feed) << c.what;
+        const std::string& message = feed.error().message;
+        EXPECT_EQ(message.rfind("cannot read " + file.string() + ": ", 0), 0u) << message;
+        if (*c.reason)
+            EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
+        else
+            EXPECT_EQ(message.find("limit"), std::string::npos) << c.what << ": " << message;
+    }
+}
+
+}  // namespace
