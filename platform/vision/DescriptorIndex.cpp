@@ -8,6 +8,16 @@
 
 #include "platform/vision/HammingDistance.h"
 
+// Compiled twice, once with the processor's population count instruction, and chosen when the
+// program loads: without it each count is a call into the compiler's runtime, several times slower.
+// The loader makes that choice before ThreadSanitizer's runtime has started, and the chooser is
+// instrumented like any function, so a build under ThreadSanitizer keeps the one default version.
+#if defined(__SANITIZE_THREAD__)
+#define TARVENA_WITH_POPCNT
+#else
+#define TARVENA_WITH_POPCNT __attribute__((target_clones("popcnt", "default")))
+#endif
+
 namespace runtime {
 
 namespace {
@@ -19,8 +29,7 @@ constexpr std::uint32_t kSeed = 0x5eed1u;  // the same words in every run, so ev
 using Row = const std::uint8_t*;
 
 // The word nearest to `row` among `count` words.
-__attribute__((target_clones("popcnt", "default"))) int nearestWord(Row row, const std::uint8_t* words,
-                                                                    int count) {
+TARVENA_WITH_POPCNT int nearestWord(Row row, const std::uint8_t* words, int count) {
     int best = 0, bestDistance = 257;
     for (int w = 0; w < count; ++w) {
         const int d = hammingDistance(row, words + static_cast<std::size_t>(w) * kBytes);
@@ -122,10 +131,8 @@ DescriptorIndex::DescriptorIndex(const cv::Mat& rows) {
     }
 }
 
-// Compiled twice, once with the processor's population count instruction, and chosen when the
-// program loads: without it each count is a call into the compiler's runtime, several times slower.
-__attribute__((target_clones("popcnt", "default"))) void DescriptorIndex::search(
-    const cv::Mat& queries, int k, std::vector<std::vector<Neighbour>>& out) const {
+TARVENA_WITH_POPCNT void DescriptorIndex::search(const cv::Mat& queries, int k,
+                                                 std::vector<std::vector<Neighbour>>& out) const {
     struct Scored {
         int word, distance;
     };
