@@ -50,9 +50,11 @@ public:
 
     // Launches the scene over a fresh data folder `folder` and brings it to the busy state with the
     // tornado at its cap: the content in the app (`inApp`) or downloaded from the in-process
-    // reference server; the calendar in view or not. An error text when it cannot.
-    std::string prepare(const char* folder, bool inApp, bool calendar) {
+    // reference server; the calendar in view or not; the scenes' meshes read from the app's models
+    // (`drawn`), as a run that draws reads them. An error text when it cannot.
+    std::string prepare(const char* folder, bool inApp, bool calendar, bool drawn = false) {
         auto o = scratchOptions(folder);
+        if (drawn) o.models = tarvena::InstallPaths::detect().models;
         o.offline = inApp;
         o.startServer = !inApp;
         host = launchApp(o, "01_PrincipalRA");
@@ -134,10 +136,11 @@ private:
 };
 
 // The busy scene with the content in the app and the calendar in view, for benchmarks that take one
-// picture of it or a short run; one that cannot be made ends the benchmark program.
-inline std::unique_ptr<tarvena::AppHost> busyMainScene(const char* folder) {
+// picture of it or a short run, its meshes read when it is to be drawn; one that cannot be made
+// ends the benchmark program.
+inline std::unique_ptr<tarvena::AppHost> busyMainScene(const char* folder, bool drawn = false) {
     BusyMainScene s;
-    if (auto error = s.prepare(folder, true, true); !error.empty()) {
+    if (auto error = s.prepare(folder, true, true, drawn); !error.empty()) {
         std::fprintf(stderr, "benchmark: %s\n", error.c_str());
         std::exit(1);
     }

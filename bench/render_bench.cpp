@@ -1,8 +1,9 @@
 // A 720x1280 frame of the busy main scene drawn on Mesa's rasteriser, from the world to the
 // pixels read back, beside a bare GL program that draws the same triangles and textures.
 //
-// What the scene holds is what its models give it: the figures count the triangles and quads each
-// side drew, so a scene with few meshes reads as such. The UI canvas is the program's own (the
+// The scene holds the shipped models, read as a run that draws reads them (every stamp of the
+// dataset in view but the two-part one, the tornado at its cap); the figures count the triangles,
+// meshes and quads each side drew. The UI canvas is the program's own (the
 // scene's panels and texts, drawn by the UI's painter as --frames draws them).
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include <unordered_map>
 
 #include "bench/BusyMainScene.h"
+#include "cli/ScreenPictures.h"
 #include "platform/core/Renderer.h"
 #include "platform/render/FrameBuilder.h"
 #include "platform/render/FrameRenderer.h"
@@ -67,52 +69,16 @@ void withCanvas(runtime::World& w) {
         std::shared_ptr<runtime::render::CanvasPainter>(std::move(*canvas)));
 }
 
-std::unique_ptr<tarvena::AppHost>& scene() {
-    static auto host = [] {
-        auto h = bench::busyMainScene("tarvena-bench-render");
-        withCanvas(h->world());
-        return h;
-    }();
-    return host;
+// The screen as the program draws it: the camera, and found stamps' content where it stands.
+runtime::render::FrameBuilder::Settings program() {
+    return tarvena::ScreenPictures::settings({});
 }
 
-// A sphere of 2048 triangles and a 256x256 texture for every shown renderer the scene's files give
-// no mesh: what the frame costs once the content has models, until the scene's own arrive.
-std::unique_ptr<tarvena::AppHost>& sceneWithStandIns() {
+// The scene as a run that draws it has it: its meshes and textures read from the app's models.
+std::unique_ptr<tarvena::AppHost>& scene() {
     static auto host = [] {
-        auto h = bench::busyMainScene("tarvena-bench-render-models");
+        auto h = bench::busyMainScene("tarvena-bench-render", true);
         withCanvas(h->world());
-        auto sphere = std::make_shared<runtime::Mesh>();
-        constexpr int kRings = 32, kSegments = 32;
-        for (int r = 0; r <= kRings; ++r)
-            for (int s = 0; s <= kSegments; ++s) {
-                const float a = 3.14159265f * static_cast<float>(r) / kRings;
-                const float b = 6.2831853f * static_cast<float>(s) / kSegments;
-                sphere->vertices.push_back(
-                    glm::vec3(std::sin(a) * std::cos(b), std::cos(a), std::sin(a) * std::sin(b)) * 6.f);
-                sphere->uvs.push_back({static_cast<float>(s) / kSegments, static_cast<float>(r) / kRings});
-            }
-        for (int r = 0; r < kRings; ++r)
-            for (int s = 0; s < kSegments; ++s) {
-                const int i = r * (kSegments + 1) + s, j = i + kSegments + 1;
-                sphere->triangles.insert(sphere->triangles.end(), {i, j, i + 1, i + 1, j, j + 1});
-            }
-        auto texture = std::make_shared<runtime::Texture>();
-        texture->width = texture->height = 256;
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 256; ++x) {
-                const std::uint8_t v = ((x / 32 + y / 32) % 2) ? 230 : 60;
-                texture->data.insert(texture->data.end(), {v, static_cast<std::uint8_t>(255 - v), 120, 255});
-            }
-        auto material = std::make_shared<runtime::Material>();
-        material->texture = texture;
-        for (auto* root : h->world().roots())
-            for (auto* r : root->getComponentsInChildren<runtime::Renderer>(false))
-                if (!r->mesh) {
-                    r->mesh = sphere;
-                    r->material = material;
-                }
-        h->world().frame(1.0 / 60);
         return h;
     }();
     return host;
@@ -120,8 +86,8 @@ std::unique_ptr<tarvena::AppHost>& sceneWithStandIns() {
 
 // Checked: every frame drew the scene's triangles into a picture of the screen's size.
 void BM_BusyMainSceneFrame(benchmark::State& state) {
-    auto& w = (state.range(0) ? sceneWithStandIns() : scene())->world();
-    auto made = runtime::render::FrameRenderer::create({});
+    auto& w = scene()->world();
+    auto made = runtime::render::FrameRenderer::create(program());
     if (!made) return state.SkipWithError(made.error().message.c_str());
     auto& renderer = **made;
     runtime::Picture picture;
@@ -132,7 +98,7 @@ void BM_BusyMainSceneFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(picture.rgba.data());
     }
     cpu.report(state);
-    runtime::render::FrameBuilder builder({});
+    runtime::render::FrameBuilder builder(program());
     runtime::render::FrameLists lists;
     builder.build(w, nullptr, kWidth, kHeight, lists);
     state.counters["triangles"] = static_cast<double>(triangles(lists));
@@ -140,14 +106,12 @@ void BM_BusyMainSceneFrame(benchmark::State& state) {
     state.counters["ui_commands"] = static_cast<double>(lists.canvas.commands.size());
     state.counters["drawn_pixels"] = static_cast<double>(notGrey(picture));
     if (picture.width != kWidth || picture.height != kHeight) state.SkipWithError("wrong picture size");
+    // The tornado's stamps alone are sixty meshes: fewer, and the models were not read.
+    if (lists.scene.meshes.size() < bench::BusyMainScene::kTornadoCap)
+        state.SkipWithError("the scene's models were not read");
     state.SetLabel(renderer.rendererName());
 }
-BENCHMARK(BM_BusyMainSceneFrame)
-    ->ArgName("stand_in_models")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_BusyMainSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The peer: the lists of one frame (the same meshes, matrices, textures and quads) drawn with
 // plain GL calls, one after another in list order, no state kept between them, then read back.
@@ -322,10 +286,10 @@ private:
 
 // Checked: the peer's picture covers as many pixels off the grey as ours (within 2%).
 void BM_BareGlSameTriangles(benchmark::State& state) {
-    auto& w = (state.range(0) ? sceneWithStandIns() : scene())->world();
+    auto& w = scene()->world();
     auto context = runtime::render::GlContext::create();
     if (!context) return state.SkipWithError(context.error().message.c_str());
-    runtime::render::FrameBuilder builder({});
+    runtime::render::FrameBuilder builder(program());
     runtime::render::FrameLists lists;
     builder.build(w, nullptr, kWidth, kHeight, lists);
     BareGl bare((*context)->gl());
@@ -339,19 +303,14 @@ void BM_BareGlSameTriangles(benchmark::State& state) {
     cpu.report(state);
     state.counters["triangles"] = static_cast<double>(triangles(lists));
     state.counters["drawn_pixels"] = static_cast<double>(notGrey(picture));
-    auto ours = runtime::render::FrameRenderer::create({});
+    auto ours = runtime::render::FrameRenderer::create(program());
     runtime::Picture reference;
     if (!ours || !(*ours)->render(w, kWidth, kHeight, reference))
         return state.SkipWithError("no reference frame");
     const double a = static_cast<double>(notGrey(picture)), b = static_cast<double>(notGrey(reference));
     if (std::abs(a - b) > 0.02 * std::max(b, 1000.0)) state.SkipWithError("the peer drew another picture");
 }
-BENCHMARK(BM_BareGlSameTriangles)
-    ->ArgName("stand_in_models")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_BareGlSameTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -8,8 +8,7 @@
 
 namespace tarvena {
 
-runtime::Result<std::unique_ptr<ScreenPictures>> ScreenPictures::open(const ScreenOptions& options,
-                                                                      runtime::World& world) {
+runtime::render::FrameBuilder::Settings ScreenPictures::settings(const ScreenOptions& options) {
     runtime::render::FrameBuilder::Settings settings{options.cameraFov, options.scriptedTargets};
     // The app's scenes lay a stamp's content out on the stamp's xz plane, +y out of it and +z up
     // the design; the tracker places a target with its design in the target's xy plane facing -z.
@@ -18,7 +17,12 @@ runtime::Result<std::unique_ptr<ScreenPictures>> ScreenPictures::open(const Scre
     // (90 printed units), in the scene's units as the tracker's poses are.
     settings.scriptedDistance = 90.f / kPrintedUnitsPerSceneUnit;
     settings.scriptedTiltDegrees = 50.f;
-    auto renderer = runtime::render::FrameRenderer::create(settings);
+    return settings;
+}
+
+runtime::Result<std::unique_ptr<ScreenPictures>> ScreenPictures::open(const ScreenOptions& options,
+                                                                      runtime::World& world) {
+    auto renderer = runtime::render::FrameRenderer::create(settings(options));
     if (!renderer) return runtime::Error{"cannot draw the screen: " + renderer.error().message};
     auto canvas = runtime::ui::UiDrawListBuilder::create();
     if (!canvas) return runtime::Error{"cannot draw the screen: " + canvas.error().message};

@@ -5,6 +5,7 @@
 #include "platform/core/Picture.h"
 #include "platform/core/World.h"
 #include "platform/files/Result.h"
+#include "platform/render/FrameBuilder.h"
 
 namespace runtime::render {
 class FrameRenderer;
@@ -28,6 +29,8 @@ public:
     static runtime::Result<std::unique_ptr<ScreenPictures>> open(const ScreenOptions& options,
                                                                  runtime::World& world);
     ~ScreenPictures();
+    // How the screen is drawn from the world: the camera, and where found stamps' content stands.
+    static runtime::render::FrameBuilder::Settings settings(const ScreenOptions& options);
 
     // The picture of the world's current frame, drawn at the first call in that frame.
     runtime::Result<const runtime::Picture*> current(runtime::World& world);
