@@ -30,6 +30,11 @@ int main(int argc, char** argv) {
     content::addStampModels(models, argv[1]);
     content::addBuildingModels(models);
     content::addScreenModels(models);
+    // The stamps' content is built as seen from +z, +x to the right; the app's scenes put the
+    // person looking at a stamp at -z (the design's foot) in a left-handed frame, +x still to the
+    // right. Mirrored front to back, each model shows that person what it was built to show, its
+    // films and designs reading the right way round. The ski course is laid out in its own scene.
+    for (auto& m : models) m.mesh.mirrorZ();
     content::addSkiModels(models, argv[2]);
     for (const auto& m : models) {
         const std::string name = std::filesystem::path(m.file).stem().string();

@@ -168,6 +168,13 @@ void MeshBuilder::card(glm::vec3 c, glm::vec2 size, float thickness) {
     }
 }
 
+void MeshBuilder::mirrorZ() {
+    for (auto& p : positions) p.z = -p.z;
+    for (auto& n : normals) n.z = -n.z;
+    // A mirror turns each triangle's corners the other way round.
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) std::swap(indices[i + 1], indices[i + 2]);
+}
+
 runtime::Picture MeshBuilder::palette() const {
     runtime::Picture p;
     p.width = kSwatches * kSwatch;

@@ -39,6 +39,9 @@ public:
     // picture model: its texture is a design, not the palette).
     void card(glm::vec3 centre, glm::vec2 size, float thickness);
 
+    // Mirrors the model front to back (z to -z), its faces still facing out.
+    void mirrorZ();
+
     // The palette as a picture, one swatch per colour used (the model's texture).
     runtime::Picture palette() const;
     bool usesPalette() const { return !colours_.empty(); }
