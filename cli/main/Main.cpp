@@ -6,6 +6,7 @@
 
 #include "cli/BundleCommand.h"
 #include "cli/CommandLine.h"
+#include "cli/ContactSheetCommand.h"
 #include "cli/Failure.h"
 #include "cli/Play.h"
 #include "cli/PrintStampsCommand.h"
@@ -135,12 +136,18 @@ int main(int argc, char** argv) {
         "print-stamps", "Write the printed stamps on one A4 page (PDF) at their size, with crop marks");
     printCmd->add_option("sheet", sheetOut, "PDF file to write")->required();
 
+    std::string contactSheetOut;
+    auto* contactSheetCmd = app.add_subcommand(
+        "contact-sheet", "Draw every experience at its telling moment on one picture (PNG)");
+    contactSheetCmd->add_option("out", contactSheetOut, "PNG file to write")->required();
+
     if (auto status = tarvena::parseCommandLine(app, argc, argv)) return *status;
     // A file-size limit fails the write that reaches it (EFBIG, reported like any failed write)
     // instead of killing the program.
     std::signal(SIGXFSZ, SIG_IGN);
 
     if (*printCmd) return tarvena::printStamps(sheetOut, packagedDataset, install.stamps, std::cerr);
+    if (*contactSheetCmd) return tarvena::writeContactSheet(contactSheetOut, std::cerr);
     if (*datasetBuild) return tarvena::buildTrackerDataset(description, designs, datasetOut, std::cerr);
     if (*trackCmd) {
         std::vector<std::filesystem::path> files(trackFiles.begin(), trackFiles.end());
