@@ -6,13 +6,16 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace tarvena {
 
 // What lets a client, or a cache in between, ask again for a picture it holds and hear "not
 // modified": an entity tag made from the picture's bytes, and a modification time. The catalogue
 // keeps no time for a picture, so the time is when this server first served those bytes under
-// that name; a restart or a changed picture gives a later one. Safe to use from many threads.
+// that name; a restart or a changed picture gives a later one. The bytes last served under each name
+// are kept (up to a bound), so that the same picture again is known by comparing rather than hashing
+// it. Safe to use from many threads.
 class PictureValidators {
 public:
     struct Tags {
@@ -31,10 +34,13 @@ private:
     struct Seen {
         std::string etag;
         std::chrono::sys_seconds modified;
+        std::string lastModified;
+        std::vector<std::uint8_t> bytes;  // empty when not kept
     };
 
     std::mutex mutex_;
     std::unordered_map<std::string, Seen> seen_;
+    std::size_t keptBytes_ = 0;
 };
 
 }  // namespace tarvena
