@@ -1,9 +1,12 @@
 // Load on the catalogue server, side by side in one run: searches and pictures at 50 and 200
 // clients against the embedded server on SQLite, the same server on PostgreSQL, and nginx in front
-// (pictures as exported files, searches passed to two servers on PostgreSQL); beside them the
-// embedded server with one worker, bursts of fresh connections, a 3,000-row search and all its
-// pictures, 1,000 contact messages from 200 clients into each store, and searches while 500
-// connections trickle their heads. Every reply is checked; counts and times are bounded.
+// with a worker per core (pictures as exported files, searches passed to two servers on
+// PostgreSQL, and to one of them by a second nginx); beside them the embedded server with one worker, bursts
+// of fresh connections, a 3,000-row search and all its pictures, 1,000 contact messages from 200 clients into
+// each store, and searches while 500 connections trickle their heads and 500 more their bodies. Every reply
+// is checked; counts and times are bounded. Beside each figure, the CPU the servers spent apart from the load
+// clients': the embedded servers' threads (server_cores), nginx's processes (nginx_cores) and PostgreSQL's
+// (db_cores), each per second of the run.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -12,8 +15,10 @@
 #include <memory>
 
 #include "bench/LoadClient.h"
+#include "bench/ServerCpu.h"
 #include "server/CatalogueDatabase.h"
 #include "server/ContentExport.h"
+#include "server/HttpServer.h"
 #include "server/ReferenceServer.h"
 #include "tests/deploy/LoopbackServers.h"
 #include "tests/server/SqliteRows.h"
@@ -38,7 +43,7 @@ struct Setup {
     ::TemporaryFolder folder;
     std::unique_ptr<tarvena::ReferenceServer> sqlite, oneWorker, postgres, postgresSecond, rows3000;
     std::unique_ptr<tarvena::testing::PostgresCluster> cluster;
-    std::unique_ptr<tarvena::testing::NginxFront> nginx;
+    std::unique_ptr<tarvena::testing::NginxFront> nginx, nginxOneServer;
     std::string postgresUri, sqliteFile, whyNoPostgres, whyNoNginx;
 
     Setup() {
@@ -79,9 +84,15 @@ struct Setup {
                 return;
             }
         }
-        nginx = tarvena::testing::NginxFront::start(folder.path() / "nginx", tarvena::testing::freePort(),
-                                                    folder.path() / "site",
-                                                    {postgres->port(), postgresSecond->port()}, whyNoNginx);
+        nginx = tarvena::testing::NginxFront::start(
+            folder.path() / "nginx", tarvena::testing::freePort(), folder.path() / "site",
+            {postgres->port(), postgresSecond->port()}, whyNoNginx, "auto");
+        // The same front before one of the two servers: what the second one adds.
+        if (nginx) {
+            nginxOneServer = tarvena::testing::NginxFront::start(
+                folder.path() / "nginx_1_server", tarvena::testing::freePort(), folder.path() / "site",
+                {postgres->port()}, whyNoNginx, "auto");
+        }
     }
 
     static std::unique_ptr<tarvena::ReferenceServer> start(tarvena::ServerOptions options) {
@@ -99,14 +110,33 @@ Setup& setup() {
     return instance;
 }
 
-void report(benchmark::State& state, const LoadResult& result) {
+// The servers' CPU seconds so far, to be taken from a later reading.
+struct ServerCpu {
+    double embedded = 0, nginx = 0, database = 0;
+
+    static ServerCpu now() {
+        Setup& s = setup();
+        return {bench::threadCpuSeconds(tarvena::HttpServer::kThreadName),
+                (s.nginx ? bench::processTreeCpuSeconds(s.nginx->pid()) : 0) +
+                    (s.nginxOneServer ? bench::processTreeCpuSeconds(s.nginxOneServer->pid()) : 0),
+                s.cluster ? bench::processTreeCpuSeconds(s.cluster->pid()) : 0};
+    }
+};
+
+void report(benchmark::State& state, const LoadResult& result, const ServerCpu& before) {
+    const ServerCpu after = ServerCpu::now();
+    const double seconds = std::max(result.seconds, 1e-9);
+    state.counters["server_cores"] = (after.embedded - before.embedded) / seconds;
+    state.counters["nginx_cores"] = (after.nginx - before.nginx) / seconds;
+    state.counters["db_cores"] = (after.database - before.database) / seconds;
+    // This process's CPU less the embedded servers' threads: the load clients.
+    state.counters["client_cores"] = result.cores - state.counters["server_cores"];
     state.SetIterationTime(result.seconds);
     state.counters["per_s"] = result.perSecond();
     state.counters["p50_ms"] = result.p50Ms;
     state.counters["p99_ms"] = result.p99Ms;
     state.counters["max_ms"] = result.maxMs;
     state.counters["failed"] = static_cast<double>(result.failed);
-    state.counters["cores"] = result.cores;
     if (result.failed > 0) state.SkipWithError("some replies failed their check");
 }
 
@@ -117,8 +147,9 @@ int portOf(benchmark::State& state, const std::string& target) {
     if (target == "sqlite_1_worker") return s.oneWorker->port();
     if (target == "postgresql" && s.postgres) return s.postgres->port();
     if (target == "nginx" && s.nginx) return s.nginx->port();
+    if (target == "nginx_1_server" && s.nginxOneServer) return s.nginxOneServer->port();
     state.SkipWithError(
-        (target == "nginx" && !s.whyNoNginx.empty() ? s.whyNoNginx : s.whyNoPostgres).c_str());
+        (target.starts_with("nginx") && !s.whyNoNginx.empty() ? s.whyNoNginx : s.whyNoPostgres).c_str());
     return 0;
 }
 
@@ -126,21 +157,28 @@ void load(benchmark::State& state, const std::string& target, const std::string&
           const std::string& expect, std::size_t total) {
     const int port = portOf(state, target);
     if (port == 0) return;
-    for (auto _ : state)
-        report(state, runLoad(port, request, expect, static_cast<std::size_t>(state.range(0)), total));
+    for (auto _ : state) {
+        const ServerCpu before = ServerCpu::now();
+        report(state, runLoad(port, request, expect, static_cast<std::size_t>(state.range(0)), total),
+               before);
+    }
 }
 
 // 300 pictures asked for at once, each on a new connection, as a screen of result rows does.
 void burst(benchmark::State& state, const std::string& target) {
     const int port = portOf(state, target);
     if (port == 0) return;
-    for (auto _ : state) report(state, runLoad(port, kPicture, kJpeg, 300, 300, false));
+    for (auto _ : state) {
+        const ServerCpu before = ServerCpu::now();
+        report(state, runLoad(port, kPicture, kJpeg, 300, 300, false), before);
+    }
 }
 
 // A search that finds 3,000 stamps, then every picture its reply links to, 300 connections at a time.
 void bigSearch(benchmark::State& state) {
     const int port = setup().rows3000->port();
     for (auto _ : state) {
+        const ServerCpu before = ServerCpu::now();
         const auto begun = std::chrono::steady_clock::now();
         std::string buffer;
         const int socket = bench::connectTo(port);
@@ -157,7 +195,7 @@ void bigSearch(benchmark::State& state) {
         LoadResult fetched = runLoad(port, pictures, "", 300, pictures.size(), false);
         fetched.seconds += searchSeconds;
         if (!found) ++fetched.failed;
-        report(state, fetched);
+        report(state, fetched, before);
         state.counters["pictures"] = static_cast<double>(pictures.size());
     }
 }
@@ -175,6 +213,7 @@ void contacts(benchmark::State& state, const std::string& target) {
                 formPost("/PHPSellos/Contact.php5", "nombre=Bench&mail=" + tag + "-" + std::to_string(i) +
                                                         "&mensaje=" + std::string(500, 'a' + i % 26)));
         }
+        const ServerCpu before = ServerCpu::now();
         const LoadResult result = runLoad(port, posts, "1", 200, posts.size());
         const std::string query =
             "SELECT mail, mensaje FROM contact_messages WHERE mail LIKE '" + tag + "-%'";
@@ -185,44 +224,50 @@ void contacts(benchmark::State& state, const std::string& target) {
             const int i = std::stoi(row[0].substr(tag.size() + 1));
             whole += row[1] == std::string(500, 'a' + i % 26);
         }
-        report(state, result);
+        report(state, result, before);
         state.counters["stored_whole"] = static_cast<double>(whole);
         if (whole != 1000) state.SkipWithError("not every message was stored whole");
     }
 }
 
-// Searches from 50 clients while 500 other connections send their heads a byte at a time.
+// Searches from 50 clients while 500 other connections send their heads a byte at a time, and 500
+// more their bodies.
 void slowloris(benchmark::State& state, const std::string& target) {
     const int port = portOf(state, target);
     if (port == 0) return;
+    const std::string head = "POST /PHPSellos/BuscarSellos_02.php5 HTTP/1.1\r\n";
+    const std::string bodyHead = head +
+                                 "Host: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                                 "Content-Length: 100000\r\n\r\nNombre=";
     for (auto _ : state) {
         std::vector<int> trickling;
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 1000; ++i) {
             const int socket = bench::connectTo(port);
-            if (socket >= 0)
-                ::send(socket, "POST /PHPSellos/BuscarSellos_02.php5 HTTP/1.1\r\n", 48, MSG_NOSIGNAL);
+            const std::string& begun = i % 2 == 0 ? head : bodyHead;
+            if (socket >= 0) ::send(socket, begun.data(), begun.size(), MSG_NOSIGNAL);
             trickling.push_back(socket);
         }
         std::atomic<bool> done{false};
         std::thread attacker([&] {
             while (!done) {
                 for (const int socket : trickling) {
-                    if (socket >= 0) ::send(socket, "X", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                    if (socket >= 0) ::send(socket, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
             }
         });
+        const ServerCpu before = ServerCpu::now();
         const LoadResult result = runLoad(port, kSearch, kSearchAnswer, 50, 10000);
         done = true;
         attacker.join();
         for (const int socket : trickling) ::close(socket);
-        report(state, result);
+        report(state, result, before);
         if (result.maxMs > 1000) state.SkipWithError("a search waited more than 1 s");
     }
 }
 
 void registerAll() {
-    for (const std::string target : {"sqlite_1_worker", "sqlite", "postgresql", "nginx"}) {
+    for (const std::string target : {"sqlite_1_worker", "sqlite", "postgresql", "nginx_1_server", "nginx"}) {
         benchmark::RegisterBenchmark(
             ("search/" + target).c_str(),
             [target](benchmark::State& s) { load(s, target, kSearch, kSearchAnswer, kSearches); })
@@ -260,7 +305,7 @@ void registerAll() {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark("search_50_under_slowloris_500/sqlite",
+    benchmark::RegisterBenchmark("search_50_under_500_heads_500_bodies_trickling/sqlite",
                                  [](benchmark::State& s) { slowloris(s, "sqlite"); })
         ->Iterations(1)
         ->UseManualTime()

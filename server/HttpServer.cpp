@@ -1,5 +1,6 @@
 #include "server/HttpServer.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -106,7 +107,12 @@ int HttpServer::bindAndListen(const std::string& host, int port) {
 
 void HttpServer::start() {
     accept();
-    for (std::size_t i = 0; i < limits_.workers; ++i) threads_.emplace_back([this] { io_.run(); });
+    for (std::size_t i = 0; i < limits_.workers; ++i) {
+        threads_.emplace_back([this] {
+            ::pthread_setname_np(::pthread_self(), kThreadName);
+            io_.run();
+        });
+    }
 }
 
 void HttpServer::stop() {

@@ -28,6 +28,8 @@ class HttpServer {
 public:
     using Handler = HttpRouter::Handler;
     using Clock = std::chrono::steady_clock;
+    // The name its threads go by in the system's lists (top -H, /proc/PID/task).
+    static constexpr const char* kThreadName = "http-worker";
 
     explicit HttpServer(HttpLimits limits = {});
     ~HttpServer();

@@ -118,6 +118,8 @@ public:
     }
 
     // A new empty database; its address.
+    pid_t pid() const { return server_->pid(); }  // the postmaster; the backends are its children
+
     std::string createDatabase(const std::string& name) {
         PGconn* connection = PQconnectdb(uri("postgres").c_str());
         PGresult* result = PQexec(connection, fmt::format("CREATE DATABASE {}", name).c_str());
@@ -186,7 +188,8 @@ class NginxFront {
 public:
     static std::unique_ptr<NginxFront> start(const std::filesystem::path& folder, int port,
                                              const std::filesystem::path& root,
-                                             const std::vector<int>& backends, std::string& whyNot) {
+                                             const std::vector<int>& backends, std::string& whyNot,
+                                             const std::string& workerProcesses = "2") {
         const std::filesystem::path program = "/usr/sbin/nginx";
         if (!std::filesystem::exists(program)) {
             whyNot = "nginx is not installed (/usr/sbin/nginx)";
@@ -204,7 +207,7 @@ public:
         for (const int backend : backends) upstream += fmt::format("        server 127.0.0.1:{};\n", backend);
         std::ofstream(conf / "nginx.conf") << fmt::format(
             R"(daemon off;
-worker_processes 2;
+worker_processes {4};
 pid {0}/nginx.pid;
 error_log {0}/error.log;
 events {{ worker_connections 1024; }}
@@ -225,7 +228,7 @@ http {{
     }}
 }}
 )",
-            folder.string(), upstream, front->port_, root.string());
+            folder.string(), upstream, front->port_, root.string(), workerProcesses);
         front->process_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{program.string(), "-p", folder.string(), "-c",
                                      (conf / "nginx.conf").string(), "-e", (folder / "error.log").string()},
@@ -251,6 +254,7 @@ http {{
 
     int port() const { return port_; }
     std::string url() const { return fmt::format("http://127.0.0.1:{}/", port_); }
+    pid_t pid() const { return process_->pid(); }  // the master; its workers are its children
 
 private:
     NginxFront() = default;
