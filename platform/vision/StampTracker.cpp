@@ -53,6 +53,10 @@ StampTracker::StampTracker(StampDataset dataset, StampTrackerSettings settings)
       recognizer_(dataset_),
       readings_(dataset_.targets.size()),
       follows_(dataset_.targets.size()) {
+    // A frame's work is a few milliseconds of small steps: spread over the library's worker
+    // threads, it costs more processor time in waking and waiting for them than it saves, and a
+    // camera's frames are to be kept up with on one core (measured with tracker_bench).
+    cv::setNumThreads(0);
     for (std::size_t t = 0; t < dataset_.targets.size(); ++t) readings_[t].target = dataset_.targets[t].name;
 }
 
