@@ -1,5 +1,7 @@
 #include "platform/vision/StampRecognizer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
@@ -24,6 +26,20 @@ constexpr int kRefineDistance = 64;
 constexpr int kSmallestPictureSide = 40;
 // A picture up to this much larger than the stamp in the frame is still taken.
 constexpr double kPictureOversize = 1.5;
+
+// The library's draws of four pairs, at most, for a homography.
+constexpr int kMostDraws = 500;
+constexpr double kDrawConfidence = 0.999;
+
+// Enough draws that a placement at least `minInliers` of `pairs` agree with is drawn with
+// kDrawConfidence. The pairs of a stamp not in view agree on nothing, so the library would spend
+// all its draws on them; few pairs, most of which must agree, need only a few dozen.
+int drawsFor(std::size_t pairs, int minInliers) {
+    const double agreeing = std::pow(static_cast<double>(minInliers) / static_cast<double>(pairs), 4);
+    if (agreeing >= 1) return 1;
+    const double draws = std::ceil(std::log(1 - kDrawConfidence) / std::log(1 - agreeing));
+    return static_cast<int>(std::clamp(draws, 1.0, static_cast<double>(kMostDraws)));
+}
 
 bool plausible(const std::array<cv::Point2f, 4>& c, cv::Size frame) {
     std::vector<cv::Point2f> poly(c.begin(), c.end());
@@ -99,7 +115,8 @@ bool StampRecognizer::fit(int target, std::vector<cv::Point2f> design, std::vect
                           cv::Size frameSize, double threshold, int minInliers, StampSighting& out) const {
     if (static_cast<int>(design.size()) < minInliers) return false;
     std::vector<unsigned char> mask;
-    cv::Mat h = cv::findHomography(design, frame, cv::RANSAC, threshold, mask, 500, 0.995);
+    cv::Mat h = cv::findHomography(design, frame, cv::RANSAC, threshold, mask,
+                                   drawsFor(design.size(), minInliers), 0.995);
     if (h.empty()) return false;
     StampSighting s;
     s.target = target;
