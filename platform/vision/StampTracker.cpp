@@ -103,8 +103,10 @@ void StampTracker::follow(const cv::Mat& grey, const std::vector<cv::Mat>& pyram
             // Aligning now and then keeps the followed points from drifting off the stamp; at once
             // when many of them no longer agree (the stamp turning steeply away).
             const bool drifting = static_cast<std::size_t>(s.inliers()) * 4 < followed * 3;
+            // Not in a frame whose features are searched, unless drifting: the two would make
+            // one slow frame of two ordinary ones.
             ++f.sinceAligned;
-            const bool due = drifting || f.sinceAligned >= kAlignEvery;
+            const bool due = drifting || (f.sinceAligned >= kAlignEvery && !searchTurn());
             if (settings_.alignToDesign && due &&
                 recognizer_.align(s, grey, drifting ? kDriftAlignIterations : kFollowAlignIterations,
                                   false)) {
@@ -178,9 +180,13 @@ void StampTracker::settle(std::size_t t, const std::optional<StampSighting>& sig
     r.changed = r.status != before || r.info != infoBefore;
 }
 
+bool StampTracker::searchTurn() const {
+    return sinceDetection_ == 0 || sinceDetection_ >= std::max(1, settings_.detectEvery);
+}
+
 bool StampTracker::detectionDue(const std::vector<bool>& skip, bool lost) const {
     if (std::all_of(skip.begin(), skip.end(), [](bool s) { return s; })) return false;
-    return lost || sinceDetection_ == 0 || sinceDetection_ >= std::max(1, settings_.detectEvery);
+    return lost || searchTurn();
 }
 
 const std::vector<StampReading>& StampTracker::process(const Picture& frame) {

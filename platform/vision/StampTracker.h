@@ -71,6 +71,8 @@ private:
     struct Follow;
     void follow(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid,
                 std::vector<std::optional<StampSighting>>& seen);
+    // Whether this frame is one in which stamps not followed are looked for.
+    bool searchTurn() const;
     bool detectionDue(const std::vector<bool>& skip, bool lost) const;
     void settle(std::size_t t, const std::optional<StampSighting>& sighting, bool fewFeatures, cv::Size size);
 
