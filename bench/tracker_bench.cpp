@@ -252,9 +252,18 @@ struct Stopwatch {
     }
 };
 
+// Each frame's costs; a frame's tracking alone is its processor time less its picture's decoding.
 struct FrameCosts {
-    std::vector<double> cpu, wall, searchCpu, followCpu, decodeCpu;
+    std::vector<double> cpu, wall, searchCpu, followCpu, decodeCpu, searchTrackCpu, followTrackCpu;
     std::size_t frames = 0, inView = 0;
+
+    void add(bool searched, double frameCpu, double frameWall, double decode) {
+        cpu.push_back(frameCpu);
+        wall.push_back(frameWall);
+        decodeCpu.push_back(decode);
+        (searched ? searchCpu : followCpu).push_back(frameCpu);
+        (searched ? searchTrackCpu : followTrackCpu).push_back(frameCpu - decode);
+    }
 
     void report(benchmark::State& state) const {
         state.counters["cpu_median_ms"] = at(cpu, 0.5);
@@ -265,6 +274,8 @@ struct FrameCosts {
         state.counters["search_cpu_max_ms"] = at(searchCpu, 1.0);
         state.counters["follow_cpu_median_ms"] = at(followCpu, 0.5);
         state.counters["decode_cpu_median_ms"] = at(decodeCpu, 0.5);
+        state.counters["search_track_cpu_median_ms"] = at(searchTrackCpu, 0.5);
+        state.counters["follow_track_cpu_median_ms"] = at(followTrackCpu, 0.5);
         state.counters["in_view_pct"] = 100.0 * static_cast<double>(inView) / static_cast<double>(frames);
     }
 };
@@ -286,12 +297,9 @@ void BM_RecordingOnTheCameraPath(benchmark::State& state) {
             Stopwatch watch;
             auto next = feed->next();
             if (!next || !*next) break;
-            costs.decodeCpu.push_back(watch.cpuMs());
+            const double decode = watch.cpuMs();
             const auto& r = tracker.process(**next);
-            const double cpu = watch.cpuMs();
-            costs.cpu.push_back(cpu);
-            costs.wall.push_back(watch.wallMs());
-            (tracker.searched() ? costs.searchCpu : costs.followCpu).push_back(cpu);
+            costs.add(tracker.searched(), watch.cpuMs(), watch.wallMs(), decode);
             if (f >= Recording::kStampFrom) {
                 ++costs.frames;
                 costs.inView += r[luna].inView;
@@ -303,10 +311,11 @@ void BM_RecordingOnTheCameraPath(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordingOnTheCameraPath)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The same work with the library's calls alone: the same pictures decoded the same way; in the
-// same frames, ORB features (the tracker's settings) matched against all nine stamps' descriptors
-// with the library's brute-force matcher (two nearest, the ratio test) and a RANSAC homography per
-// stamp; in the others, optical flow on the same number of the stamp's points and a homography.
+// The same work with the library's calls alone: the same pictures decoded the same way; in one
+// frame of three and when the stamp is lost (as the tracker looks for stamps), ORB features (the tracker's
+// settings) matched against all nine stamps' descriptors with the library's brute-force matcher (two nearest,
+// the ratio test) and a RANSAC homography per stamp; in the others, optical flow on the same number of the
+// stamp's points and a homography.
 void BM_RecordingOnTheCameraPath_BareLibraryCalls(benchmark::State& state) {
     const auto& rec = recording();
     const auto& dataset = packagedDataset();
@@ -323,6 +332,7 @@ void BM_RecordingOnTheCameraPath_BareLibraryCalls(benchmark::State& state) {
     const runtime::StampTrackerSettings settings;
     auto orb = cv::ORB::create(settings.frameFeatures, 1.2f, 8, 19, 0, 2, cv::ORB::HARRIS_SCORE, 19, 12);
     cv::BFMatcher matcher(cv::NORM_HAMMING);
+    cv::setNumThreads(0);  // on one thread, as the tracker runs the library
     FrameCosts costs;
     for (auto _ : state) {
         auto feed = runtime::CameraFeed::open(rec.path());
@@ -337,9 +347,9 @@ void BM_RecordingOnTheCameraPath_BareLibraryCalls(benchmark::State& state) {
             Stopwatch watch;
             auto next = feed->next();
             if (!next || !*next) break;
-            costs.decodeCpu.push_back(watch.cpuMs());
+            const double decode = watch.cpuMs();
             const cv::Mat grey = runtime::greyOf(**next);
-            bool seen = false;
+            bool seen = false, lost = false;
             if (!points.empty()) {
                 std::vector<cv::Point2f> moved;
                 std::vector<unsigned char> ok;
@@ -358,9 +368,13 @@ void BM_RecordingOnTheCameraPath_BareLibraryCalls(benchmark::State& state) {
                         if (inliers[i]) points.push_back(to[i]);
                     seen = points.size() >= 8;
                 }
-                if (!seen) points.clear();
+                if (!seen) {
+                    points.clear();
+                    lost = true;
+                }
             }
-            const bool search = points.empty() && ++sinceSearch >= settings.detectEvery;
+            // The other eight stamps are looked for as the tracker looks for them.
+            const bool search = lost || ++sinceSearch >= settings.detectEvery;
             if (search) {
                 sinceSearch = 0;
                 std::vector<cv::KeyPoint> keys;
@@ -389,10 +403,7 @@ void BM_RecordingOnTheCameraPath_BareLibraryCalls(benchmark::State& state) {
                 seen = !points.empty();
             }
             previous = grey;
-            const double cpu = watch.cpuMs();
-            costs.cpu.push_back(cpu);
-            costs.wall.push_back(watch.wallMs());
-            (search ? costs.searchCpu : costs.followCpu).push_back(cpu);
+            costs.add(search, watch.cpuMs(), watch.wallMs(), decode);
             if (f >= Recording::kStampFrom) {
                 ++costs.frames;
                 costs.inView += seen;
