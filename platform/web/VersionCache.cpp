@@ -187,8 +187,9 @@ std::optional<std::vector<std::uint8_t>> VersionCache::find(const std::string& u
     return std::nullopt;
 }
 
-bool VersionCache::store(const std::string& url, int version, std::span<const std::uint8_t> bytes) {
-    if (!ready_ || url.size() > kMaxUrlLength) return false;
+Result<void> VersionCache::store(const std::string& url, int version, std::span<const std::uint8_t> bytes) {
+    if (!ready_) return Error{"the cache is not open: " + problem_};
+    if (url.size() > kMaxUrlLength) return Error{"its address is too long to be cached"};
     const fs::path path = entryPath(url, version);
 
     Header h;
@@ -205,15 +206,15 @@ bool VersionCache::store(const std::string& url, int version, std::span<const st
     auto pending = AtomicFile::prepare(
         path,
         {fixed, AtomicFile::Bytes(reinterpret_cast<const std::uint8_t*>(url.data()), url.size()), bytes});
-    if (!pending) return false;
+    if (!pending) return pending.error();
     {
         // Only the swap is locked: a reader on the main thread must not wait for the flushes.
         std::lock_guard lock(mutex_);
-        if (!pending->rename()) return false;
+        if (auto renamed = pending->rename(); !renamed) return renamed;
         removeOlderVersions(url, version);
     }
     // Durable, as promised, only once the rename itself is on disk.
-    return static_cast<bool>(pending->syncFolder());
+    return pending->syncFolder();
 }
 
 void VersionCache::removeOlderVersions(const std::string& url, int version) {

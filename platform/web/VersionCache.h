@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/Result.h"
+
 namespace runtime {
 
 // Downloaded files kept on disk between runs, keyed by (address, version). Each entry is one
@@ -25,8 +27,9 @@ public:
 
     // The verified payload, or nothing. A damaged entry is deleted, so the caller fetches it again.
     std::optional<std::vector<std::uint8_t>> find(const std::string& url, int version);
-    // Durable once it returns true. Older versions of the same address are removed.
-    bool store(const std::string& url, int version, std::span<const std::uint8_t> bytes);
+    // Durable once it succeeds; otherwise the reason ("cannot write FILE: write: No space left on
+    // device"), and nothing of the entry is left. Older versions of the same address are removed.
+    Result<void> store(const std::string& url, int version, std::span<const std::uint8_t> bytes);
 
     // Forgets a copy that its user found unusable, so that the next request downloads it again.
     void remove(const std::string& url, int version);

@@ -69,8 +69,8 @@ WebRequestPtr WebClient::send(Transport::Request request, const CacheKey* storeA
             }
             // Stored before it is answered, so whoever waits finds it cached from then on.
             writer->post([inbox, id, cache, key, result = std::move(result)]() mutable {
-                cache->store(key.url, key.version, result.body);
-                inbox->push(Completion{id, std::move(result), false});
+                auto stored = cache->store(key.url, key.version, result.body);
+                inbox->push(Completion{id, std::move(result), false, stored ? "" : stored.error().message});
             });
         };
     } else {
@@ -177,6 +177,7 @@ void WebClient::answerSettled() {
     std::stable_sort(settled.begin(), settled.end(),
                      [](const Completion& a, const Completion& b) { return a.id < b.id; });
     for (Completion& c : settled) {
+        if (!c.cacheProblem.empty() && cacheProblemObserver_) cacheProblemObserver_(c.cacheProblem);
         auto it = pending_.find(c.id);
         if (it == pending_.end()) continue;  // released meanwhile: never reported
         WebRequestPtr request = it->second.request.lock();

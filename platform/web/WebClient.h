@@ -37,6 +37,9 @@ public:
     // A network request's end: its status, or the error text when it failed.
     using EndObserver = std::function<void(std::string_view method, std::string_view url, long status,
                                            std::string_view error)>;
+    // A download that arrived but could not be kept in the cache (a full disk, a file-size
+    // limit): why, on the main thread. The download itself is answered as usual.
+    using CacheProblemObserver = std::function<void(std::string_view reason)>;
     static constexpr std::size_t kDefaultMaxBytes = 64u * 1024u * 1024u;
     static constexpr std::size_t kDefaultMaxPerHost = 8;
 
@@ -75,6 +78,9 @@ public:
     void setObserver(Observer observer) { observer_ = std::move(observer); }
     // Called when a network request that someone still waits for is answered.
     void setEndObserver(EndObserver observer) { endObserver_ = std::move(observer); }
+    void setCacheProblemObserver(CacheProblemObserver observer) {
+        cacheProblemObserver_ = std::move(observer);
+    }
     void setMaxBytes(std::size_t maxBytes) { maxBytes_ = maxBytes; }
     // Requests under way to one host at a time (at least one).
     void setMaxPerHost(std::size_t maxPerHost) { maxPerHost_ = maxPerHost ? maxPerHost : 1; }
@@ -88,6 +94,7 @@ private:
         std::uint64_t id = 0;
         Transport::Result result;
         bool fromCache = false;
+        std::string cacheProblem;  // why the download could not be kept in the cache
     };
     // Where results wait for poll(); shared with the callbacks, which may outlive a start() call.
     struct Inbox {
@@ -138,6 +145,7 @@ private:
     std::map<std::string, std::deque<Waiting>> queued_;  // by host, in the order made
     Observer observer_;
     EndObserver endObserver_;
+    CacheProblemObserver cacheProblemObserver_;
     // Requests may outlive the client; their release hook checks this first.
     std::shared_ptr<WebClient*> self_;
 };

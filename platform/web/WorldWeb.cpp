@@ -7,6 +7,9 @@
 namespace runtime {
 
 void installWeb(World& world, std::shared_ptr<WebClient> web) {
+    web->setCacheProblemObserver([&world](std::string_view reason) {
+        world.log().error("Download not kept in the cache: " + std::string(reason));
+    });
     world.provide(web);
     world.addFrameHook(FramePoint::TimeAdvanced, [web](World&) { web->settle(); });
     world.addFrameHook(FramePoint::TasksDue, [web](World&) { web->answerSettled(); });

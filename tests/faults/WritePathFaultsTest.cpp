@@ -84,30 +84,31 @@ std::vector<WritePath> writePaths() {
                          if (text != v && text != v - 1) return {-2, "values of different versions"};
                          return {text, {}};
                      }});
-    paths.push_back(
-        {"cache entry",
-         [](const fs::path& dir, int v) {
-             runtime::VersionCache cache(dir / "cache");
-             const std::string text = versionText(v);
-             return cache.store("http://servidor/luna.bundle", v,
-                                std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-         },
-         [](const fs::path& dir) -> std::pair<int, std::string> {
-             runtime::VersionCache cache(dir / "cache");
-             int newest = -1;
-             std::error_code ec;
-             for (const auto& entry : fs::directory_iterator(dir / "cache", ec)) {
-                 const std::string name = entry.path().filename().string();
-                 if (!name.ends_with(".entry")) continue;
-                 const int v = std::atoi(name.substr(name.find('-') + 1).c_str());
-                 auto payload = cache.find("http://servidor/luna.bundle", v);
-                 if (!payload) return {-2, "entry " + name + " is damaged"};
-                 const int found = versionOf(std::string(payload->begin(), payload->end()), kMostVersions);
-                 if (found != v) return {-2, "entry " + name + " holds another version"};
-                 newest = std::max(newest, v);
-             }
-             return {newest, {}};
-         }});
+    paths.push_back({"cache entry",
+                     [](const fs::path& dir, int v) {
+                         runtime::VersionCache cache(dir / "cache");
+                         const std::string text = versionText(v);
+                         return static_cast<bool>(cache.store(
+                             "http://servidor/luna.bundle", v,
+                             std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())));
+                     },
+                     [](const fs::path& dir) -> std::pair<int, std::string> {
+                         runtime::VersionCache cache(dir / "cache");
+                         int newest = -1;
+                         std::error_code ec;
+                         for (const auto& entry : fs::directory_iterator(dir / "cache", ec)) {
+                             const std::string name = entry.path().filename().string();
+                             if (!name.ends_with(".entry")) continue;
+                             const int v = std::atoi(name.substr(name.find('-') + 1).c_str());
+                             auto payload = cache.find("http://servidor/luna.bundle", v);
+                             if (!payload) return {-2, "entry " + name + " is damaged"};
+                             const int found =
+                                 versionOf(std::string(payload->begin(), payload->end()), kMostVersions);
+                             if (found != v) return {-2, "entry " + name + " holds another version"};
+                             newest = std::max(newest, v);
+                         }
+                         return {newest, {}};
+                     }});
     auto wholeFile = [](std::string file, std::function<bool(const fs::path&, int)> write,
                         std::function<int(const std::string&)> parse, std::string name) {
         return WritePath{std::move(name), std::move(write),
