@@ -20,14 +20,21 @@ namespace tarvena {
 namespace {
 constexpr const char* kDataset = "La_Cama_Sol";
 
-runtime::Result<void> ensureWritableFolder(const std::filesystem::path& folder) {
+// The folder, created when missing, takes a file. A full disk is no reason not to start: the app
+// runs on, and each write that then fails (the cache's, the settings') says so; what the test
+// met is noted in `full` for the log.
+runtime::Result<void> ensureWritableFolder(const std::filesystem::path& folder,
+                                           std::vector<std::string>& full) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec)
         return runtime::Error{"cannot create data folder " + folder.string() + ": " + ec.message(),
                               ec.value()};
     auto probe = folder / ".write-test";
-    if (auto written = runtime::AtomicFile::write(probe, std::string_view("ok")); !written) return written;
+    if (auto written = runtime::AtomicFile::write(probe, std::string_view("ok")); !written) {
+        if (written.error().code != ENOSPC && written.error().code != EDQUOT) return written;
+        full.push_back(written.error().message);
+    }
     std::filesystem::remove(probe, ec);
     return {};
 }
@@ -68,12 +75,13 @@ runtime::Result<void> AppHost::build() {
 
     auto persistent = options_.data / "persistent";
     auto appData = options_.data / "app";
-    if (auto writable = ensureWritableFolder(options_.data); !writable) return writable;
+    std::vector<std::string> full;
+    if (auto writable = ensureWritableFolder(options_.data, full); !writable) return writable;
     auto lock = DataFolderLock::acquire(options_.data);
     if (!lock) return lock.error();
     lock_ = std::move(*lock);
-    if (auto writable = ensureWritableFolder(persistent); !writable) return writable;
-    if (auto writable = ensureWritableFolder(appData); !writable) return writable;
+    if (auto writable = ensureWritableFolder(persistent, full); !writable) return writable;
+    if (auto writable = ensureWritableFolder(appData, full); !writable) return writable;
 
     runtime::CurlTransport::Options transport;
     if (options_.server) {
@@ -107,6 +115,8 @@ runtime::Result<void> AppHost::build() {
                                                          : runtime::Device::Platform::Android;
     w.device().decimalMark = options_.decimalMark;
     w.device().addressCheck = runtime::checkBrowserAddress;
+    for (const auto& problem : full)
+        w.log().error("Data folder full (" + problem + "); going on without saving");
     auto settings = std::make_shared<runtime::SettingsStore>(options_.data / "settings.json");
     if (const auto& loaded = settings->loaded(); !loaded) w.log().error(loaded.error().message);
     w.provide(std::move(settings));
