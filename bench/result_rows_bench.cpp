@@ -28,6 +28,11 @@ namespace {
 constexpr std::size_t kRows = 30;
 using Clock = std::chrono::steady_clock;
 
+// One record of a search reply for a stamp of the sample catalogue whose picture is at `link`.
+std::string replyRecord(const tarvena::CatalogueStamp& s, const std::string& link) {
+    return s.nombre + ";" + s.tema + ";" + s.year + ";" + link + ";" + s.descripcion + ";" + s.tarifa + ";";
+}
+
 class Loopback {
 public:
     Loopback() {
@@ -40,20 +45,19 @@ public:
         const auto& stamps = tarvena::SampleCatalogue::stamps();
         if (stamps.size() < kRows) throw std::runtime_error("the sample catalogue has fewer than 30 stamps");
         for (std::size_t i = 0; i < kRows; ++i)
-            sellos_.emplace_back(stamps[i].nombre, stamps[i].tema, stamps[i].year,
-                                 server_->baseUrl() + "PHPSellos/imagenes/" + stamps[i].picture,
-                                 stamps[i].descripcion, stamps[i].tarifa);
+            records_.push_back(
+                replyRecord(stamps[i], server_->baseUrl() + "PHPSellos/imagenes/" + stamps[i].picture));
     }
     ~Loopback() {
         server_->stop();
         std::filesystem::remove_all(folder_);
     }
-    const std::vector<tarvena::Sello>& sellos() const { return sellos_; }
+    const std::vector<std::string>& records() const { return records_; }
 
 private:
     std::filesystem::path folder_;
     std::unique_ptr<tarvena::ReferenceServer> server_;
-    std::vector<tarvena::Sello> sellos_;
+    std::vector<std::string> records_;
 };
 
 Loopback& loopback() {
@@ -80,15 +84,16 @@ public:
         ::listen(listening_, 64);
         thread_ = std::thread([this] { http_.listen_after_bind(); });
         while (!http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        sellos_ = loopback().sellos();
+        const auto& stamps = tarvena::SampleCatalogue::stamps();
         for (std::size_t i = 0; i < kRows; ++i)
-            sellos_[i].link = "http://127.0.0.1:" + std::to_string(port_) + "/p/" + std::to_string(i);
+            records_.push_back(replyRecord(
+                stamps[i], "http://127.0.0.1:" + std::to_string(port_) + "/p/" + std::to_string(i)));
     }
     ~PlainPictureServer() {
         http_.stop();
         thread_.join();
     }
-    const std::vector<tarvena::Sello>& sellos() const { return sellos_; }
+    const std::vector<std::string>& records() const { return records_; }
 
 private:
     std::vector<tarvena::StampPicture> pictures_;
@@ -96,7 +101,7 @@ private:
     socket_t listening_ = -1;
     int port_ = 0;
     std::thread thread_;
-    std::vector<tarvena::Sello> sellos_;
+    std::vector<std::string> records_;
 };
 
 PlainPictureServer& plainServer() {
@@ -121,12 +126,15 @@ public:
         client_->tfPanelCargarDatos = &panel_->transform();
     }
 
-    // Fills rows for `sellos` and runs frames until every row shows its picture; returns the wall time.
-    Clock::duration fill(const std::vector<tarvena::Sello>& sellos) {
+    // Fills rows for a reply of `records` and runs frames until every row shows its picture; returns
+    // the wall time.
+    Clock::duration fill(const std::vector<std::string>& records) {
         client_->BorrarResultadosAnteriores();
         world_.frame(0.001);
+        std::string reply = "3;";
+        for (const auto& r : records) reply += r;
         const auto start = Clock::now();
-        client_->listaSellos = sellos;
+        client_->listaSellos.add(std::move(reply));
         client_->VerRegistros();
         while (!allPictured()) {
             world_.frame(0.001);
@@ -149,12 +157,12 @@ private:
 };
 
 // `wall_ratio` is the time of all thirty rows together over the sum of thirty rows one by one.
-void measure(benchmark::State& state, const std::vector<tarvena::Sello>& sellos) {
+void measure(benchmark::State& state, const std::vector<std::string>& records) {
     Rows rows;
     Clock::duration together{}, oneByOne{};
     for (auto _ : state) {
-        together += rows.fill(sellos);
-        for (const auto& sello : sellos) oneByOne += rows.fill({sello});
+        together += rows.fill(records);
+        for (const auto& record : records) oneByOne += rows.fill({record});
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["all_ms"] = std::chrono::duration<double, std::milli>(together).count() / n;
@@ -164,12 +172,12 @@ void measure(benchmark::State& state, const std::vector<tarvena::Sello>& sellos)
 }
 
 void BM_ThirtyRowsFromTheReferenceServer(benchmark::State& state) {
-    measure(state, loopback().sellos());
+    measure(state, loopback().records());
 }
 BENCHMARK(BM_ThirtyRowsFromTheReferenceServer)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_ThirtyRowsFromAPlainServer(benchmark::State& state) {
-    measure(state, plainServer().sellos());
+    measure(state, plainServer().records());
 }
 BENCHMARK(BM_ThirtyRowsFromAPlainServer)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

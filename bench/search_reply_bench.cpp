@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "catalogue/SearchReply.h"
-#include "catalogue/Sello.h"
+#include "catalogue/SearchResults.h"
 
 namespace {
 
@@ -48,13 +48,12 @@ std::size_t parsed(std::string_view body) {
     return tarvena::SearchReply::parse(body).records.size();
 }
 
-// The records as the search client keeps them: six owned texts each.
+// The records as the search client keeps them: the reply copied out of the request that brought
+// it, and six views into it for each stamp.
 std::size_t parsedToSellos(std::string_view body) {
-    std::vector<tarvena::Sello> sellos;
-    for (const auto& r : tarvena::SearchReply::parse(body).records)
-        sellos.emplace_back(std::string(r[0]), std::string(r[1]), std::string(r[2]), std::string(r[3]),
-                            std::string(r[4]), std::string(r[5]));
-    return sellos.size();
+    tarvena::SearchResults results;
+    results.add(std::string(body));
+    return results.size();
 }
 
 // The least anyone could do: every field as a view, no record rules.
@@ -90,13 +89,15 @@ void BM_MemchrSplit(benchmark::State& state) {
 }
 BENCHMARK(BM_MemchrSplit)->Unit(benchmark::kMicrosecond);
 
-// Both in the same iterations, alternating. `speed_ratio` is the parser's speed over the split's.
+// Both in the same iterations, alternating. `speed_ratio` is the parser's speed over the split's:
+// the parser alone (app_path:0), or the app's whole path to its list of stamps (app_path:1).
 void BM_SearchReplySpeedRatio(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
+    const auto ours = state.range(0) ? &parsedToSellos : &parsed;
     Clock::duration oursTime{}, splitTime{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        const std::size_t records = parsed(reply());
+        const std::size_t records = ours(reply());
         const auto t1 = Clock::now();
         const std::size_t fields = memchrSplit(reply());
         const auto t2 = Clock::now();
@@ -111,7 +112,12 @@ void BM_SearchReplySpeedRatio(benchmark::State& state) {
     state.counters["speed_ratio"] =
         std::chrono::duration<double>(splitTime).count() / std::chrono::duration<double>(oursTime).count();
 }
-BENCHMARK(BM_SearchReplySpeedRatio)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_SearchReplySpeedRatio)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"app_path"})
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 
 // One run of `side` over the reply in a process of its own, as the app meets a reply: an allocator
 // that has not yet grown its heap for this work (the loops above reuse the memory of the iteration

@@ -70,13 +70,10 @@ runtime::Task ConexionBDD::Buscador(std::string texto) {
 
 void ConexionBDD::ObtenerRegistros(const runtime::WebRequestPtr& peticion) {
     setCargando("");
-    const SearchReply respuesta = SearchReply::parse(peticion->text());
-    for (const auto& r : respuesta.records)
-        listaSellos.emplace_back(std::string(r[0]), std::string(r[1]), std::string(r[2]), std::string(r[3]),
-                                 std::string(r[4]), std::string(r[5]));
-    if (respuesta.recordsLeftOut > 0)
+    const SearchResults::Added respuesta = listaSellos.add(std::string(peticion->text()));
+    if (respuesta.leftOut > 0)
         world().log().error(fmt::format("La respuesta trae demasiados sellos: se muestran {} y se omiten {}",
-                                        respuesta.records.size(), respuesta.recordsLeftOut));
+                                        respuesta.shown, respuesta.leftOut));
     VerRegistros();
 }
 
@@ -90,12 +87,12 @@ void ConexionBDD::VerRegistros() {
         runtime::SceneObject* fila = world().instantiate(*plantilla);
         if (!fila) return;
         if (auto* r = fila->getComponent<RellenarResultados>()) {
-            r->RellenarNombre(sello.nombre);
-            r->RellenarTema(sello.tema);
-            r->RellenarYear(sello.year);
-            r->startTask(r->RellenarImagen(sello.link));
-            r->RellenarDescripcion(sello.descripcion);
-            r->RellenarTarifa(sello.tarifa);
+            r->RellenarNombre(std::string(sello.nombre));
+            r->RellenarTema(std::string(sello.tema));
+            r->RellenarYear(std::string(sello.year));
+            r->startTask(r->RellenarImagen(std::string(sello.link)));
+            r->RellenarDescripcion(std::string(sello.descripcion));
+            r->RellenarTarifa(std::string(sello.tarifa));
         }
         fila->transform().setParent(tfPanelCargarDatos.get(), true);
         fila->transform().setLocalScale({1.f, 1.f, 1.f});

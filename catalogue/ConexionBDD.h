@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/Sello.h"
+#include "catalogue/SearchResults.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
@@ -25,7 +25,7 @@ public:
     runtime::WebRequestPtr web;
     std::string busqueda;
     runtime::Ref<runtime::InputField> textoBusqueda;
-    std::vector<Sello> listaSellos;
+    SearchResults listaSellos;
     runtime::Ref<runtime::Transform> tfPanelCargarDatos;
     runtime::Ref<runtime::Text> txtCargando;
     runtime::Ref<runtime::SceneObject> plantillaFila;

@@ -1,26 +1,18 @@
 #pragma once
-#include <string>
+#include <string_view>
 
 namespace tarvena {
 
-// One stamp of a search reply, its six texts kept exactly as they arrived.
+// One stamp of a search reply, its six texts exactly as they arrived: views into the reply that the
+// list holding the stamp keeps (SearchResults), so a reply of thousands of stamps is read without
+// a copy of each text.
 struct Sello {
-    Sello() = default;
-    Sello(std::string nombreSello, std::string temaSello, std::string yearSello, std::string enlaceImagen,
-          std::string descripcionSello, std::string tarifaSello)
-        : nombre(std::move(nombreSello)),
-          tema(std::move(temaSello)),
-          year(std::move(yearSello)),
-          link(std::move(enlaceImagen)),
-          descripcion(std::move(descripcionSello)),
-          tarifa(std::move(tarifaSello)) {}
-
-    std::string nombre;
-    std::string tema;
-    std::string year;
-    std::string link;
-    std::string descripcion;
-    std::string tarifa;
+    std::string_view nombre;
+    std::string_view tema;
+    std::string_view year;
+    std::string_view link;
+    std::string_view descripcion;
+    std::string_view tarifa;
 
     friend bool operator==(const Sello&, const Sello&) = default;
 };
