@@ -67,6 +67,10 @@ void InputField::setText(std::string t) {
 
 void InputField::type(std::string t) {
     setText(std::move(t));
+    endEdit();
+}
+
+void InputField::endEdit() {
     invokeListeners(*this, onEndEdit, calling_, text_);
 }
 

@@ -122,6 +122,8 @@ public:
     void setText(std::string t);
     // The user typed `t` and left the field.
     void type(std::string t);
+    // The user left the field after typing into it.
+    void endEdit();
     void awoken() override {
         keepRoom(onValueChanged, calling_);
         keepRoom(onEndEdit, calling_);

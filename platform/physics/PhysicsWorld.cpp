@@ -722,7 +722,8 @@ void PhysicsWorld::sweepTriggers(Body& self, const btConvexShape& capsule,
 }
 
 bool PhysicsWorld::raycast(World& world, const glm::vec3& origin, const glm::vec3& direction,
-                           float maxDistance, RaycastHit& hit, bool hitTriggers) {
+                           float maxDistance, RaycastHit& hit, bool hitTriggers,
+                           const std::function<bool(const Collider&)>& accept) {
     const float length = glm::length(direction);
     if (!(length > 0.f) || !std::isfinite(length) || !(maxDistance > 0.f)) return false;
     sync(world);
@@ -731,19 +732,21 @@ bool PhysicsWorld::raycast(World& world, const glm::vec3& origin, const glm::vec
     const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
     const btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
     struct Callback final : btCollisionWorld::ClosestRayResultCallback {
-        Callback(const btVector3& f, const btVector3& t, bool triggers)
-            : ClosestRayResultCallback(f, t), hitTriggers(triggers) {}
+        Callback(const btVector3& f, const btVector3& t, bool triggers,
+                 const std::function<bool(const Collider&)>& a)
+            : ClosestRayResultCallback(f, t), hitTriggers(triggers), accept(a) {}
         bool hitTriggers;
+        const std::function<bool(const Collider&)>& accept;
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
             auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
             auto* body = static_cast<const Body*>(object->getUserPointer());
             const Collider* c = body ? body->collider.get() : nullptr;
-            if (!c || (!hitTriggers && c->isTrigger)) return false;
+            if (!c || (!hitTriggers && c->isTrigger) || (accept && !accept(*c))) return false;
             // A ray that starts inside a collider does not meet it (a character's ray from its middle).
             return !body->solid.holds(object->getWorldTransform(), m_rayFromWorld, 0.f);
         }
-    } callback(from, to, hitTriggers);
+    } callback(from, to, hitTriggers, accept);
     collisionWorld_->rayTest(from, to, callback);
     if (!callback.hasHit()) return false;
     auto* body = static_cast<const Body*>(callback.m_collisionObject->getUserPointer());

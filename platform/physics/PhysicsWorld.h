@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -59,10 +60,12 @@ public:
     void step(World& world);
     // Brings the mirror up to date with the scene without reporting anything.
     void sync(World& world);
-    // The nearest enabled collider along the ray within maxDistance (triggers included unless told).
-    // A ray that starts inside a box, sphere or capsule does not meet it.
+    // The nearest enabled collider along the ray within maxDistance (triggers included unless told),
+    // of those `accept` takes when given. A ray that starts inside a box, sphere or capsule does not
+    // meet it.
     bool raycast(World& world, const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                 RaycastHit& hit, bool hitTriggers = true);
+                 RaycastHit& hit, bool hitTriggers = true,
+                 const std::function<bool(const Collider&)>& accept = {});
     // Moves a character controller through the solid colliders (see CapsuleMover); the colliders
     // it met go to `hits`, once each. Returns the move's CollisionFlags. The triggers its capsule
     // passed through on the way are heard at the next step even when it overlaps them neither

@@ -87,6 +87,10 @@ void FrameBuilder::build(World& world, const Camera* camera, int width, int heig
     out.background.clear();
     out.scene.clear();
     out.canvas.clear();
+    out.seen.width = width;
+    out.seen.height = height;
+    out.seen.hasCamera = false;
+    out.seen.placed.clear();  // its room kept for the next frame
     for (auto& [key, c] : converted_) c.used = false;
     // A camera's own picture (a screenshot) holds what it sees, not the overlays of the screen.
     const bool screen = camera == nullptr;
@@ -110,12 +114,16 @@ void FrameBuilder::build(World& world, const Camera* camera, int width, int heig
         const Transform& eye = camera->object().transform();
         Walk walk{&world,
                   &out.scene,
+                  &out.seen,
                   glm::translate(glm::mat4(1.f), eye.position()) * glm::mat4_cast(eye.rotation()),
                   eye.rotation() * glm::vec3(1, 0, 0),
                   eye.rotation() * glm::vec3(0, 1, 0),
                   static_cast<float>(world.time().time())};
         out.scene.view = glm::inverse(walk.cameraWorld);
         out.scene.projection = projection(static_cast<float>(focal), width, height);
+        out.seen.hasCamera = true;
+        out.seen.view = out.scene.view;
+        out.seen.projection = out.scene.projection;
         // From above the viewer's left shoulder.
         out.scene.lightDirection = glm::normalize(glm::vec3(0.4f, -0.7f, 0.6f));
         for (SceneObject* root : world.roots()) visit(walk, *root, nullptr);
@@ -150,6 +158,7 @@ void FrameBuilder::visit(Walk& walk, const SceneObject& object, const glm::mat4*
                     placed * settings_.contentOnTarget * glm::inverse(object.transform().localToWorld());
                 rebase = &targetRebase;
             }
+            walk.seen->placed.push_back({&object, rebase ? *rebase : glm::mat4(1.f)});
         } else if (auto* r = dynamic_cast<const Renderer*>(c.get())) {
             if (r->enabled()) renderer = r;
         } else if (auto* v = dynamic_cast<const VideoPlayer*>(c.get())) {

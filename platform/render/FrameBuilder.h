@@ -60,6 +60,7 @@ private:
     struct Walk {
         World* world;
         DrawList3D* scene;
+        ScreenView* seen;
         glm::mat4 cameraWorld;
         glm::vec3 cameraRight, cameraUp;
         float time;

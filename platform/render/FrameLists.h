@@ -3,6 +3,7 @@
 
 #include "platform/render/DrawList2D.h"
 #include "platform/render/DrawList3D.h"
+#include "platform/render/ScreenView.h"
 
 namespace runtime::render {
 
@@ -13,6 +14,8 @@ struct FrameLists {
     DrawList2D background;
     DrawList3D scene;
     DrawList2D canvas;
+    // How the 3-D content was seen, for telling what lies under a point of the picture.
+    ScreenView seen;
 };
 
 }  // namespace runtime::render

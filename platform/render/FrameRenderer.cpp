@@ -33,6 +33,7 @@ Result<void> FrameRenderer::render(World& world, int width, int height, Picture&
     if (!draw(world, nullptr, width, height, into))
         return Error{
             fmt::format("cannot draw a {}x{} picture: larger than the GL driver allows", width, height)};
+    screenView_ = lists_.seen;
     return {};
 }
 

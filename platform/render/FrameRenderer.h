@@ -26,6 +26,8 @@ public:
     // The screen as it shows now, width x height pixels, from the world's active camera.
     Result<void> render(World& world, int width, int height, Picture& into);
     bool paint(Camera& camera, RenderTarget& target) override;
+    // How the last picture of the screen (render) saw the world; a camera's own pictures leave it.
+    const ScreenView& screenView() const { return screenView_; }
     // What draws: the software rasteriser or a GPU.
     std::string rendererName() const;
 
@@ -35,6 +37,7 @@ private:
     std::unique_ptr<FrameDrawer> drawer_;
     FrameBuilder builder_;
     FrameLists lists_;
+    ScreenView screenView_;
 };
 
 }  // namespace runtime::render

@@ -110,6 +110,12 @@ TEST_F(Triggers, RaycastReportsTheNearestHitAndItsNormal) {
     EXPECT_EQ(hit.collider->object().name(), "disparador");
     EXPECT_FALSE(physics->raycast(world, {0, 5, 0}, {0, 1, 0}, 100, hit));
     EXPECT_FALSE(physics->raycast(world, {0, 5, 0}, {0, 0, 0}, 100, hit)) << "no direction, no ray";
+    // Passed over by the caller's choice, a nearer collider lets the ray on to the next.
+    const auto notFloor = [](const Collider& c) { return c.object().name() != "suelo"; };
+    const auto onlyFloor = [](const Collider& c) { return c.object().name() == "suelo"; };
+    EXPECT_FALSE(physics->raycast(world, {0, 5, 0}, {0, -1, 0}, 100, hit, false, notFloor));
+    ASSERT_TRUE(physics->raycast(world, {0, 5, 0}, {0, -1, 0}, 100, hit, true, onlyFloor));
+    EXPECT_EQ(hit.collider->object().name(), "suelo");
 }
 
 }  // namespace
