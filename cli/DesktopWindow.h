@@ -10,11 +10,13 @@ namespace tarvena {
 // What a person does in the window, in the shown picture's pixels where it has a place.
 struct WindowEvent {
     enum class Kind { Click, Key, Text, Scroll, Close };
-    enum class Key { Other, Escape, Space, Screenshot };
+    enum class Key { Other, Escape, Space, Screenshot, Backspace, Enter };
     Kind kind = Kind::Close;
-    double x = 0, y = 0;  // Click: where in the picture; Scroll: the wheel's turn (y up)
+    // Click: where in the picture; Scroll: where the pointer is (-1, -1 off the picture)
+    double x = 0, y = 0;
+    double turn = 0;  // Scroll: the wheel's turn, away from the person positive
     Key key = Key::Other;
-    std::string text;  // Text: UTF-8
+    std::string text;  // Text: UTF-8, what a key typed (the space bar too, besides its Key)
 };
 
 // A desktop window that shows the app's pictures, the whole picture fitted in and its aspect kept

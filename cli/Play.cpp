@@ -170,6 +170,8 @@ int play(const PlayOptions& options) {
             auto shown = window->frameDone(world, driver);
             if (!shown) return reportFailure(std::cerr, shown.error());
             if (!*shown) break;
+            // Whoever watches a live session's trace sees each frame's lines as it ends.
+            if (!outputError && std::fflush(stdout) != 0) outputError = errno ? errno : EIO;
         }
     }
     if (recording) {

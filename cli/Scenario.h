@@ -33,12 +33,16 @@ struct ScenarioCommand {
         Resume,
         Step,
         Inspect,
-        Move
+        Move,
+        // Given by a live session alone: the text typed so far into a field still being edited,
+        // and the field left.
+        Edit,
+        EndEdit
     };
     double time = 0;  // seconds since launch
     Kind kind = Kind::Pause;
     std::string subject;  // target name, object name, permission name
-    // Type: the text; Target: the status name (NO_POSE, LIMITED, DETECTED, TRACKED, EXTENDED_TRACKED);
+    // Type, Edit: the text; Target: the status name (NO_POSE, LIMITED, DETECTED, TRACKED, EXTENDED_TRACKED);
     // Permission: "grant" or "deny"
     std::string text;
     // Target: the status information (NORMAL, UNKNOWN, INITIALIZING, EXCESSIVE_MOTION,

@@ -16,7 +16,10 @@ void ScenarioDriver::attach(runtime::World& world) {
         const std::int64_t now = w.time().ticks();
         while (next_ < scenario_.commands.size() && w.time().ticksFor(scenario_.commands[next_].time) <= now)
             apply(w, scenario_.commands[next_++]);
-        for (const auto& c : std::exchange(live_, {})) apply(w, c);
+        for (const auto& l : std::exchange(live_, {})) {
+            if (l.placed && !l.on) continue;
+            apply(w, l.command, l.on.get());
+        }
     });
 }
 
@@ -28,7 +31,9 @@ double ScenarioDriver::takeStep() {
 
 namespace {
 template <class T>
-T* componentOn(runtime::World& world, const std::string& name, const char* what, int line) {
+T* componentOn(runtime::World& world, runtime::SceneObject* on, const std::string& name, const char* what,
+               int line) {
+    if (on) return on->getComponent<T>();
     runtime::SceneObject* o = world.find(name);
     T* c = o ? o->getComponent<T>() : nullptr;
     if (!c) world.log().error(fmt::format("scenario line {}: no active {} named {}", line, what, name));
@@ -44,7 +49,7 @@ runtime::SceneObject* anyNamed(runtime::World& world, const std::string& name, i
 }
 }  // namespace
 
-void ScenarioDriver::apply(runtime::World& world, const ScenarioCommand& c) {
+void ScenarioDriver::apply(runtime::World& world, const ScenarioCommand& c, runtime::SceneObject* on) {
     switch (c.kind) {
         case Kind::Target: {
             auto status = runtime::parseStatus(c.text).value_or(runtime::TargetStatus::NoPose);
@@ -56,7 +61,7 @@ void ScenarioDriver::apply(runtime::World& world, const ScenarioCommand& c) {
         case Kind::Tap: {
             // The user's own taps and clicks are part of what they see, and mark the timeline.
             world.trace().emit("tap", c.subject);
-            runtime::SceneObject* o = world.find(c.subject);
+            runtime::SceneObject* o = on ? on : world.find(c.subject);
             if (!o) {
                 world.log().error(
                     fmt::format("scenario line {}: no active object named {}", c.line, c.subject));
@@ -67,18 +72,26 @@ void ScenarioDriver::apply(runtime::World& world, const ScenarioCommand& c) {
         }
         case Kind::Click:
             world.trace().emit("click", c.subject);
-            if (auto* b = componentOn<runtime::Button>(world, c.subject, "button", c.line)) b->click();
+            if (auto* b = componentOn<runtime::Button>(world, on, c.subject, "button", c.line)) b->click();
             break;
         case Kind::Type:
-            if (auto* f = componentOn<runtime::InputField>(world, c.subject, "input field", c.line))
+            if (auto* f = componentOn<runtime::InputField>(world, on, c.subject, "input field", c.line))
                 f->type(c.text);
             break;
+        case Kind::Edit:
+            if (auto* f = componentOn<runtime::InputField>(world, on, c.subject, "input field", c.line))
+                f->setText(c.text);
+            break;
+        case Kind::EndEdit:
+            if (auto* f = componentOn<runtime::InputField>(world, on, c.subject, "input field", c.line))
+                f->endEdit();
+            break;
         case Kind::Scroll:
-            if (auto* s = componentOn<runtime::Scrollbar>(world, c.subject, "scrollbar", c.line))
+            if (auto* s = componentOn<runtime::Scrollbar>(world, on, c.subject, "scrollbar", c.line))
                 s->setValue(static_cast<float>(c.numbers.at(0)));
             break;
         case Kind::Slider:
-            if (auto* s = componentOn<runtime::Slider>(world, c.subject, "slider", c.line))
+            if (auto* s = componentOn<runtime::Slider>(world, on, c.subject, "slider", c.line))
                 s->setValue(static_cast<float>(c.numbers.at(0)));
             break;
         case Kind::Gyro:

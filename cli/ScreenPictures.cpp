@@ -27,15 +27,26 @@ runtime::Result<std::unique_ptr<ScreenPictures>> ScreenPictures::open(const Scre
     auto canvas = runtime::ui::UiDrawListBuilder::create();
     if (!canvas) return runtime::Error{"cannot draw the screen: " + canvas.error().message};
     std::shared_ptr<runtime::render::FrameRenderer> shared = std::move(*renderer);
+    std::shared_ptr<runtime::ui::UiDrawListBuilder> sharedCanvas = std::move(*canvas);
     world.provide<runtime::CameraPainter>(shared);
     world.provide<runtime::render::CanvasPainter>(
-        std::shared_ptr<runtime::render::CanvasPainter>(std::move(*canvas)));
-    return std::unique_ptr<ScreenPictures>(new ScreenPictures(options, std::move(shared)));
+        std::shared_ptr<runtime::render::CanvasPainter>(sharedCanvas));
+    return std::unique_ptr<ScreenPictures>(
+        new ScreenPictures(options, std::move(shared), std::move(sharedCanvas)));
 }
 
 ScreenPictures::ScreenPictures(ScreenOptions options,
-                               std::shared_ptr<runtime::render::FrameRenderer> renderer)
-    : options_(options), renderer_(std::move(renderer)) {}
+                               std::shared_ptr<runtime::render::FrameRenderer> renderer,
+                               std::shared_ptr<runtime::ui::UiDrawListBuilder> canvas)
+    : options_(options), renderer_(std::move(renderer)), canvas_(std::move(canvas)) {}
+
+const std::vector<runtime::ui::UiHit>& ScreenPictures::uiDrawn() const {
+    return canvas_->drawn();
+}
+
+const runtime::render::ScreenView& ScreenPictures::view() const {
+    return renderer_->screenView();
+}
 
 ScreenPictures::~ScreenPictures() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/core/Picture.h"
 #include "platform/core/World.h"
@@ -9,7 +10,12 @@
 
 namespace runtime::render {
 class FrameRenderer;
-}
+struct ScreenView;
+}  // namespace runtime::render
+namespace runtime::ui {
+class UiDrawListBuilder;
+struct UiHit;
+}  // namespace runtime::ui
 
 namespace tarvena {
 
@@ -34,11 +40,17 @@ public:
 
     // The picture of the world's current frame, drawn at the first call in that frame.
     runtime::Result<const runtime::Picture*> current(runtime::World& world);
+    // What the last picture drew where: the UI objects as laid out (the last on top), and how the
+    // 3-D content was seen.
+    const std::vector<runtime::ui::UiHit>& uiDrawn() const;
+    const runtime::render::ScreenView& view() const;
 
 private:
-    ScreenPictures(ScreenOptions options, std::shared_ptr<runtime::render::FrameRenderer> renderer);
+    ScreenPictures(ScreenOptions options, std::shared_ptr<runtime::render::FrameRenderer> renderer,
+                   std::shared_ptr<runtime::ui::UiDrawListBuilder> canvas);
     ScreenOptions options_;
     std::shared_ptr<runtime::render::FrameRenderer> renderer_;
+    std::shared_ptr<runtime::ui::UiDrawListBuilder> canvas_;
     runtime::Picture picture_;
     std::uint64_t drawnFrame_ = ~std::uint64_t{0};
 };

@@ -71,21 +71,36 @@ public:
                     break;
                 case SDL_KEYDOWN: {
                     const auto k = e.key.keysym.sym;
-                    const auto key = k == SDLK_ESCAPE  ? WindowEvent::Key::Escape
-                                     : k == SDLK_SPACE ? WindowEvent::Key::Space
-                                     : k == SDLK_F12   ? WindowEvent::Key::Screenshot
-                                                       : WindowEvent::Key::Other;
-                    if (key != WindowEvent::Key::Other && !e.key.repeat)
+                    const auto key = k == SDLK_ESCAPE                         ? WindowEvent::Key::Escape
+                                     : k == SDLK_SPACE                        ? WindowEvent::Key::Space
+                                     : k == SDLK_F12                          ? WindowEvent::Key::Screenshot
+                                     : k == SDLK_BACKSPACE                    ? WindowEvent::Key::Backspace
+                                     : k == SDLK_RETURN || k == SDLK_KP_ENTER ? WindowEvent::Key::Enter
+                                                                              : WindowEvent::Key::Other;
+                    // A held key repeats only where repeating means something: rubbing text out.
+                    if (key != WindowEvent::Key::Other &&
+                        (!e.key.repeat || key == WindowEvent::Key::Backspace))
                         out.push_back({.kind = WindowEvent::Kind::Key, .key = key});
                     break;
                 }
+                case SDL_MOUSEMOTION:
+                    // In the picture's pixels, as SDL gives them with the picture's size set.
+                    pointerX_ = e.motion.x;
+                    pointerY_ = e.motion.y;
+                    break;
                 case SDL_TEXTINPUT:
-                    if (std::string(e.text.text) != " ")  // the space bar pauses
-                        out.push_back({.kind = WindowEvent::Kind::Text, .text = e.text.text});
+                    out.push_back({.kind = WindowEvent::Kind::Text, .text = e.text.text});
                     break;
-                case SDL_MOUSEWHEEL:
-                    out.push_back({.kind = WindowEvent::Kind::Scroll, .y = static_cast<double>(e.wheel.y)});
+                case SDL_MOUSEWHEEL: {
+                    const bool inside =
+                        pointerX_ >= 0 && pointerY_ >= 0 && pointerX_ < width_ && pointerY_ < height_;
+                    const int turn = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                    out.push_back({.kind = WindowEvent::Kind::Scroll,
+                                   .x = inside ? pointerX_ : -1.0,
+                                   .y = inside ? pointerY_ : -1.0,
+                                   .turn = static_cast<double>(turn)});
                     break;
+                }
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.button == SDL_BUTTON_LEFT && e.button.x >= 0 && e.button.y >= 0 &&
                         e.button.x < width_ && e.button.y < height_)
@@ -130,6 +145,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     bool started_ = false;
     int width_ = 0, height_ = 0, textureWidth_ = 0, textureHeight_ = 0;
+    double pointerX_ = -1, pointerY_ = -1;  // where the pointer last moved to
 };
 
 }  // namespace

@@ -6,10 +6,42 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
+#include "tests/desktop/ScreenProbe.h"
 #include "tests/e2e/ProgramRun.h"
 
 namespace {
+
+// `count` lines of a trace from the first that holds `line`, their times left off: what one input
+// did, to compare between a live run and a scenario whose clocks differ.
+std::string effectOf(const std::string& trace, const std::string& line, int count) {
+    std::istringstream in(trace);
+    std::string out;
+    bool found = false;
+    for (std::string l; count > 0 && std::getline(in, l);) {
+        const std::string rest = l.substr(std::min(l.find(' ') + 1, l.size()));
+        if (!found && rest.find(line) == std::string::npos) continue;
+        found = true;
+        out += rest + "\n";
+        --count;
+    }
+    return out;
+}
+
+// The same for a scenario played by the program, headless.
+std::string scriptedEffect(const std::filesystem::path& dir, const std::string& scenario,
+                           const std::string& line, int count) {
+    std::ofstream(dir / "scripted.scn") << scenario;
+    const auto run =
+        e2e::runProgram("play " + (dir / "scripted.scn").string() + " --data " + (dir / "scripted").string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    return effectOf(run.out, line, count);
+}
+
+std::string at(const glm::vec2& p) {
+    return std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(p.y));
+}
 
 bool have(const char* command) {
     return std::system(("command -v " + std::string(command) + " >/dev/null").c_str()) == 0;
@@ -32,7 +64,11 @@ protected:
         std::ofstream(dir / "session.sh")
             << env << " " << TARVENA_PROGRAM << " play " << (dir / "run.scn").string() << " " << extra
             << " --window --size 180x320 --data " << (dir / "data").string() << " >"
-            << (dir / "trace").string() << " 2>" << (dir / "err").string() << " &\nP=$!\n"
+            << (dir / "trace").string() << " 2>" << (dir / "err").string()
+            << " &\nP=$!\n"
+            // await TEXT: until the trace so far holds TEXT (a minute at most).
+            << "await() { for i in $(seq 600); do grep -qF \"$1\" " << (dir / "trace").string()
+            << " && return; sleep 0.1; done; }\n"
             << "for i in $(seq 100); do W=$(xdotool search --name 'Tarvena AR stamps' | head -1); "
                "[ -n \"$W\" ] && break; sleep 0.1; done\n"
             << actions << "\nwait $P\necho $? >" << (dir / "status").string() << "\n";
@@ -129,6 +165,119 @@ TEST_F(Window, NoSoundDeviceIsOneLogLineAndSilence) {
     for (auto at = trace.find("Sound: silent: "); at != std::string::npos; at = trace.find("Sound:", at + 1))
         ++lines;
     EXPECT_EQ(lines, 1u) << trace;
+}
+
+TEST_F(Window, AClickOnAButtonPressesItAsTheScenariosClickDoesInAnyShapeOfWindow) {
+    const std::string scenario = "scene 01_PrincipalRA\nsetting Inicio 1\nat 1 inspect BotonMenu\nuntil 60\n";
+    ScreenProbe probe(scenario, 180, 320);
+    probe.runTo(1);
+    const auto menu = probe.uiCentre("BotonMenu");
+    ASSERT_TRUE(menu);
+    // Made wider than the picture: it is fitted in at 400 / 320 of its size, bars left and right.
+    const float scale = 400.f / 320.f;
+    const glm::vec2 shown((360 - 180 * scale) / 2 + menu->x * scale, menu->y * scale);
+    const int status = playInWindow(scenario,
+                                    "await 'inspect BotonMenu'; xdotool windowsize --sync $W 360 400; "
+                                    "sleep 0.5; xdotool mousemove --window $W " +
+                                        at(shown) + " click 1; await 'click BotonMenu'; sleep 0.5; " +
+                                        TARVENA_CLOSE_WINDOW + " 'Tarvena AR stamps'");
+    EXPECT_EQ(status, 0) << readBytes(dir / "err");
+    const std::string live = effectOf(readBytes(dir / "trace"), "click BotonMenu", 3);
+    EXPECT_NE(live, "");
+    EXPECT_EQ(live,
+              scriptedEffect(dir, "scene 01_PrincipalRA\nsetting Inicio 1\nat 1 click BotonMenu\nuntil 2\n",
+                             "click BotonMenu", 3));
+}
+
+TEST_F(Window, AClickOnTheLanderTapsItAsTheScenariosTapDoes) {
+    // The lander comes down from seven seconds to ten, then stands still on the moon.
+    const std::string scenario =
+        "scene 01_PrincipalRA\nsetting Inicio 1\nat 1 target Luna TRACKED\nat 11 inspect ApoloXI\nuntil 60\n";
+    ScreenProbe probe(scenario, 180, 320);
+    probe.runTo(12);
+    const auto lander = probe.meshCentre("ApoloXI");
+    ASSERT_TRUE(lander) << "the lander is not drawn";
+    const int status = playInWindow(scenario, "await 'inspect ApoloXI'; xdotool mousemove --window $W " +
+                                                  at(*lander) + " click 1; await 'tap ApoloXI'; sleep 0.3; " +
+                                                  TARVENA_CLOSE_WINDOW + " 'Tarvena AR stamps'");
+    EXPECT_EQ(status, 0) << readBytes(dir / "err");
+    const std::string trace = readBytes(dir / "trace");
+    // The tap's lines are the scenario's: the tap and what the lander's behaviour does with it.
+    const auto live = effectOf(trace, "tap ApoloXI", 3);
+    EXPECT_NE(live, "") << trace;
+    EXPECT_EQ(live,
+              scriptedEffect(dir,
+                             "scene 01_PrincipalRA\nsetting Inicio 1\nat 1 target Luna TRACKED\nat 12 tap "
+                             "ApoloXI\nuntil 13\n",
+                             "tap ApoloXI", 3));
+}
+
+TEST_F(Window, EscapeIsThePhonesBackKey) {
+    // From the search screen it goes back to the main one, as the screen's back button does.
+    const std::string scenario = "scene Buscador\nat 1 inspect BotonVolver\nuntil 60\n";
+    const int status = playInWindow(scenario,
+                                    "await 'inspect BotonVolver'; xdotool key --window $W Escape; "
+                                    "await 'scene 01_PrincipalRA'; sleep 0.3; " +
+                                        std::string(TARVENA_CLOSE_WINDOW) + " 'Tarvena AR stamps'");
+    EXPECT_EQ(status, 0) << readBytes(dir / "err");
+    const std::string live = effectOf(readBytes(dir / "trace"), "click BotonVolver", 3);
+    EXPECT_NE(live, "") << readBytes(dir / "trace");
+    EXPECT_EQ(live, scriptedEffect(dir, "scene Buscador\nat 1 click BotonVolver\nuntil 2\n",
+                                   "click BotonVolver", 3));
+}
+
+TEST_F(Window, TypingGoesToTheFieldClickedAndLeavingItSearches) {
+    const std::string scenario = "scene Buscador\nat 3 inspect InputBusqueda\nuntil 60\n";
+    ScreenProbe probe(scenario, 180, 320);
+    probe.runTo(3);  // the search the screen makes by itself has filled the list
+    const auto field = probe.uiCentre("InputBusqueda");
+    const auto button = probe.uiCentre("BotonBuscar");
+    ASSERT_TRUE(field && button);
+    const int status = playInWindow(
+        scenario,
+        "await 'inspect InputBusqueda'; xdotool mousemove --window $W " + at(*field) +
+            " click 1; xdotool type --delay 50 'F r'; xdotool key BackSpace BackSpace; xdotool type 'aro'; "
+            "xdotool key Return; await 'input InputBusqueda \"Faro\"'; xdotool mousemove --window $W " +
+            at(*button) + " click 1; await 'click BotonBuscar'; sleep 0.5; " + TARVENA_CLOSE_WINDOW +
+            " 'Tarvena AR stamps'");
+    EXPECT_EQ(status, 0) << readBytes(dir / "err");
+    const std::string trace = readBytes(dir / "trace");
+    // Each frame's typing shows in the field, the space bar's too; what it ended as is searched for,
+    // as the scenario's typing is.
+    EXPECT_NE(trace.find("input InputBusqueda \"F r\""), std::string::npos) << trace;
+    const auto searched = trace.find("click BotonBuscar");
+    ASSERT_NE(searched, std::string::npos) << trace;
+    EXPECT_EQ(trace.find("input InputBusqueda", searched), std::string::npos)
+        << "typing after the field was left";
+    EXPECT_EQ(
+        effectOf(trace, "click BotonBuscar", 23),
+        scriptedEffect(
+            dir, "scene Buscador\nat 3 type InputBusqueda \"Faro\"\nat 3.1 click BotonBuscar\nuntil 4\n",
+            "click BotonBuscar", 23));
+}
+
+TEST_F(Window, TheWheelScrollsWhatIsUnderThePointer) {
+    // The gallery's stamp panel, whose description scrolls by a bar.
+    const std::string scenario =
+        "scene Galeria\nsetting Inicio 1\nat 1 click BotonSelloGaleria02\nat 2 inspect "
+        "ImagenSelloGaleria\nuntil 60\n";
+    ScreenProbe probe(scenario, 180, 320);
+    probe.runTo(2);
+    const auto picture = probe.uiCentre("ImagenSelloGaleria");
+    ASSERT_TRUE(picture);
+    const int status =
+        playInWindow(scenario, "await 'inspect ImagenSelloGaleria'; xdotool mousemove --window $W " +
+                                   at(*picture) + " click 5; await ' scroll '; sleep 0.3; " +
+                                   TARVENA_CLOSE_WINDOW + " 'Tarvena AR stamps'");
+    EXPECT_EQ(status, 0) << readBytes(dir / "err");
+    // One notch towards the person moves it down a tenth of the way from its top.
+    const std::string live = effectOf(readBytes(dir / "trace"), "scroll ", 1);
+    EXPECT_NE(live, "") << readBytes(dir / "trace");
+    EXPECT_EQ(live,
+              scriptedEffect(dir,
+                             "scene Galeria\nsetting Inicio 1\nat 1 click BotonSelloGaleria02\nat 2 scroll "
+                             "ScrollDescripcionGaleria 0.9\nuntil 3\n",
+                             "scroll ", 1));
 }
 
 }  // namespace
