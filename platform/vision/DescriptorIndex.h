@@ -31,7 +31,9 @@ public:
 
     static constexpr int kBranches = 16;       // words per level
     static constexpr int kCoarseSearched = 4;  // coarse words whose fine words a query compares with
-    static constexpr int kFineSearched = 16;   // fine words whose rows it compares with
+    // Fine words whose rows a query compares with. More find only far rows, whose matches the ratio
+    // test refuses: eight find as many stamps as sixteen, at half the work (tracker_bench).
+    static constexpr int kFineSearched = 8;
     static constexpr int kMaxNeighbours = 4;
     static constexpr std::size_t kWholeBelow = 1024;  // rows: an index this small is searched whole
 
