@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core/buffers_range.hpp>
 #include <boost/beast/http/write.hpp>
 #include <cerrno>
@@ -28,6 +28,17 @@ constexpr auto kAcceptRetry = std::chrono::milliseconds(20);
 
 unsigned cores() {
     return std::max(1u, std::thread::hardware_concurrency());
+}
+
+HttpLimits withDefaults(HttpLimits limits) {
+    if (limits.workers == 0) limits.workers = std::max<std::size_t>(8, 2 * cores());
+    return limits;
+}
+
+std::vector<std::unique_ptr<asio::io_context>> loopsFor(std::size_t threads) {
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    for (std::size_t i = 0; i < threads; ++i) loops.push_back(std::make_unique<asio::io_context>(1));
+    return loops;
 }
 
 // Replies written into a string, as the library writes them to a connection.
@@ -58,9 +69,11 @@ private:
 }  // namespace
 
 HttpServer::HttpServer(HttpLimits limits)
-    : limits_(limits), router_(limits_), io_(), acceptor_(io_), acceptRetry_(io_) {
-    if (limits_.workers == 0) limits_.workers = std::max<std::size_t>(8, 2 * cores());
-}
+    : limits_(withDefaults(limits)),
+      router_(limits_),
+      loops_(loopsFor(limits_.workers)),
+      acceptor_(*loops_.front()),
+      acceptRetry_(*loops_.front()) {}
 
 HttpServer::~HttpServer() {
     stop();
@@ -80,7 +93,7 @@ void HttpServer::post(std::string path, Handler handler) {
 
 int HttpServer::bindAndListen(const std::string& host, int port) {
     error_code error;
-    tcp::resolver resolver(io_);
+    tcp::resolver resolver(*loops_.front());
     const auto found = resolver.resolve(host, std::to_string(port),
                                         tcp::resolver::passive | tcp::resolver::numeric_service, error);
     if (error) {
@@ -107,17 +120,19 @@ int HttpServer::bindAndListen(const std::string& host, int port) {
 
 void HttpServer::start() {
     accept();
-    for (std::size_t i = 0; i < limits_.workers; ++i) {
-        threads_.emplace_back([this] {
+    for (auto& loop : loops_) {
+        threads_.emplace_back([&loop = *loop] {
             ::pthread_setname_np(::pthread_self(), kThreadName);
-            io_.run();
+            // Runs until stop(), even while no connection is dealt to it.
+            const auto busy = asio::make_work_guard(loop);
+            loop.run();
         });
     }
 }
 
 void HttpServer::stop() {
     if (stopping_.exchange(true)) return;
-    io_.stop();
+    for (auto& loop : loops_) loop->stop();
     for (auto& thread : threads_) thread.join();
     threads_.clear();
     error_code ignored;
@@ -125,7 +140,8 @@ void HttpServer::stop() {
 }
 
 void HttpServer::accept() {
-    acceptor_.async_accept(asio::make_strand(io_), [this](const error_code& error, tcp::socket socket) {
+    asio::io_context& loop = *loops_[nextLoop_++ % loops_.size()];
+    acceptor_.async_accept(loop, [this](const error_code& error, tcp::socket socket) {
         if (stopping_ || error == asio::error::operation_aborted) return;
         if (!error) {
             admit(std::move(socket));

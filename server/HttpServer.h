@@ -23,7 +23,9 @@ class HttpSession;
 // HTTP/1.1 on a few threads that serve every connection: each connection's reads, writes and
 // deadlines are asynchronous, so a head or body that trickles in, or a kept-alive connection
 // that idles, costs no thread; a thread is taken only to answer a request that has arrived whole.
-// Every phase of a connection has a deadline (HttpLimits).
+// Each thread runs an event loop of its own, and each connection stays in the loop it was dealt
+// to: its steps need no lock, and answering it wakes no other thread. Every phase of a
+// connection has a deadline (HttpLimits).
 class HttpServer {
 public:
     using Handler = HttpRouter::Handler;
@@ -79,9 +81,10 @@ private:
     std::atomic<std::size_t> requests_{0};
     std::mutex waitingMutex_;
     std::unordered_map<HttpSession*, Waiting> waiting_;
-    // Destroyed before the members above: connections left in it when it stops go with it and
-    // leave the lists above as they go.
-    boost::asio::io_context io_;
+    // Destroyed before the members above: connections left in them when they stop go with them
+    // and leave the lists above as they go.
+    std::vector<std::unique_ptr<boost::asio::io_context>> loops_;
+    std::size_t nextLoop_ = 0;  // the accepting handler's alone
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::steady_timer acceptRetry_;
     std::vector<std::thread> threads_;

@@ -16,7 +16,7 @@ class HttpServer;
 
 // One client connection, from its accept to its close: reads each request's head and body,
 // answers it, and waits for the next, every step asynchronous and under its deadline. All of it
-// runs on the connection's own strand, so one connection's steps never overlap.
+// runs on the thread of the event loop the connection was dealt to, so its steps never overlap.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     HttpSession(HttpServer& server, boost::asio::ip::tcp::socket socket);
