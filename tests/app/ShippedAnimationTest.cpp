@@ -9,6 +9,7 @@
 
 #include "platform/core/Animator.h"
 #include "platform/core/SceneFile.h"
+#include "platform/core/Tap.h"
 #include "platform/core/Ui.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ResultOf.h"
@@ -118,6 +119,22 @@ TEST_F(ShippedAnimation, EachAnimatorEntersItsStatesAndReachesItsPoses) {
           at(40.0, "Enero", "Pasando", Pose::Rotation, {0, 0, 90}),
           {40.5, found("ValoresTiempo")},
           at(42.0, "Enero", "Pasando", Pose::Rotation, {0, 0, 180})}},
+        {"the cartoonist's screen unfolds once the film's moment comes, and folds away at its end",
+         "01_PrincipalRA",
+         false,
+         {{0.5, found("Mirtel")},
+          at(8.5, "PantallaMirtel", "Oculta", Pose::Scale, {0, 0, 0}),
+          at(10.5, "PantallaMirtel", "Mostrada", Pose::Scale, {1, 1, 1}),
+          at(70.0, "PantallaMirtel", "Mostrada", Pose::Scale, {1, 1, 1}),
+          at(72.0, "PantallaMirtel", "Oculta", Pose::Scale, {0, 0, 0})}},
+        {"the moon's screen unfolds when the landed lander is tapped",
+         "01_PrincipalRA",
+         true,
+         {{0.5, found("Luna")},
+          at(10.0, "PlanoPantalla", "Oculta", Pose::Scale, {0, 0, 0}),
+          {10.0, [](ShippedAnimation& f) { runtime::tap(*f.world().findIncludingInactive("ApoloXI")); }},
+          at(10.2, "PlanoPantalla", "Mostrada"),
+          at(11.0, "PlanoPantalla", "Mostrada", Pose::Scale, {1, 1, 1})}},
         {"the two-part pot lifts into its second part and holds while lost",
          "01_PrincipalRA",
          false,
