@@ -32,6 +32,9 @@ struct Moment {
     // the stamp's centre.
     const char* content = nullptr;
     bool framed = true;
+    // A button pressed this many seconds in, when given (the calendar's page button).
+    const char* press = nullptr;
+    double pressAt = 0;
 };
 
 // The stamps lie in the scene's xz plane at the origin, their content standing on them, +z up the
@@ -39,13 +42,22 @@ struct Moment {
 const glm::vec3 kFront(0.f, 0.3f, -0.65f);
 const Moment kMoments[] = {
     {"moon", "Luna", 17, kFront},
-    {"cathedral", "Catedral", 11, kFront, "Catedral"},  // the stamps it throws fly far around it
+    // Rising, its stamps still in the air (they fly far around it: the cathedral is what is framed).
+    {"cathedral", "Catedral", 8, kFront, "Catedral"},
     {"palace", "Palacio", 3, {0.f, 0.2f, -0.8f}},
     {"astronaut", "Astronauta", 2, {0.f, 0.12f, -0.6f}},
     {"cartoonist", "Mirtel", 3, kFront},
     {"christmas", "Navidad", 2, {0.f, 0.25f, -0.7f}},
     {"two-part", "Caldereta", 12, kFront},
-    {"calendar", "ValoresTiempo", 26, {0.f, 0.55f, -0.6f}, "ValoresTiempo(Clone)"},
+    // The book open, its cover half-way over at the page button.
+    {"calendar",
+     "ValoresTiempo",
+     36.7,
+     {0.f, 0.55f, -0.6f},
+     "ValoresTiempo(Clone)",
+     true,
+     "Button Calendario der",
+     36},
     {"hunt", "Magdalena", 2, kFront},
 };
 // The bubbles are always there: seen from inside the outer one, against the view away from them.
@@ -126,7 +138,14 @@ runtime::Result<ExperienceShot> shootStamp(Stage& stage, const Moment& m) {
     shot.before = std::move(*before);
     if (m.target)
         stage.world().tracker().report(m.target, runtime::TargetStatus::Tracked, runtime::StatusInfo::Normal);
-    stage.run(m.seconds);
+    if (m.press) {
+        stage.run(m.pressAt);
+        auto* pressed = stage.world().find(m.press);
+        auto* button = pressed ? pressed->getComponent<runtime::Button>() : nullptr;
+        if (!button) return runtime::Error{std::string("cannot draw the experiences: no button ") + m.press};
+        button->click();
+    }
+    stage.run(m.seconds - m.pressAt);
     glm::vec3 eye = m.from, at = seen;
     const std::string content =
         m.content ? m.content : std::string("ImageTarget_") + (m.target ? m.target : "");
