@@ -19,6 +19,9 @@ namespace {
 constexpr float kFieldInset = 12.f;
 // A private field shows one of these for each character typed.
 constexpr char32_t kMask = U'\u2022';
+// A slider's handle: the app's blue, as wide as the track is tall, standing out above and below it.
+constexpr glm::vec4 kHandleColour{0.06f, 0.33f, 0.6f, 1.f};
+constexpr float kHandleOverhang = 0.4f;
 
 struct RootCanvas {
     Canvas* canvas;
@@ -195,6 +198,18 @@ void UiDrawListBuilder::drawObject(SceneObject& o, const Rect& rect, DrawListWri
         else
             out.rect(screen, DrawListWriter::pack(color));
     }
+    const Slider* slider = o.getComponent<Slider>();
+    if (slider && slider->enabled()) {
+        const float span = slider->maxValue - slider->minValue;
+        const float share =
+            span > 0 ? std::clamp((slider->value() - slider->minValue) / span, 0.f, 1.f) : 0.f;
+        const float side = screen.height, overhang = kHandleOverhang * screen.height;
+        glm::vec4 color = kHandleColour;
+        color.a *= fade;
+        out.rect({screen.x + share * std::max(0.f, screen.width - side), screen.y - overhang, side,
+                  screen.height + 2 * overhang},
+                 DrawListWriter::pack(color));
+    }
     const Text* text = o.getComponent<Text>();
     if (text && text->enabled())
         text_.draw(out, BoundedText::decode(text->text()), text->style, screen, textScale, fade);
@@ -211,7 +226,7 @@ void UiDrawListBuilder::drawObject(SceneObject& o, const Rect& rect, DrawListWri
             text_.draw(out, shown, field->style, box, textScale, fade);
         }
     }
-    if (image || text || field || button || o.getComponent<ScrollView>()) {
+    if (image || text || field || button || slider || o.getComponent<ScrollView>()) {
         const render::ClipRect c = DrawListWriter::narrow(out.clip(), screen);
         if (c.width > 0 && c.height > 0)
             drawn_.push_back({&o,

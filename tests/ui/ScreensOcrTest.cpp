@@ -111,3 +111,16 @@ TEST(ScreensOcr, TheSideMenuShowsItsLabelsOnceOpenedAccentsIncluded) {
          {"Galería", "Búsqueda", "Contacto", "Valoración", "Tutorial", "Filatelia", "Tarvena"})
         EXPECT_NE(open.find(label), std::string::npos) << label << " not read in:\n" << open;
 }
+
+TEST(ScreensOcr, TheRatingScreenAsksForARatingOverItsTwoButtons) {
+    InstalledApp app("Valoracion");
+    app.run(0.2);
+    const std::string text = readWithOcr(app.frame());
+    for (const char* words : {"Te gusta la aplicación", "Valórala en la tienda", "Valorar", "Ahora no"})
+        EXPECT_NE(text.find(words), std::string::npos) << words << " not read in:\n" << text;
+    std::set<std::string> buttons;
+    for (const auto& d : app.drawn())
+        if (d.screen.width > 100 && d.screen.height > 50) buttons.insert(d.object->name());
+    EXPECT_TRUE(buttons.count("BotonStoreValoracion") && buttons.count("BotonSaltarValoracion"))
+        << "both buttons are drawn where a click finds them";
+}

@@ -220,6 +220,40 @@ TEST(UiDrawListBuilder, InputFieldsShowTheirTextMaskedWhenPrivateOrTheirPlacehol
     EXPECT_NE(field("", false).rgba, field("Nombre", false).rgba) << "but fainter";
 }
 
+TEST(UiDrawListBuilder, ASlidersHandleStandsAtItsValueAlongTheTrack) {
+    // A track 400 by 20 from (100, 300) for values 5 to 20; the handle is as wide as the track is tall.
+    UiScene ui(scene(R"({"name": "Pista", "components": [{"type": "Slider", "minValue": 5, "maxValue": 20},
+        {"type": "Image", "color": [1, 1, 1, 1]}, {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0],
+        "pivot": [0, 0], "position": [100, 300], "size": [400, 20]}]})"));
+    auto* slider = ui.object("Pista").getComponent<runtime::Slider>();
+    ASSERT_NE(slider, nullptr);
+    auto handle = [&](float value) {
+        slider->display(value);
+        const Picture p = ui.paint(720, 1280);
+        int first = -1, last = -1;
+        for (int x = 0; x < 720; ++x) {
+            const std::uint32_t c = pixelAt(p, x, 310);
+            const int r = static_cast<int>(c & 0xff), b = static_cast<int>(c >> 16 & 0xff);
+            if (b > 120 && r < 60) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        EXPECT_NE(pixelAt(p, (first + last) / 2, 297), UiScene::kBackground) << "it stands above the track";
+        return std::pair{first, last};
+    };
+    struct Case {
+        float value;
+        int first, last;
+    };
+    for (const Case& c : {Case{5, 100, 119}, Case{12.5f, 290, 309}, Case{20, 480, 499}, Case{40, 480, 499}}) {
+        SCOPED_TRACE(c.value);
+        const auto [first, last] = handle(c.value);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(last, c.last);
+    }
+}
+
 TEST(UiDrawListBuilder, TheGlyphAtlasGrowsAndTheListCarriesItsNewRevision) {
     UiScene ui(textIn("a", ""));
     const auto first = ui.build(720, 1280).commands;
