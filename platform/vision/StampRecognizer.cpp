@@ -24,8 +24,10 @@ constexpr int kRefineDistance = 64;
 // The design's pictures are halved down to this short side, below which one holds too little
 // to align by.
 constexpr int kSmallestPictureSide = 40;
-// A picture up to this much larger than the stamp in the frame is still taken.
-constexpr double kPictureOversize = 1.5;
+// The largest picture taken, as a part of the stamp's longest side in the frame. One a little
+// smaller than the stamp still places it to half a pixel (median), at a quarter of the work of one
+// twice its size (tracker_bench: corner error and the cost of a followed frame).
+constexpr double kPictureOversize = 0.75;
 
 // The library's draws of four pairs, at most, for a homography.
 constexpr int kMostDraws = 500;

@@ -37,8 +37,8 @@ public:
 
     // Aligns the design's picture with the frame around the sighting's placement, to a fraction of
     // a pixel, and moves the sighting's frame points onto the aligned placement. False, leaving the
-    // sighting as it was, when the alignment does not settle. The design's picture is taken at about
-    // the size the stamp has in the frame: a far stamp costs a small picture's work, and a larger
+    // sighting as it was, when the alignment does not settle. The design's picture is taken a little
+    // smaller than the stamp is in the frame: a far stamp costs a small picture's work, and a larger
     // picture would only compare the frame's pixels interpolated. `fromCoarse` aligns the smaller
     // pictures first, for a placement that may be several pixels off.
     bool align(StampSighting& s, const cv::Mat& grey, int iterations = 40, bool fromCoarse = true) const;
@@ -53,7 +53,7 @@ private:
         double scale = 1;
     };
     // The largest of the design's pictures (halved from the dataset's template down to a size
-    // still worth aligning by) that is not much larger than the sighting in the frame.
+    // still worth aligning by) that is smaller than the sighting in the frame.
     const DesignPicture& pictureFor(const StampSighting& s) const;
     bool alignAt(StampSighting& s, const cv::Mat& grey, const DesignPicture& picture, int iterations) const;
     // The frame around the sighting's placement, seen in the picture's own pixels; the
