@@ -276,6 +276,12 @@ struct FrameCosts {
         state.counters["decode_cpu_median_ms"] = at(decodeCpu, 0.5);
         state.counters["search_track_cpu_median_ms"] = at(searchTrackCpu, 0.5);
         state.counters["follow_track_cpu_median_ms"] = at(followTrackCpu, 0.5);
+        // Over every frame: the frames that align a followed stamp cost more than the median says.
+        double tracking = 0;
+        for (double c : searchTrackCpu) tracking += c;
+        for (double c : followTrackCpu) tracking += c;
+        state.counters["track_cpu_mean_ms"] =
+            tracking / static_cast<double>(std::max<std::size_t>(1, cpu.size()));
         state.counters["in_view_pct"] = 100.0 * static_cast<double>(inView) / static_cast<double>(frames);
     }
 };
