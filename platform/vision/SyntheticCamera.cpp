@@ -1,9 +1,11 @@
 #include "platform/vision/SyntheticCamera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 #include <random>
+#include <string>
 
 namespace runtime {
 
@@ -58,13 +60,73 @@ cv::Mat SyntheticCamera::background(std::uint32_t seed) const {
     return bg;
 }
 
+cv::Mat SyntheticCamera::background(std::uint32_t seed, Backdrop backdrop) const {
+    switch (backdrop) {
+        case Backdrop::Text:
+            return envelope(seed);
+        case Backdrop::Gradient:
+            return gradient(seed);
+        default:
+            return background(seed);
+    }
+}
+
+cv::Mat SyntheticCamera::envelope(std::uint32_t seed) const {
+    Dice dice(seed ^ 0x5bd1e995u);
+    const int paper = 200 + dice.upTo(50);
+    cv::Mat bg(frame_, CV_8UC3, cv::Scalar(paper - dice.upTo(20), paper - dice.upTo(10), paper));
+    const int fonts[] = {cv::FONT_HERSHEY_SIMPLEX, cv::FONT_HERSHEY_DUPLEX, cv::FONT_HERSHEY_COMPLEX,
+                         cv::FONT_HERSHEY_TRIPLEX, cv::FONT_HERSHEY_PLAIN};
+    // Lines of words in one ink and one hand, as an address and a letter's text are printed.
+    const cv::Scalar ink(dice.upTo(90), dice.upTo(60), dice.upTo(60));
+    const int font = fonts[dice.upTo(5)];
+    const double letterScale = 0.4 + 0.8 * dice.unit();
+    const int lineHeight = static_cast<int>(28 * letterScale) + 6;
+    const int thickness = 1 + dice.upTo(2);
+    for (int y = lineHeight / 2 + dice.upTo(lineHeight); y < frame_.height + lineHeight; y += lineHeight) {
+        int x = dice.upTo(40) - 20;
+        while (x < frame_.width) {
+            std::string word;
+            const int letters = 2 + dice.upTo(9);
+            for (int i = 0; i < letters; ++i)
+                word += static_cast<char>(dice.upTo(4) == 0 ? 'A' + dice.upTo(26) : 'a' + dice.upTo(26));
+            cv::putText(bg, word, {x, y}, font, letterScale, ink, thickness, cv::LINE_AA);
+            int baseline = 0;
+            x += cv::getTextSize(word, font, letterScale, thickness, &baseline).width +
+                 static_cast<int>(12 * letterScale) + 2;
+        }
+    }
+    return bg;
+}
+
+cv::Mat SyntheticCamera::gradient(std::uint32_t seed) const {
+    Dice dice(seed ^ 0x27d4eb2du);
+    const cv::Scalar from = dice.colour(), to = dice.colour();
+    const double angle = dice.unit() * 2 * CV_PI;
+    const double dx = std::cos(angle), dy = std::sin(angle);
+    const double reach = std::abs(dx) * frame_.width + std::abs(dy) * frame_.height;
+    cv::Mat bg(frame_, CV_8UC3);
+    for (int y = 0; y < frame_.height; ++y)
+        for (int x = 0; x < frame_.width; ++x) {
+            double t = ((x - frame_.width / 2.0) * dx + (y - frame_.height / 2.0) * dy) / reach + 0.5;
+            t = std::clamp(t, 0.0, 1.0);
+            const cv::Scalar c = from * (1 - t) + to * t;
+            bg.at<cv::Vec3b>(y, x) =
+                cv::Vec3b(cv::saturate_cast<std::uint8_t>(c[0]), cv::saturate_cast<std::uint8_t>(c[1]),
+                          cv::saturate_cast<std::uint8_t>(c[2]));
+        }
+    return bg;
+}
+
 SyntheticFrame SyntheticCamera::render(const std::vector<StampView>& stamps, const FrameSpoil& spoil,
-                                       std::uint32_t seed) const {
+                                       std::uint32_t seed, Backdrop backdrop) const {
     Dice dice(seed);
-    cv::Mat frame = background(seed);
+    cv::Mat frame = background(seed, backdrop);
     SyntheticFrame out;
     for (const auto& view : stamps) {
-        const cv::Mat& design = designs_.at(static_cast<std::size_t>(view.design));
+        cv::Mat mirrored;
+        if (view.mirrored) cv::flip(designs_.at(static_cast<std::size_t>(view.design)), mirrored, 1);
+        const cv::Mat& design = view.mirrored ? mirrored : designs_.at(static_cast<std::size_t>(view.design));
         // The stamp as a flat rectangle in front of a pinhole camera, then projected.
         const double aspect = static_cast<double>(design.rows) / design.cols;
         const double w = 1.0, h = aspect;
@@ -116,6 +178,16 @@ SyntheticFrame SyntheticCamera::render(const std::vector<StampView>& stamps, con
     }
     if (spoil.gain != 1 || spoil.bias != 0) frame.convertTo(frame, -1, spoil.gain, spoil.bias);
     if (spoil.blurSigma > 0) cv::GaussianBlur(frame, frame, cv::Size(), spoil.blurSigma);
+    if (spoil.motionPixels >= 1) {
+        // The frame smeared along a line of the movement's length.
+        const int side = static_cast<int>(std::ceil(spoil.motionPixels)) | 1;
+        cv::Mat kernel(side, side, CV_32F, cv::Scalar(0));
+        const double a = spoil.motionDegrees * CV_PI / 180, half = spoil.motionPixels / 2;
+        const cv::Point2d c(side / 2.0, side / 2.0), d(std::cos(a) * half, std::sin(a) * half);
+        cv::line(kernel, c - d, c + d, cv::Scalar(1), 1, cv::LINE_AA);
+        kernel /= cv::sum(kernel)[0];
+        cv::filter2D(frame, frame, -1, kernel, {-1, -1}, 0, cv::BORDER_REFLECT);
+    }
     if (spoil.noiseSigma > 0) {
         cv::Mat noise(frame.size(), CV_16SC3);
         cv::RNG rng(seed);

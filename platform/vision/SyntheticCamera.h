@@ -17,13 +17,23 @@ struct StampView {
     double rollDegrees = 0;        // turned in the image plane
     cv::Point2d centre{0.5, 0.5};  // on screen, as parts of the frame's sides
     double occluded = 0;           // part of the stamp's width hidden behind an object
+    bool mirrored = false;         // the design printed the wrong way round (left for right)
 };
 
 // How the whole frame is spoiled after the stamps are drawn.
 struct FrameSpoil {
-    double blurSigma = 0;   // pixels
-    double noiseSigma = 0;  // grey levels
-    double gain = 1, bias = 0;
+    double blurSigma = 0;       // pixels
+    double noiseSigma = 0;      // grey levels
+    double gain = 1, bias = 0;  // grey levels past white are clipped, as a sensor does
+    double motionPixels = 0;    // length of the camera's movement while the frame was exposed
+    double motionDegrees = 0;   // its direction
+};
+
+// What lies behind the stamps.
+enum class Backdrop {
+    Shapes,    // random coloured shapes
+    Text,      // an addressed envelope: pale paper under lines of printed words
+    Gradient,  // a smooth wash of light, nearly featureless
 };
 
 struct SyntheticFrame {
@@ -32,18 +42,23 @@ struct SyntheticFrame {
 };
 
 // Makes camera frames with known ground truth: the designs drawn under perspective onto a busy
-// background of shapes that are none of them, then blurred, lit and made noisy. Tests and
-// benchmarks measure the tracker on these.
+// background (shapes that are none of them, printed text, or a plain wash), then blurred, lit
+// and made noisy. Tests and benchmarks measure the tracker on these.
 class SyntheticCamera {
 public:
     SyntheticCamera(cv::Size frame, std::vector<Picture> designs, double horizontalFovDegrees = 60);
-    SyntheticFrame render(const std::vector<StampView>& stamps, const FrameSpoil& spoil,
-                          std::uint32_t seed) const;
+    SyntheticFrame render(const std::vector<StampView>& stamps, const FrameSpoil& spoil, std::uint32_t seed,
+                          Backdrop backdrop = Backdrop::Shapes) const;
     cv::Size frameSize() const { return frame_; }
     // A cluttered picture of random shapes, the same for the same seed.
     cv::Mat background(std::uint32_t seed) const;
+    // The backdrop's picture, the same for the same seed.
+    cv::Mat background(std::uint32_t seed, Backdrop backdrop) const;
 
 private:
+    cv::Mat envelope(std::uint32_t seed) const;
+    cv::Mat gradient(std::uint32_t seed) const;
+
     cv::Size frame_;
     std::vector<cv::Mat> designs_;  // BGR
     double focal_;
