@@ -1,7 +1,8 @@
 // How often the tracker finds a stamp in one frame, as users show them: on addressed envelopes,
 // small, steep, smeared by the camera's movement, over-exposed, printed the wrong way round, and
 // how often it sees one in a frame that holds none. Each frame is new to the tracker (as `tarvena
-// track` sees a picture), with the packaged nine-stamp dataset, at VGA and at 720p.
+// track` sees a picture, with its settings), with the packaged nine-stamp dataset, at VGA and at
+// 720p.
 //
 // Per condition: recall_pct (right stamp found, of those shown), mistaken (another stamp named),
 // false_frames (a stamp seen where none is, or a mirrored one taken for the real one), corner
@@ -172,7 +173,7 @@ runtime::SyntheticCamera& cameraOf(int height) {
 }
 
 runtime::StampTracker& tracker() {
-    static runtime::StampTracker t(packagedDataset());
+    static runtime::StampTracker t(packagedDataset(), runtime::stillPictureSettings());
     return t;
 }
 

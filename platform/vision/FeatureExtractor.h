@@ -12,13 +12,29 @@ struct Features {
     cv::Mat descriptors;  // CV_8U, one row per keypoint
 };
 
+// How a frame's features are shared out over it.
+enum class FeatureSpread {
+    Strongest,  // the strongest wherever they lie (a design's picture, which is all stamp)
+    Grid,       // every part of the frame a share first: printed text around a stamp, whose
+                // corners are the strongest in the picture, leaves the stamp some of its own
+};
+
 class FeatureExtractor {
 public:
-    explicit FeatureExtractor(int maxFeatures);
+    explicit FeatureExtractor(int maxFeatures, FeatureSpread spread = FeatureSpread::Strongest);
     Features extract(const cv::Mat& grey) const;
     static constexpr int kDescriptorBytes = 32;
+    // The side of a grid cell, in pixels of the frame.
+    static constexpr int kCellSide = 80;
 
 private:
+    // The features `extract` keeps from the detector's candidates: in each cell of the grid its
+    // share of part of the budget, the strongest first; the rest of the budget, and what the
+    // cells with too few leave, goes to the strongest of the rest.
+    std::vector<cv::KeyPoint> spreadOver(std::vector<cv::KeyPoint> candidates, cv::Size size) const;
+
+    int maxFeatures_;
+    FeatureSpread spread_;
     cv::Ptr<cv::Feature2D> orb_;
 };
 

@@ -43,16 +43,43 @@ int drawsFor(std::size_t pairs, int minInliers) {
     return static_cast<int>(std::clamp(draws, 1.0, static_cast<double>(kMostDraws)));
 }
 
+// Twice the area the corners enclose, positive when they run top-left, top-right, bottom-right,
+// bottom-left clockwise on the screen, as the design's own do. A stamp seen from its front always
+// keeps that order; reversed corners place the design's mirror image, which is not the stamp.
+double signedArea(const std::array<cv::Point2f, 4>& c) {
+    double sum = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const cv::Point2f& a = c[i];
+        const cv::Point2f& b = c[(i + 1) % 4];
+        sum += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    return sum;
+}
+
 bool plausible(const std::array<cv::Point2f, 4>& c, cv::Size frame) {
     std::vector<cv::Point2f> poly(c.begin(), c.end());
     if (!cv::isContourConvex(poly)) return false;
-    const double area = cv::contourArea(poly);
+    const double area = signedArea(c) / 2;
     if (area < 300 || area > 4.0 * frame.area()) return false;
     for (int i = 0; i < 4; ++i) {
         if (cv::norm(c[i] - c[(i + 1) % 4]) < 8) return false;
         if (std::abs(c[i].x) > 3 * frame.width || std::abs(c[i].y) > 3 * frame.height) return false;
     }
     return true;
+}
+
+// The median of the points' x and of their y: where a design's features are split into halves
+// across and down. A design's art is seldom spread evenly (a plain sky, a wide margin), so its
+// quadrants are counted around where its features are, not around its centre.
+cv::Point2f middleOf(std::vector<cv::Point2f> points) {
+    if (points.empty()) return {0, 0};
+    const auto half = points.begin() + static_cast<std::ptrdiff_t>(points.size() / 2);
+    std::nth_element(points.begin(), half, points.end(),
+                     [](const cv::Point2f& a, const cv::Point2f& b) { return a.x < b.x; });
+    const float x = half->x;
+    std::nth_element(points.begin(), half, points.end(),
+                     [](const cv::Point2f& a, const cv::Point2f& b) { return a.y < b.y; });
+    return {x, half->y};
 }
 
 std::vector<cv::Point2f> designCorners(const StampTargetFeatures& t) {
@@ -87,6 +114,7 @@ StampRecognizer::StampRecognizer(const StampDataset& dataset)
             sizes.push_back(std::move(half));
         }
         pictures_.push_back(std::move(sizes));
+        middleOf_.push_back(middleOf(target.points));
     }
 }
 
@@ -183,6 +211,15 @@ void StampRecognizer::refine(StampSighting& s, const Features& frame, cv::Size f
             return;
         s = std::move(better);
     }
+}
+
+bool StampRecognizer::coversDesign(const StampSighting& s) const {
+    const cv::Point2f middle = middleOf_[static_cast<std::size_t>(s.target)];
+    std::array<int, 4> inQuadrant{};
+    for (const auto& p : s.designPoints)
+        ++inQuadrant[(p.x >= middle.x ? 1u : 0u) + (p.y >= middle.y ? 2u : 0u)];
+    const int enough = std::max(kQuadrantPoints, s.inliers() / kQuadrantShare);
+    return std::count_if(inQuadrant.begin(), inQuadrant.end(), [&](int n) { return n >= enough; }) >= 3;
 }
 
 double StampRecognizer::likeness(const StampSighting& s, const cv::Mat& grey) const {
@@ -296,6 +333,7 @@ std::vector<StampSighting> StampRecognizer::detect(const Features& frame, const 
         // like the design, and costs no refinement.
         if (likeness(s, grey) < kFirstLook) continue;
         if (rematch) refine(s, frame, frameSize);
+        if (!coversDesign(s)) continue;
         found.push_back(std::move(s));
     }
     return found;

@@ -33,7 +33,21 @@ public:
     bool fit(int target, std::vector<cv::Point2f> design, std::vector<cv::Point2f> frame, cv::Size frameSize,
              double threshold, int minInliers, StampSighting& out) const;
 
-    static constexpr int kMinInliers = 15;
+    // Fewer agreeing points than this place no stamp found afresh. Few, because a small stamp
+    // (a few dozen pixels) has few features at all; what keeps the chance agreements of a busy
+    // background out is that the points must also cover the design (coversDesign) and the
+    // picture there must look like it.
+    static constexpr int kMinInliers = 10;
+    // A quadrant of the design counts as covered with this many agreeing points, or this share
+    // of them all (1 in kQuadrantShare), whichever is more.
+    static constexpr int kQuadrantPoints = 2;
+    static constexpr int kQuadrantShare = 40;
+
+    // Whether the sighting's agreeing points lie in at least three of the design's four quadrants
+    // (split where the design's own features are split in halves, across and down).
+    // Points all in one band of the design place the rest of it by extrapolation, often tens of
+    // pixels off; a stamp partly covered or cut by the frame's edge still shows three.
+    bool coversDesign(const StampSighting& s) const;
 
     // Aligns the design's picture with the frame around the sighting's placement, to a fraction of
     // a pixel, and moves the sighting's frame points onto the aligned placement. False, leaving the
@@ -68,6 +82,7 @@ private:
 
     const StampDataset& dataset_;
     std::vector<std::vector<DesignPicture>> pictures_;  // per target, largest first
+    std::vector<cv::Point2f> middleOf_;                 // per target: where its quadrants meet
     DescriptorIndex index_;
     std::vector<int> targetOfRow_;
     std::vector<int> pointOfRow_;

@@ -49,7 +49,8 @@ struct StampTracker::Follow {
 StampTracker::StampTracker(StampDataset dataset, StampTrackerSettings settings)
     : dataset_(std::move(dataset)),
       settings_(settings),
-      extractor_(settings.frameFeatures),
+      extractor_(settings.frameFeatures,
+                 settings.spreadFeatures ? FeatureSpread::Grid : FeatureSpread::Strongest),
       recognizer_(dataset_),
       readings_(dataset_.targets.size()),
       follows_(dataset_.targets.size()) {
@@ -227,7 +228,9 @@ const std::vector<StampReading>& StampTracker::process(const Picture& frame) {
         for (auto& s : recognizer_.detect(features, grey, skip, settings_.guidedRematch)) {
             const auto t = static_cast<std::size_t>(s.target);
             // A placement the design's picture cannot be aligned to and does not resemble is
-            // features agreeing by chance, not the stamp.
+            // features agreeing by chance, not the stamp. (A stamp partly covered is not aligned
+            // to, its cover spoiling the alignment, yet it is found: its points still cover three
+            // quadrants of the design, which chance agreements on one band of it do not.)
             const bool aligned = settings_.alignToDesign && recognizer_.align(s, grey);
             const double looks = recognizer_.likeness(s, grey);
             if (!aligned && looks < kStillLooksLikeIt) continue;

@@ -17,6 +17,9 @@ namespace runtime {
 struct StampTrackerSettings {
     double horizontalFovDegrees = 60;
     int frameFeatures = 1500;
+    // Half of the features shared out over a grid of the frame (FeatureSpread::Grid), so a stamp
+    // among printed text keeps a share of them.
+    bool spreadFeatures = false;
     int initializingFrames = 2;     // the first frames after start say INITIALIZING
     int extendedFrames = 15;        // a stamp out of view stays EXTENDED_TRACKED this long
     int limitedBelow = 15;          // fewer agreeing points than this: LIMITED
@@ -33,6 +36,17 @@ struct StampTrackerSettings {
     bool guidedRematch = true;
     bool alignToDesign = true;
 };
+
+// For pictures taken one at a time (`tarvena track`), where a frame's search has no camera to keep
+// up with: the features spread, so a stamp on an addressed envelope is found, and more of them,
+// so the stamp in a plain scene keeps as many as it has by strength alone. Measured by
+// recall_bench; for the camera's frames it costs a third more of a searched frame's time.
+inline StampTrackerSettings stillPictureSettings() {
+    StampTrackerSettings s;
+    s.frameFeatures = 1800;
+    s.spreadFeatures = true;
+    return s;
+}
 
 // What the tracker reads in one frame.
 struct StampReading {

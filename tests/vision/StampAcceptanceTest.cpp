@@ -1,0 +1,153 @@
+// What the tracker takes for a stamp: features that leave the stamp its share of a busy frame,
+// agreeing points that cover the design, and never the design's mirror image.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <opencv2/imgproc.hpp>
+
+#include "platform/vision/FeatureExtractor.h"
+#include "platform/vision/GreyFrame.h"
+#include "platform/vision/StampRecognizer.h"
+#include "platform/vision/StampTracker.h"
+#include "platform/vision/SyntheticCamera.h"
+#include "tests/vision/StampDesigns.h"
+
+namespace {
+
+using runtime::Backdrop;
+using runtime::FeatureExtractor;
+using runtime::FeatureSpread;
+using runtime::StampView;
+
+int featuresOn(const runtime::Features& f, const std::array<cv::Point2f, 4>& corners) {
+    const std::vector<cv::Point2f> outline(corners.begin(), corners.end());
+    return static_cast<int>(std::count_if(f.keypoints.begin(), f.keypoints.end(), [&](const cv::KeyPoint& k) {
+        return cv::pointPolygonTest(outline, k.pt, false) > 0;
+    }));
+}
+
+// On an addressed envelope the letters' corners are the strongest in the frame: kept by strength
+// alone, nearly all the features are on the text. Half of them spread over the frame, the stamp
+// keeps a part of its share by area (the cells on its edge go to the text's stronger corners).
+TEST(FrameFeatures, SpreadOverTheFrameTheStampOnAnEnvelopeKeepsItsShare) {
+    constexpr int kBudget = 1500;
+    const FeatureExtractor strongest(kBudget, FeatureSpread::Strongest), spread(kBudget, FeatureSpread::Grid);
+    for (const char* name : {"Astronauta", "Navidad", "ValoresTiempo"}) {
+        const auto frame = designCamera().render(
+            {{.design = targetIndex(name), .size = 0.4, .rollDegrees = 60}}, {}, 103, Backdrop::Text);
+        const cv::Mat grey = runtime::greyOf(frame.picture);
+        const std::vector<cv::Point2f> outline(frame.corners[0].begin(), frame.corners[0].end());
+        const double share = cv::contourArea(outline) / static_cast<double>(grey.total());
+        const auto byStrength = strongest.extract(grey), spreadOut = spread.extract(grey);
+        EXPECT_EQ(spreadOut.keypoints.size(), static_cast<std::size_t>(kBudget)) << name;
+        EXPECT_EQ(spreadOut.descriptors.rows, static_cast<int>(spreadOut.keypoints.size())) << name;
+        EXPECT_GE(featuresOn(spreadOut, frame.corners[0]), 0.15 * share * kBudget) << name;
+        EXPECT_GT(featuresOn(spreadOut, frame.corners[0]), 2 * featuresOn(byStrength, frame.corners[0]))
+            << name;
+    }
+}
+
+TEST(FrameFeatures, AFrameWithFewerCornersThanTheBudgetKeepsThemAll) {
+    cv::Mat grey(240, 320, CV_8U, cv::Scalar(128));
+    cv::rectangle(grey, {100, 80}, {180, 150}, cv::Scalar(20), cv::FILLED);
+    const auto f = FeatureExtractor(1500, FeatureSpread::Grid).extract(grey);
+    EXPECT_GT(f.keypoints.size(), 0u);
+    EXPECT_LT(f.keypoints.size(), 1500u);
+    EXPECT_EQ(f.descriptors.rows, static_cast<int>(f.keypoints.size()));
+    const auto flat =
+        FeatureExtractor(1500, FeatureSpread::Grid).extract(cv::Mat(240, 320, CV_8U, cv::Scalar(9)));
+    EXPECT_TRUE(flat.keypoints.empty());
+    EXPECT_EQ(flat.descriptors.cols, FeatureExtractor::kDescriptorBytes);
+}
+
+// The design's own features, split where the recognizer splits them into quadrants.
+struct Quadrants {
+    explicit Quadrants(const runtime::StampTargetFeatures& t) : points(t.points) {
+        std::vector<float> xs, ys;
+        for (const auto& p : points) {
+            xs.push_back(p.x);
+            ys.push_back(p.y);
+        }
+        std::nth_element(xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(xs.size() / 2), xs.end());
+        std::nth_element(ys.begin(), ys.begin() + static_cast<std::ptrdiff_t>(ys.size() / 2), ys.end());
+        middle = {xs[xs.size() / 2], ys[ys.size() / 2]};
+    }
+    int of(cv::Point2f p) const { return (p.x >= middle.x ? 1 : 0) + (p.y >= middle.y ? 2 : 0); }
+    std::vector<cv::Point2f> points;
+    cv::Point2f middle;
+};
+
+TEST(StampRecognizer, APlacementIsTakenOnlyWhenItsPointsCoverThreeQuadrantsOfTheDesign) {
+    const auto& dataset = packagedDataset();
+    const runtime::StampRecognizer recognizer(dataset);
+    struct Case {
+        const char* what;
+        std::function<bool(int quadrant, std::size_t i)> keep;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"all of the design", [](int, std::size_t) { return true; }, true},
+        {"one quadrant hidden", [](int q, std::size_t) { return q != 3; }, true},
+        {"the top half only", [](int q, std::size_t) { return q < 2; }, false},
+        {"the left half only", [](int q, std::size_t) { return q % 2 == 0; }, false},
+        {"one quadrant only", [](int q, std::size_t) { return q == 1; }, false},
+        // A stray point or two in other quadrants do not make a band of the design cover it.
+        {"a band and a few strays", [](int q, std::size_t i) { return q < 2 || i % 97 == 0; }, false},
+    };
+    for (int target : {targetIndex("Luna"), targetIndex("Navidad"), targetIndex("Caldereta")}) {
+        const Quadrants quadrants(dataset.targets[static_cast<std::size_t>(target)]);
+        for (const auto& c : cases) {
+            runtime::StampSighting s;
+            s.target = target;
+            for (std::size_t i = 0; i < quadrants.points.size(); ++i)
+                if (c.keep(quadrants.of(quadrants.points[i]), i)) {
+                    s.designPoints.push_back(quadrants.points[i]);
+                    s.framePoints.push_back(quadrants.points[i]);
+                }
+            EXPECT_EQ(recognizer.coversDesign(s), c.covers) << c.what << ", target " << target;
+        }
+    }
+}
+
+// Pairs that place the design the right way round fit; the same pairs with the frame's side
+// mirrored (the design printed left for right) would place it with its corners reversed.
+TEST(StampRecognizer, AMirroredPlacementIsNeverTaken) {
+    const auto& dataset = packagedDataset();
+    const runtime::StampRecognizer recognizer(dataset);
+    const int luna = targetIndex("Luna");
+    const auto& t = dataset.targets[static_cast<std::size_t>(luna)];
+    const cv::Size frame(640, 480);
+    for (double turn : {0.0, 30.0, 170.0}) {
+        // Half size, turned about the design's centre, which lands on the frame's.
+        const cv::Matx23d place =
+            cv::getRotationMatrix2D({t.designWidth / 2.f, t.designHeight / 2.f}, turn, 0.5);
+        const cv::Vec2d shift(320 - t.designWidth / 2.0, 240 - t.designHeight / 2.0);
+        std::vector<cv::Point2f> design, seen, mirrored;
+        for (std::size_t i = 0; i < t.points.size(); i += 3) {
+            const cv::Vec3d p(t.points[i].x, t.points[i].y, 1);
+            const cv::Vec2d q = place * p + shift;
+            design.push_back(t.points[i]);
+            seen.emplace_back(static_cast<float>(q[0]), static_cast<float>(q[1]));
+            mirrored.emplace_back(static_cast<float>(frame.width - q[0]), static_cast<float>(q[1]));
+        }
+        runtime::StampSighting s;
+        EXPECT_TRUE(recognizer.fit(luna, design, seen, frame, 3, 10, s)) << "turned " << turn;
+        EXPECT_FALSE(recognizer.fit(luna, design, mirrored, frame, 3, 10, s)) << "mirrored, turned " << turn;
+    }
+}
+
+TEST(StampTracker, AStampPrintedMirroredIsNotTakenForTheStamp) {
+    runtime::StampTracker tracker(packagedDataset());
+    for (int design = 0; design < 9; ++design) {
+        tracker.reset();
+        const auto frame = designCamera().render(
+            {{.design = design, .size = 0.45, .rollDegrees = 15.0 * design, .mirrored = true}},
+            {.noiseSigma = 2}, static_cast<std::uint32_t>(300 + design),
+            design % 2 ? Backdrop::Text : Backdrop::Shapes);
+        for (const auto& r : tracker.process(frame.picture))
+            EXPECT_FALSE(r.inView) << r.target << " mirrored";
+    }
+}
+
+}  // namespace
