@@ -124,12 +124,16 @@ int main(int argc, char** argv) {
     std::vector<std::string> trackFiles;
     std::string trackDataset = packagedDataset.string();
     double trackFov = 60;
+    bool trackJson = false;
     auto* trackCmd = app.add_subcommand("track", "Say which stamps each picture shows");
     trackCmd->add_option("pictures", trackFiles, "JPEG or PNG pictures")->required();
     trackCmd->add_option("--dataset", trackDataset, "The tracker's dataset file")->capture_default_str();
     trackCmd->add_option("--fov", trackFov, "The camera's horizontal field of view in degrees")
         ->check(tarvena::numberFrom(10, 170))
         ->capture_default_str();
+    trackCmd->add_flag("--json", trackJson,
+                       "One JSON object a line per picture: its file, and the stamps seen in it or why it "
+                       "could not be read");
 
     std::string sheetOut;
     auto* printCmd = app.add_subcommand(
@@ -151,7 +155,9 @@ int main(int argc, char** argv) {
     if (*datasetBuild) return tarvena::buildTrackerDataset(description, designs, datasetOut, std::cerr);
     if (*trackCmd) {
         std::vector<std::filesystem::path> files(trackFiles.begin(), trackFiles.end());
-        return tarvena::trackPictures(files, trackDataset, trackFov, std::cout, std::cerr);
+        return tarvena::trackPictures(files, trackDataset, trackFov,
+                                      trackJson ? tarvena::TrackOutput::Json : tarvena::TrackOutput::Text,
+                                      std::cout, std::cerr);
     }
 
     if (*bundleCmd) {

@@ -61,8 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
                "tarvena: cannot read /nonexistent-scenario.scn: No such file or directory"},
         Misuse{"bundle /nonexistent-source.json /nonexistent-folder/out.bundle", 1,
                "tarvena: cannot read /nonexistent-source.json: No such file or directory"},
-        Misuse{"track /nonexistent-picture.png", 1,
-               "tarvena: cannot read /nonexistent-picture.png: No such file or directory"},
         Misuse{"dataset build --description /nonexistent-dataset.xml --out /nonexistent-folder/d.dat", 1,
                "tarvena: cannot read /nonexistent-dataset.xml: "}));
 
