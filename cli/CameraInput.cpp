@@ -71,8 +71,8 @@ void CameraInput::step(runtime::World& world) {
     // camera has stopped, the camera sees nothing at all.
     auto next = frames_();
     if (!next) world.log().error("Camera: skipped a frame: " + next.error().message);
-    auto frame = std::make_shared<const runtime::Picture>(next ? next->value_or(runtime::Picture{})
-                                                               : runtime::Picture{});
+    auto frame =
+        std::make_shared<const runtime::Picture>(next && *next ? std::move(**next) : runtime::Picture{});
     world.tracker().camera().setPicture(frame->wellFormed() ? frame : nullptr);
     pending_ = world.jobs().run<std::vector<runtime::StampReading>>(
         [tracker = tracker_, frame] { return tracker->process(*frame); });

@@ -52,8 +52,8 @@ public:
     static constexpr int kMaxSide = 4096;
     static constexpr int kMaxPhotoSide = 16384;
     static constexpr std::size_t kMaxPhotoPixels = 50u << 20;
-    // The longer side the tracker works at: larger than a phone's video, smaller than its photos.
-    static constexpr int kWorkingSide = 2048;
+    // The longer side the tracker works at: a phone's video is this size, its photos larger.
+    static constexpr int kWorkingSide = 1280;
     // The largest picture file read.
     static constexpr std::size_t kMaxPictureBytes = 64u << 20;
 
