@@ -39,9 +39,12 @@ struct TriangleModel {
 
     TriangleModel() {
         const float positions[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-        binary.resize(sizeof positions);
+        const std::uint8_t indices[] = {0, 1, 2, 0};  // and a byte to end on four
+        // Copied into place rather than inserted: GCC 12 misreads the bounds of an insert here
+        // once ThreadSanitizer instruments it.
+        binary.resize(sizeof positions + sizeof indices);
         std::memcpy(binary.data(), positions, sizeof positions);
-        binary.insert(binary.end(), {0, 1, 2, 0});
+        std::memcpy(binary.data() + sizeof positions, indices, sizeof indices);
         description = nlohmann::json::parse(R"({
           "asset": {"version": "2.0"},
           "buffers": [{"byteLength": 40}],
