@@ -105,12 +105,18 @@ StampRecognizer::StampRecognizer(const StampDataset& dataset)
             targetOfRow_.push_back(static_cast<int>(t));
             pointOfRow_.push_back(i);
         }
-        std::vector<DesignPicture> sizes{{target.templateImage, target.templateScale}};
+        // The template was shrunk from the design with pixel centres kept in place (a template
+        // pixel x covers the design's around (x + 0.5) / scale - 0.5), and each half of it
+        // keeps every other centre of the picture it halves (x covers 2x): every picture of
+        // the design is off the plain scaling by the same amount.
+        const double offset = 0.5 / target.templateScale - 0.5;
+        std::vector<DesignPicture> sizes{{target.templateImage, target.templateScale, offset}};
         while (!sizes.back().image.empty() &&
                std::min(sizes.back().image.cols, sizes.back().image.rows) >= 2 * kSmallestPictureSide) {
             DesignPicture half;
             cv::pyrDown(sizes.back().image, half.image);
             half.scale = sizes.back().scale * 0.5;  // a halved pixel covers two of the larger picture's
+            half.offset = offset;
             sizes.push_back(std::move(half));
         }
         pictures_.push_back(std::move(sizes));
@@ -133,8 +139,7 @@ cv::Mat StampRecognizer::patchOf(const StampSighting& s, const cv::Mat& grey, co
     const cv::Mat h =
         cv::getPerspectiveTransform(designCorners(dataset_.targets[static_cast<std::size_t>(s.target)]),
                                     std::vector<cv::Point2f>(s.corners.begin(), s.corners.end()));
-    const double k = picture.scale;
-    toFrame = cv::Matx33d(h) * cv::Matx33d(1 / k, 0, 0, 0, 1 / k, 0, 0, 0, 1);
+    toFrame = cv::Matx33d(h) * picture.toDesign();
     cv::Mat patch;
     cv::warpPerspective(grey, patch, toFrame, picture.image.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
                         border);
@@ -276,8 +281,7 @@ bool StampRecognizer::alignAt(StampSighting& s, const cv::Mat& grey, const Desig
     cv::Matx33d wd;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) wd(r, c) = w.at<float>(r, c);
-    const double k = picture.scale;
-    const cv::Matx33d better = start * wd * cv::Matx33d(k, 0, 0, 0, k, 0, 0, 0, 1);
+    const cv::Matx33d better = start * wd * picture.toDesign().inv();
     std::vector<cv::Point2f> corners;
     cv::perspectiveTransform(designCorners(dataset_.targets[static_cast<std::size_t>(s.target)]), corners,
                              cv::Mat(better));

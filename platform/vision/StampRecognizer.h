@@ -65,6 +65,9 @@ private:
     struct DesignPicture {
         cv::Mat image;
         double scale = 1;
+        double offset = 0;  // design pixels: where the picture's pixel 0 lies in the design
+        // The picture's pixels to the design's.
+        cv::Matx33d toDesign() const { return {1 / scale, 0, offset, 0, 1 / scale, offset, 0, 0, 1}; }
     };
     // The largest of the design's pictures (halved from the dataset's template down to a size
     // still worth aligning by) that is smaller than the sighting in the frame.

@@ -65,7 +65,7 @@ TEST(TrackCommand, JsonGivesOneObjectAPictureWithItsStampsOrItsError) {
     const double expected[4][2] = {{0, 0}, {400, 0}, {400, 300}, {0, 300}};
     for (int i = 0; i < 4; ++i)
         for (int k = 0; k < 2; ++k)
-            EXPECT_NEAR(luna["corners"][i][k].get<double>(), expected[i][k], 3) << lines[0];
+            EXPECT_NEAR(luna["corners"][i][k].get<double>(), expected[i][k], 1) << lines[0];
     EXPECT_TRUE(luna.contains("distance"));
     const auto broken = nlohmann::json::parse(lines[1]);
     EXPECT_EQ(broken, (nlohmann::json{{"file", p.broken.string()}, {"error", "not a JPEG or PNG picture"}}));

@@ -1,5 +1,5 @@
 // What the tracker takes for a stamp: features that leave the stamp its share of a busy frame,
-// agreeing points that cover the design, and never the design's mirror image.
+// agreeing points that cover the design, never the design's mirror image; and where it puts it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -148,6 +148,33 @@ TEST(StampTracker, AStampPrintedMirroredIsNotTakenForTheStamp) {
         for (const auto& r : tracker.process(frame.picture))
             EXPECT_FALSE(r.inView) << r.target << " mirrored";
     }
+}
+
+// A stamp's design shown as the whole frame, at one pixel for one: the corners found are the
+// picture's own, not leaning outwards (as they did by a quarter of a pixel on average, and by
+// more than one at worst, while the template's pixels were taken as starting at the design's
+// pixel 0 rather than centred over the pixels they were shrunk from).
+TEST(StampTracker, TheDesignAtOnePixelForOneIsPlacedWithoutBias) {
+    runtime::StampTracker tracker(packagedDataset());
+    double sumX = 0, sumY = 0;
+    int corners = 0;
+    for (std::size_t design = 0; design < stampDesigns().size(); ++design) {
+        const auto& picture = stampDesigns()[design];
+        tracker.reset();
+        const auto& r = tracker.process(picture)[design];
+        ASSERT_TRUE(r.inView) << r.target;
+        const float w = static_cast<float>(picture.width), h = static_cast<float>(picture.height);
+        const cv::Point2f truth[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_LT(cv::norm(r.corners[i] - truth[i]), 1.0) << r.target << " corner " << i;
+            // Towards the picture's inside counts as negative, outwards as positive.
+            sumX += (truth[i].x > 0 ? 1 : -1) * (r.corners[i].x - truth[i].x);
+            sumY += (truth[i].y > 0 ? 1 : -1) * (r.corners[i].y - truth[i].y);
+            ++corners;
+        }
+    }
+    EXPECT_LT(std::abs(sumX / corners), 0.2);
+    EXPECT_LT(std::abs(sumY / corners), 0.2);
 }
 
 }  // namespace
