@@ -14,8 +14,11 @@ find_package(Boost 1.81.0 EXACT REQUIRED CONFIG COMPONENTS url)
 pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
 pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
 pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
-# Sound and film, loaded only by the media module (platform/media).
-pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil libavdevice)
+# Sound and film, loaded only by the media module (platform/media). The device inputs (libavdevice,
+# with its sound servers, screen grabbers and speech voices) are not linked: the module opens them
+# only when a run reads a camera device.
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
+pkg_check_modules(FFMPEG_DEVICE REQUIRED libavdevice)
 # The printed sheet of stamps (a module of the program: only `print-stamps` loads it).
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo-pdf)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)

@@ -1,12 +1,15 @@
 #include "platform/media/ffmpeg/FfmpegVideoReader.h"
 
+#include <dlfcn.h>
+
+#include <string>
 #include <thread>
 
 #include "platform/media/ffmpeg/FfmpegError.h"
 #include "platform/media/ffmpeg/QuietFfmpeg.h"
 
 extern "C" {
-#include <libavdevice/avdevice.h>
+#include <libavdevice/version.h>
 #include <libavutil/opt.h>
 }
 
@@ -74,11 +77,17 @@ Result<std::unique_ptr<VideoReader>> FfmpegVideoReader::openDevice(const std::st
                                                                    const VideoDeviceMode& mode,
                                                                    const VideoLimits& limits) {
     std::unique_ptr<FfmpegVideoReader> reader(new FfmpegVideoReader(device, limits, true));
+    // The device inputs come with libraries of their own that a run reading files never needs: read
+    // the first time a device is opened, and kept for the rest of the run.
     static const bool registered = [] {
-        avdevice_register_all();
-        return true;
+        const std::string library = "libavdevice.so." + std::to_string(LIBAVDEVICE_VERSION_MAJOR);
+        void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+        auto* registerAll =
+            handle ? reinterpret_cast<void (*)()>(dlsym(handle, "avdevice_register_all")) : nullptr;
+        if (registerAll) registerAll();
+        return registerAll != nullptr;
     }();
-    (void)registered;
+    if (!registered) return reader->failure("this build has no video device input (libavdevice)");
     const AVInputFormat* v4l2 = av_find_input_format("video4linux2");
     if (!v4l2) return reader->failure("this build has no video device input");
     Dictionary options;
