@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/image/CraftedPictures.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -74,24 +76,8 @@ std::vector<std::uint8_t> jpeg(int side, bool progressive) {
 
 std::vector<std::uint8_t> png(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType,
                               const std::vector<std::uint8_t>& rows) {
-    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
-    spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
-    spng_ihdr ihdr{};
-    ihdr.width = width;
-    ihdr.height = height;
-    ihdr.bit_depth = static_cast<std::uint8_t>(bitDepth);
-    ihdr.color_type = static_cast<std::uint8_t>(colourType);
-    spng_set_ihdr(ctx, &ihdr);
-    std::vector<std::uint8_t> bytes;
-    if (spng_encode_image(ctx, rows.data(), rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) == 0) {
-        std::size_t size = 0;
-        int error = 0;
-        auto* buffer = static_cast<std::uint8_t*>(spng_get_png_buffer(ctx, &size, &error));
-        if (buffer) bytes.assign(buffer, buffer + size);
-        std::free(buffer);
-    }
-    spng_ctx_free(ctx);
-    return bytes;
+    return runtime::test::pngOfRows(width, height, static_cast<std::uint8_t>(bitDepth),
+                                    static_cast<std::uint8_t>(colourType), rows);
 }
 
 std::vector<std::uint8_t> oneBitPng(std::uint32_t side) {

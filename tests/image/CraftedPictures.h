@@ -99,6 +99,21 @@ inline std::vector<std::uint8_t> withOneImageDataChunk(const std::vector<std::ui
     return out;
 }
 
+// Encodes the rows with the encoder's header and chunks as set, and frees it.
+inline std::vector<std::uint8_t> encodedRows(spng_ctx* ctx, std::vector<std::uint8_t> rows) {
+    std::vector<std::uint8_t> bytes;
+    if (spng_encode_image(ctx, rows.data(), rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) == 0) {
+        std::size_t size = 0;
+        int error = 0;
+        auto* buffer = static_cast<std::uint8_t*>(spng_get_png_buffer(ctx, &size, &error));
+        if (buffer) bytes.assign(buffer, buffer + size);
+        std::free(buffer);
+    }
+    spng_ctx_free(ctx);
+    if (bytes.empty()) throw std::runtime_error("cannot encode the PNG");
+    return bytes;
+}
+
 // A 3x1 palette PNG whose transparency chunk makes entry 0 clear and entry 1 half opaque: the kind of
 // picture where alpha exists only if the decoder applies that chunk.
 inline std::vector<std::uint8_t> paletteWithTransparency() {
@@ -121,18 +136,22 @@ inline std::vector<std::uint8_t> paletteWithTransparency() {
     trns.type3_alpha[0] = 0;
     trns.type3_alpha[1] = 128;
     spng_set_trns(ctx, &trns);
-    std::uint8_t indices[3] = {0, 1, 2};
-    std::vector<std::uint8_t> bytes;
-    if (spng_encode_image(ctx, indices, sizeof indices, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) == 0) {
-        std::size_t size = 0;
-        int error = 0;
-        auto* buffer = static_cast<std::uint8_t*>(spng_get_png_buffer(ctx, &size, &error));
-        if (buffer) bytes.assign(buffer, buffer + size);
-        std::free(buffer);
-    }
-    spng_ctx_free(ctx);
-    if (bytes.empty()) throw std::runtime_error("cannot encode the palette picture");
-    return bytes;
+    return encodedRows(ctx, {0, 1, 2});
+}
+
+// A PNG of rows exactly as the header says they are stored (any bit depth and colour type): a
+// 1-bit picture costs an eighth of a byte a pixel in the file and four bytes once decoded.
+inline std::vector<std::uint8_t> pngOfRows(std::uint32_t width, std::uint32_t height, std::uint8_t bitDepth,
+                                           std::uint8_t colourType, const std::vector<std::uint8_t>& rows) {
+    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+    spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+    spng_ihdr ihdr{};
+    ihdr.width = width;
+    ihdr.height = height;
+    ihdr.bit_depth = bitDepth;
+    ihdr.color_type = colourType;
+    spng_set_ihdr(ctx, &ihdr);
+    return encodedRows(ctx, rows);
 }
 
 }  // namespace runtime::test

@@ -24,28 +24,10 @@ void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A 1-bit grey PNG, the kind whose pixels cost an eighth of a byte in the file and four in memory.
 std::vector<std::uint8_t> oneBitPng(std::uint32_t side) {
-    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
-    spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
-    spng_ihdr ihdr{};
-    ihdr.width = side;
-    ihdr.height = side;
-    ihdr.bit_depth = 1;
-    ihdr.color_type = SPNG_COLOR_TYPE_GRAYSCALE;
-    spng_set_ihdr(ctx, &ihdr);
-    std::vector<std::uint8_t> rows(static_cast<std::size_t>((side + 7) / 8) * side, 0x5a);
-    std::vector<std::uint8_t> bytes;
-    if (spng_encode_image(ctx, rows.data(), rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) == 0) {
-        std::size_t size = 0;
-        int error = 0;
-        auto* buffer = static_cast<std::uint8_t*>(spng_get_png_buffer(ctx, &size, &error));
-        if (buffer) bytes.assign(buffer, buffer + size);
-        std::free(buffer);
-    }
-    spng_ctx_free(ctx);
-    if (bytes.empty()) throw std::runtime_error("cannot encode a 1-bit PNG");
-    return bytes;
+    return runtime::test::pngOfRows(
+        side, side, 1, SPNG_COLOR_TYPE_GRAYSCALE,
+        std::vector<std::uint8_t>(static_cast<std::size_t>((side + 7) / 8) * side, 0x5a));
 }
 
 // A phone's 12-megapixel photo of the moon stamp on a busy table.
