@@ -119,9 +119,14 @@ struct TextValue {
     std::string operator()(const std::string& s) const { return Trace::word(s); }
     std::string operator()(const TraceText& t) const { return Trace::quote(t.text); }
     std::string operator()(const std::vector<double>& v) const {
+        // Appended piece by piece: GCC 12 takes `"," + std::string` for an overlapping copy.
         std::string out = "(";
-        for (std::size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + number(v[i]);
-        return out + ")";
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (i) out += ',';
+            out += number(v[i]);
+        }
+        out += ')';
+        return out;
     }
 };
 
@@ -135,8 +140,12 @@ struct JsonValue {
     std::string operator()(const TraceText& t) const { return jsonString(t.text, forHtml); }
     std::string operator()(const std::vector<double>& v) const {
         std::string out = "[";
-        for (std::size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + (*this)(v[i]);
-        return out + "]";
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (i) out += ',';
+            out += (*this)(v[i]);
+        }
+        out += ']';
+        return out;
     }
 };
 
@@ -183,7 +192,10 @@ void Trace::emit(std::string_view kind, std::string_view subject, std::span<cons
 }
 
 std::string Trace::quote(std::string_view text) {
-    return "\"" + escaped(text, true) + "\"";
+    std::string out = "\"";
+    out += escaped(text, true);
+    out += '"';
+    return out;
 }
 
 std::string Trace::printable(std::string_view text) {
@@ -220,7 +232,8 @@ std::string Trace::formatFields(const std::vector<TraceField>& fields) {
     std::string out;
     for (const auto& f : fields) {
         if (f.style == TraceField::Style::OfSubject) {
-            out += '=' + std::visit(TextValue{}, f.value);
+            out += '=';
+            out += std::visit(TextValue{}, f.value);
             continue;
         }
         if (f.style == TraceField::Style::Flag) {
@@ -231,7 +244,10 @@ std::string Trace::formatFields(const std::vector<TraceField>& fields) {
             continue;
         }
         if (!out.empty()) out += ' ';
-        if (f.style == TraceField::Style::Named) out += word(f.name) + '=';
+        if (f.style == TraceField::Style::Named) {
+            out += word(f.name);
+            out += '=';
+        }
         out += std::visit(TextValue{}, f.value);
         if (f.style == TraceField::Style::Fired) out += '!';
     }
@@ -240,7 +256,10 @@ std::string Trace::formatFields(const std::vector<TraceField>& fields) {
 
 std::string Trace::formatText(const TraceEvent& e) {
     std::string line = fmt::format("{:.3f} {}", e.time, word(e.kind));
-    if (!e.subject.empty()) line += ' ' + word(e.subject);
+    if (!e.subject.empty()) {
+        line += ' ';
+        line += word(e.subject);
+    }
     if (!e.detail.empty()) line += (e.detail.front() == '=' ? "" : " ") + e.detail;
     return line;
 }
@@ -252,8 +271,10 @@ std::string Trace::formatJson(const TraceEvent& e, bool forHtml) {
     for (const auto& f : e.fields) {
         // The three keys every event has come first and only once.
         const bool taken = f.name == "time" || f.name == "kind" || f.name == "subject";
-        out += ',' + jsonString(taken ? "field " + f.name : f.name, forHtml) + ':' +
-               std::visit(JsonValue{forHtml}, f.value);
+        out += ',';
+        out += jsonString(taken ? "field " + f.name : f.name, forHtml);
+        out += ':';
+        out += std::visit(JsonValue{forHtml}, f.value);
     }
     return out + '}';
 }

@@ -113,13 +113,23 @@ protected:
             w->frame(frameLength);
         }
     }
+    // Whether `test` holds for an object of the tree under `o`, `o` first. A walk by recursion:
+    // GCC 12's optimiser takes a copied vector of pointers used as a stack for freeing what it
+    // did not allocate.
+    template <class Test>
+    static bool anyInTree(runtime::SceneObject& o, const Test& test) {
+        if (test(o)) return true;
+        for (auto* c : o.transform().children())
+            if (anyInTree(c->object(), test)) return true;
+        return false;
+    }
     bool anyDownloading() {
-        std::vector<runtime::SceneObject*> stack(w->roots().begin(), w->roots().end());
-        while (!stack.empty()) {
-            auto* o = stack.back();
-            stack.pop_back();
-            if (auto* h = o->getComponent<RemoteContentHandler>(); h && h->downloading()) return true;
-            for (auto* c : o->transform().children()) stack.push_back(&c->object());
+        for (auto* root : w->roots()) {
+            if (anyInTree(*root, [](runtime::SceneObject& o) {
+                    auto* h = o.getComponent<RemoteContentHandler>();
+                    return h && h->downloading();
+                }))
+                return true;
         }
         return false;
     }
@@ -149,12 +159,11 @@ protected:
     // How many live objects carry this name.
     std::size_t alive(const std::string& name) const {
         std::size_t n = 0;
-        std::vector<runtime::SceneObject*> stack(w->roots().begin(), w->roots().end());
-        while (!stack.empty()) {
-            auto* o = stack.back();
-            stack.pop_back();
-            if (o->isAlive() && !o->isDestroyed() && o->name() == name) ++n;
-            for (auto* c : o->transform().children()) stack.push_back(&c->object());
+        for (auto* root : w->roots()) {
+            anyInTree(*root, [&](runtime::SceneObject& o) {
+                if (o.isAlive() && !o.isDestroyed() && o.name() == name) ++n;
+                return false;
+            });
         }
         return n;
     }

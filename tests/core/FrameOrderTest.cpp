@@ -191,7 +191,7 @@ TEST(FrameOrder, DestructionsOutOfOrderKeepTheOrderOfTheRest) {
     constexpr int kObjects = 300;
     std::vector<SceneObject*> objects;
     for (int i = 0; i < kObjects; ++i) {
-        objects.push_back(world.createObject("o" + std::to_string(i)));
+        objects.push_back(world.createObject(std::string("o").append(std::to_string(i))));
         objects.back()->addComponent<Recorder>()->id = std::to_string(i);
     }
     world.frame(0.1);

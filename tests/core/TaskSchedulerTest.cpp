@@ -78,7 +78,8 @@ TEST(TaskScheduler, ListsThatGrowWhileTasksWaitStillForgetTheDestroyedOnes) {
     // others wait in it; then every third owner goes, from a list that has moved its places.
     Tickers t;
     std::vector<Ticker*> all;
-    for (int i = 0; i < 300; ++i) all.push_back(t.add("t" + std::to_string(i), i % 2 ? 0.35 : 0, i % 5 == 0));
+    for (int i = 0; i < 300; ++i)
+        all.push_back(t.add(std::string("t").append(std::to_string(i)), i % 2 ? 0.35 : 0, i % 5 == 0));
     t.frame();
     t.frame();
     std::vector<std::string> want;
@@ -86,7 +87,7 @@ TEST(TaskScheduler, ListsThatGrowWhileTasksWaitStillForgetTheDestroyedOnes) {
         if (i % 3 == 0)
             t.world.destroyImmediate(&all[static_cast<std::size_t>(i)]->object());
         else
-            want.push_back("t" + std::to_string(i));
+            want.push_back(std::string("t").append(std::to_string(i)));
     }
     EXPECT_EQ(t.world.scheduler().waiting(), 200u);
     t.frame();

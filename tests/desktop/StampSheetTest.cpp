@@ -92,7 +92,7 @@ protected:
             box &= cv::Rect(0, 0, page.width, page.height);
             const auto file = dir / ("view-" + std::to_string(box.x) + "-" + std::to_string(box.y) + ".png");
             writePng(file, pictureOf(matOf(page)(box)));
-            pictures += " " + file.string();
+            pictures.append(" ").append(file.string());
             originOf[file.string()] = box.tl();
         }
         const auto tracked = e2e::runProgram("track" + pictures);
@@ -171,7 +171,7 @@ TEST_F(StampSheet, EveryStampIsFoundInASlantedPhotoOfThePage) {
             camera.render({view}, {.blurSigma = 0.8, .noiseSigma = 3}, static_cast<std::uint32_t>(n));
         const auto file = folder->path() / ("photo-" + name + ".png");
         writePng(file, shot.picture);
-        pictures += " " + file.string();
+        pictures.append(" ").append(file.string());
         expected[file.string()] = name;
         ++n;
     }
