@@ -4,6 +4,7 @@
 
 #include "app/AppClasses.h"
 #include "cli/DataFolderLock.h"
+#include "cli/SceneNames.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/model/ModelFolder.h"
@@ -44,9 +45,13 @@ runtime::Result<ScenarioNames> packagedNames(const std::filesystem::path& scenes
                                              const std::filesystem::path& streamingAssets) {
     ScenarioNames names;
     runtime::ClassRegistry registry;
-    auto library = runtime::SceneLibrary::read(scenes, registry);
-    if (!library) return library.error();
-    for (const auto& entry : library->entries()) names.scenes.push_back(entry.name);
+    registerAppClasses(registry);
+    auto found = readSceneObjectNames(scenes, registry);
+    if (!found) return found.error();
+    for (const auto& scene : *found) {
+        names.scenes.push_back(scene.scene);
+        for (const auto& object : scene.objects) names.objects.insert(object.name);
+    }
     auto targets =
         runtime::Tracker::readDataset(streamingAssets / "ImageTargets" / (std::string(kDataset) + ".xml"));
     if (!targets) return targets.error();

@@ -50,8 +50,8 @@ struct AppOptions {
     std::optional<std::string> showDataAs;
 };
 
-// The scenes of the build list and the targets of the packaged tracker dataset, for checking a
-// scenario before anything runs, or why either cannot be read.
+// The scenes of the build list, the objects they hold and the targets of the packaged tracker
+// dataset, for checking a scenario before anything runs, or why they cannot be read.
 runtime::Result<ScenarioNames> packagedNames(const std::filesystem::path& scenes,
                                              const std::filesystem::path& streamingAssets);
 

@@ -26,17 +26,67 @@ std::string commandNames(const CLI::App& app) {
     return names;
 }
 
+// The command the line chose, deepest first ("dataset build"), and its words.
+const CLI::App& chosenCommand(const CLI::App& app) {
+    for (const auto* command : app.get_subcommands()) return chosenCommand(*command);
+    return app;
+}
+std::string commandWords(const CLI::App& command) {
+    std::string words;
+    for (const CLI::App* c = &command; c && c->get_parent(); c = c->get_parent())
+        words = c->get_name() + (words.empty() ? "" : " ") + words;
+    return words;
+}
+
+// Text after "PREFIX" up to the first of `stop`, or empty.
+std::string between(const std::string& text, std::string_view prefix, std::string_view stop) {
+    const auto at = text.find(prefix);
+    if (at == std::string::npos) return {};
+    const auto from = at + prefix.size();
+    return text.substr(from, text.find_first_of(stop, from) - from);
+}
+
+std::string missingPart(const CLI::App& command) {
+    if (command.get_require_subcommand_min() > 0 && command.get_subcommands().empty())
+        return fmt::format("{} needs a command: {}", commandWords(command), commandNames(command));
+    for (const auto* option : command.get_options()) {
+        if (!option->get_required() || option->count() > 0) continue;
+        std::string name = option->get_name();
+        if (option->nonpositional()) return fmt::format("{} needs {}", commandWords(command), name);
+        for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return fmt::format("{} needs {} ({})", commandWords(command), name, option->get_description());
+    }
+    return {};
+}
+
 // What the parsing library said, in the words of this program.
 std::string plain(const CLI::App& app, const CLI::ParseError& error) {
     const std::string what = error.what();
-    if (app.get_subcommands().empty()) {
+    const CLI::App& command = chosenCommand(app);
+    if (&command == &app) {
         const auto extras = app.remaining();
         if (!extras.empty() && !extras.front().starts_with("-"))
             return fmt::format("unknown command {}; the commands are {}", shown(extras.front()),
                                commandNames(app));
+        if (dynamic_cast<const CLI::RequiredError*>(&error))
+            return fmt::format("a command is needed: {}", commandNames(app));
     }
-    if (dynamic_cast<const CLI::RequiredError*>(&error) && app.get_subcommands().empty())
-        return fmt::format("a command is needed: {}", commandNames(app));
+    if (dynamic_cast<const CLI::RequiredError*>(&error)) {
+        if (auto missing = missingPart(command); !missing.empty()) return missing;
+    }
+    if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
+        auto extras = between(what, "expected: ", "");
+        return fmt::format("{} does not take {}", &command == &app ? "tarvena" : commandWords(command),
+                           shown(extras));
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+        if (auto name = between(what, "", ":"); name.starts_with("-")) return name + " needs a value";
+    }
+    if (dynamic_cast<const CLI::ConversionError*>(&error)) {
+        auto name = between(what, "convert: ", " ");
+        auto value = between(what, " = ", "");
+        if (!name.empty()) return fmt::format("{}: {} is not a value it takes", name, shown(value));
+    }
     std::string message = what;
     // The library writes "The following arguments were not expected: x"; keep its facts, not its tone.
     if (!message.empty())
@@ -62,10 +112,11 @@ std::optional<int> parseCommandLine(CLI::App& app, int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        reportFailure(std::cerr, plain(app, e));
-        std::cerr
-            << "Run 'tarvena --help' to see the commands, or 'tarvena COMMAND --help' for one of them.\n";
-        return 2;
+        // One line, like every error, ending in where the usage is.
+        const std::string words = commandWords(chosenCommand(app));
+        return reportFailure(
+            std::cerr,
+            fmt::format("{}; see 'tarvena {}--help'", plain(app, e), words.empty() ? "" : words + " "), 2);
     }
     return std::nullopt;
 }
@@ -125,10 +176,13 @@ CLI::Validator pictureSize() {
 CLI::Validator webAddress() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            if (auto checked = runtime::checkBrowserAddress(text); !checked)
-                return fmt::format("not an http or https address: {} ({})",
-                                   shown(runtime::printableAddress(text)), checked.error().message);
-            return {};
+            auto checked = runtime::checkBrowserAddress(text);
+            if (checked) return {};
+            const auto shownAddress = shown(runtime::printableAddress(text));
+            const auto scheme = text.substr(0, text.find("://") == std::string::npos ? 0 : text.find("://"));
+            if (scheme.empty() || (scheme != "http" && scheme != "https"))
+                return fmt::format("{} is not an http or https address", shownAddress);
+            return fmt::format("{}: {}", shownAddress, checked.error().message);
         },
         "URL");
 }

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <vector>
@@ -57,8 +56,13 @@ int play(const PlayOptions& options) {
     InstallPaths install = InstallPaths::detect();
     auto scenarioFile = options.scenario.value_or(install.scenarios / "tour.scn");
     // A window without a scenario is the app from its start scene, driven by the person alone.
-    auto parsed = options.window && !options.scenario ? runtime::Result<Scenario>(Scenario{})
-                                                      : loadScenario(scenarioFile);
+    runtime::Result<Scenario> parsed = Scenario{};
+    if (!options.window || options.scenario) {
+        // A scenario that cannot be read is a failed input (1); one that reads wrong, a bad scenario (2).
+        auto text = readScenarioFile(scenarioFile);
+        if (!text) return reportFailure(std::cerr, text.error());
+        parsed = parseScenario(*text, scenarioFile.string());
+    }
     if (!parsed) return reportFailure(std::cerr, parsed.error(), 2);
     const Scenario& scenario = *parsed;
     auto names = packagedNames(install.scenes, install.streamingAssets);
@@ -178,10 +182,7 @@ int play(const PlayOptions& options) {
         if (auto finished = recording->finish(); !finished) return reportFailure(std::cerr, finished.error());
     }
     if (!outputError && std::fflush(stdout) != 0) outputError = errno ? errno : EIO;
-    if (outputError) {
-        return reportFailure(std::cerr, std::string("cannot write the trace to standard output: ") +
-                                            std::strerror(outputError));
-    }
+    if (outputError) return reportOutputFailure(std::cerr, outputError, "the trace to standard output");
     if (options.timeline) {
         const std::string title = "Tarvena run: " + scenarioFile.filename().string();
         if (auto written = writeTimeline(*options.timeline, timeline, title); !written)

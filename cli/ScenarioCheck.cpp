@@ -64,6 +64,13 @@ runtime::Result<void> checkScenario(const Scenario& scenario, std::string_view f
                 {c.line, fmt::format("expected a target of the tracker's dataset ({}) but found {}",
                                      fmt::join(names.targets, ", "), shownInError(c.subject))});
         }
+        using Kind = ScenarioCommand::Kind;
+        const bool input = c.kind == Kind::Tap || c.kind == Kind::Click || c.kind == Kind::Type;
+        if (input && !names.objects.contains(c.subject)) {
+            problems.push_back({c.line, fmt::format("expected an object of the build's scenes ('tarvena "
+                                                    "names' lists them) but found {}",
+                                                    shownInError(c.subject))});
+        }
     }
     if (problems.empty()) return {};
     auto first = std::min_element(problems.begin(), problems.end(),

@@ -368,9 +368,13 @@ runtime::Result<Scenario> parseScenario(std::string_view text, std::string_view 
     return builder.finish();
 }
 
-runtime::Result<Scenario> loadScenario(const std::filesystem::path& file) {
+runtime::Result<std::string> readScenarioFile(const std::filesystem::path& file) {
     // A pipe works as well as a file: a scenario may come from another program.
-    auto text = runtime::readFile(file, kLargestScenarioFile, runtime::FileKinds::AlsoStreams);
+    return runtime::readFile(file, kLargestScenarioFile, runtime::FileKinds::AlsoStreams);
+}
+
+runtime::Result<Scenario> loadScenario(const std::filesystem::path& file) {
+    auto text = readScenarioFile(file);
     if (!text) return text.error();
     return parseScenario(*text, file.string());
 }

@@ -20,7 +20,9 @@ runtime::Result<Scenario> parseScenario(std::string_view text, std::string_view 
 // A piece of a line as an error shows it: 'word' or "quoted text", short, control bytes escaped.
 std::string shownInError(std::string_view text, bool quoted = false);
 
-// Reads and parses a file; an unreadable file gives "cannot read FILE: reason".
+// A scenario file's text (a pipe too); an unreadable file gives "cannot read FILE: reason".
+runtime::Result<std::string> readScenarioFile(const std::filesystem::path& file);
+// Reads and parses a file.
 runtime::Result<Scenario> loadScenario(const std::filesystem::path& file);
 
 }  // namespace tarvena

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <thread>
 
+#include "cli/CommandLine.h"
 #include "cli/Failure.h"
 #include "server/CatalogueDatabase.h"
 #include "server/ContentExport.h"
@@ -27,12 +28,20 @@ int failed(const std::string& message) {
 
 }  // namespace
 
-ServeCommands::ServeCommands(CLI::App& app) {
+ServeCommands::ServeCommands(CLI::App& app, std::filesystem::path defaultCatalogue,
+                             std::filesystem::path defaultContent)
+    : defaultCatalogue_(std::move(defaultCatalogue)), defaultContent_(std::move(defaultContent)) {
+    const std::string catalogueHelp =
+        std::string(kCatalogueHelp) + " (default: " + defaultCatalogue_.string() + ")";
+    const std::string contentHelp = "Folder of packed bundles (default: " + defaultContent_.string() + ")";
     serve_ = app.add_subcommand("serve", "Serve the reference catalogue and the content bundles");
-    serve_->add_option("--port", port_, "Port to listen on (0: a free one)")->check(CLI::Range(0, 65535));
-    serve_->add_option("--host", host_, "Address to listen on");
-    serve_->add_option("--catalogue", catalogue_, kCatalogueHelp);
-    serve_->add_option("--content", content_, "Folder of packed bundles");
+    serve_
+        ->add_option("--port", port_,
+                     "Port to listen on (0: a free one; default: " + std::to_string(port_) + ")")
+        ->check(wholeNumberFrom(0, 65535));
+    serve_->add_option("--host", host_, "Address to listen on (default: " + host_ + ")");
+    serve_->add_option("--catalogue", catalogue_, catalogueHelp);
+    serve_->add_option("--content", content_, contentHelp);
     serve_->add_option(
         "--public-url", publicUrl_,
         "Address clients reach the server under (a proxy in front), for picture links; ends in /");
@@ -40,22 +49,22 @@ ServeCommands::ServeCommands(CLI::App& app) {
     export_ = app.add_subcommand("export-content",
                                  "Write the bundles and pictures as plain files for a static server");
     export_->add_option("folder", exportFolder_, "Folder to write into")->required();
-    export_->add_option("--catalogue", catalogue_, kCatalogueHelp);
-    export_->add_option("--content", content_, "Folder of packed bundles");
+    export_->add_option("--catalogue", catalogue_, catalogueHelp);
+    export_->add_option("--content", content_, contentHelp);
 
     loadSample_ =
         app.add_subcommand("load-sample", "Replace the stamps and pictures of a catalogue with the sample");
-    loadSample_->add_option("--catalogue", catalogue_, kCatalogueHelp);
+    loadSample_->add_option("--catalogue", catalogue_, catalogueHelp);
 }
 
 bool ServeCommands::chosen() const {
     return serve_->parsed() || export_->parsed() || loadSample_->parsed();
 }
 
-int ServeCommands::run(const std::filesystem::path& defaultCatalogue,
-                       const std::filesystem::path& defaultContent) {
-    const std::string catalogue = catalogue_.empty() ? defaultCatalogue.string() : catalogue_;
-    const std::filesystem::path content = content_.empty() ? defaultContent : std::filesystem::path(content_);
+int ServeCommands::run() {
+    const std::string catalogue = catalogue_.empty() ? defaultCatalogue_.string() : catalogue_;
+    const std::filesystem::path content =
+        content_.empty() ? defaultContent_ : std::filesystem::path(content_);
     if (serve_->parsed()) return serve(catalogue, content);
     if (export_->parsed()) return exportContent(catalogue, content);
     return loadSample(catalogue);

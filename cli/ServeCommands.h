@@ -12,11 +12,13 @@ namespace tarvena {
 // pictures as plain files for a static server) and "load-sample" (the sample catalogue into a store).
 class ServeCommands {
 public:
-    explicit ServeCommands(CLI::App& app);
+    // The defaults are what a command uses when the line names no catalogue or content folder.
+    ServeCommands(CLI::App& app, std::filesystem::path defaultCatalogue,
+                  std::filesystem::path defaultContent);
 
     bool chosen() const;
     // Runs the chosen command; returns the process exit status.
-    int run(const std::filesystem::path& defaultCatalogue, const std::filesystem::path& defaultContent);
+    int run();
 
 private:
     int serve(const std::string& catalogue, const std::filesystem::path& content);
@@ -31,6 +33,8 @@ private:
     std::string catalogue_;
     std::string content_;
     std::string publicUrl_;
+    std::filesystem::path defaultCatalogue_;
+    std::filesystem::path defaultContent_;
     std::string exportFolder_;
 };
 

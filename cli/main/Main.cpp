@@ -8,10 +8,12 @@
 #include "cli/CommandLine.h"
 #include "cli/ContactSheetCommand.h"
 #include "cli/Failure.h"
+#include "cli/NamesCommand.h"
 #include "cli/Play.h"
 #include "cli/PrintStampsCommand.h"
 #include "cli/Scenario.h"
 #include "cli/ServeCommands.h"
+#include "cli/StandardOutput.h"
 #include "cli/VisionCommands.h"
 #include "platform/bundle/BundlePacker.h"
 
@@ -25,9 +27,8 @@ std::filesystem::path defaultDataFolder() {
     return std::filesystem::current_path() / "tarvena-data";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
+    tarvena::StandardOutput::install();
     CLI::App app{
         "Tarvena: plays the AR stamps app headless from a scenario and prints what a user would see and "
         "hear"};
@@ -100,26 +101,30 @@ int main(int argc, char** argv) {
     playCmd->add_option("--size", size, "The screen's size in pixels, held upright (default: 720x1280)")
         ->check(tarvena::pictureSize());
 
-    tarvena::ServeCommands serveCommands(app);
+    auto install = tarvena::InstallPaths::detect();
+    tarvena::ServeCommands serveCommands(app, defaultDataFolder() / "server" / "catalogue.sqlite",
+                                         install.content);
 
     std::string bundleSource, bundleOut;
     auto* bundleCmd = app.add_subcommand("bundle", "Pack a content bundle from its source description");
     bundleCmd->add_option("source", bundleSource, "Source description (.json)")->required();
     bundleCmd->add_option("out", bundleOut, "Bundle file to write")->required();
 
-    auto install = tarvena::InstallPaths::detect();
     const auto packagedDataset = install.streamingAssets / "ImageTargets" / "La_Cama_Sol.dat";
     auto* datasetCmd = app.add_subcommand("dataset", "The tracker's dataset of printed stamps");
     datasetCmd->require_subcommand(1);
     std::string description = (install.streamingAssets / "ImageTargets" / "La_Cama_Sol.xml").string();
     std::string designs = install.stamps.string();
-    std::string datasetOut = packagedDataset.string();
+    // In the current folder: never over the packaged file, in the installed or the source tree.
+    std::string datasetOut = packagedDataset.filename().string();
     auto* datasetBuild =
         datasetCmd->add_subcommand("build", "Make the dataset file from the stamps' designs");
     datasetBuild->add_option("--description", description, "The dataset's description (.xml)")
         ->capture_default_str();
     datasetBuild->add_option("--designs", designs, "Folder of <target>.png designs")->capture_default_str();
-    datasetBuild->add_option("--out", datasetOut, "Dataset file to write (.dat)")->capture_default_str();
+    datasetBuild->add_option(
+        "--out", datasetOut,
+        "Dataset file to write (.dat; default: " + datasetOut + " in the current folder)");
 
     std::vector<std::string> trackFiles;
     std::string trackDataset = packagedDataset.string();
@@ -134,6 +139,12 @@ int main(int argc, char** argv) {
     trackCmd->add_flag("--json", trackJson,
                        "One JSON object a line per picture: its file, and the stamps seen in it or why it "
                        "could not be read");
+
+    std::string namesScene;
+    auto* namesCmd = app.add_subcommand(
+        "names",
+        "List the objects of the build's scenes a scenario can tap, click, type into, scroll or slide");
+    namesCmd->add_option("scene", namesScene, "Only this scene of the build list");
 
     std::string sheetOut;
     auto* printCmd = app.add_subcommand(
@@ -150,6 +161,11 @@ int main(int argc, char** argv) {
     // instead of killing the program.
     std::signal(SIGXFSZ, SIG_IGN);
 
+    if (*namesCmd) {
+        return tarvena::listSceneNames(install.scenes,
+                                       namesScene.empty() ? std::nullopt : std::optional(namesScene),
+                                       std::cout, std::cerr);
+    }
     if (*printCmd) return tarvena::printStamps(sheetOut, packagedDataset, install.stamps, std::cerr);
     if (*contactSheetCmd) return tarvena::writeContactSheet(contactSheetOut, std::cerr);
     if (*datasetBuild) return tarvena::buildTrackerDataset(description, designs, datasetOut, std::cerr);
@@ -180,7 +196,14 @@ int main(int argc, char** argv) {
         return tarvena::play(play);
     }
     if (serveCommands.chosen()) {
-        return serveCommands.run(defaultDataFolder() / "server" / "catalogue.sqlite", install.content);
+        return serveCommands.run();
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Every command's output, help and version included, is checked once it is all written.
+    return tarvena::finishStandardOutput(std::cerr, run(argc, argv));
 }
