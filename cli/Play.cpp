@@ -185,7 +185,10 @@ int play(const PlayOptions& options) {
     if (outputError) return reportOutputFailure(std::cerr, outputError, "the trace to standard output");
     if (options.timeline) {
         const std::string title = "Tarvena run: " + scenarioFile.filename().string();
-        if (auto written = writeTimeline(*options.timeline, timeline, title); !written)
+        // The run's length: its `until`, or where a closed window ended it.
+        const double length = static_cast<double>(std::min(until, world.time().ticks())) /
+                              static_cast<double>(world.time().ticksPerSecond());
+        if (auto written = writeTimeline(*options.timeline, timeline, title, length); !written)
             return reportFailure(std::cerr, written.error());
     }
     return 0;

@@ -37,7 +37,7 @@ bool ofTheScene(const std::string& kind) {
 
 }  // namespace
 
-TimelineModel::TimelineModel(const std::vector<runtime::TraceEvent>& events) {
+TimelineModel::TimelineModel(const std::vector<runtime::TraceEvent>& events, double until) : end_(until) {
     for (const auto& e : events) {
         end_ = std::max(end_, e.time);
         add(e);

@@ -33,7 +33,8 @@ public:
         double end = 0;
     };
 
-    explicit TimelineModel(const std::vector<runtime::TraceEvent>& events);
+    // `until`: the run's length, where what is still playing or shown ends.
+    TimelineModel(const std::vector<runtime::TraceEvent>& events, double until);
 
     double end() const { return end_; }
     const std::vector<Scene>& scenes() const { return scenes_; }

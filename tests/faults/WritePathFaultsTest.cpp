@@ -168,12 +168,12 @@ std::vector<WritePath> writePaths() {
         "recorrido.html",
         [](const fs::path& dir, int v) {
             return static_cast<bool>(writeTimeline(
-                dir / "recorrido.html", {runtime::TraceEvent{0.5, "log", "info", versionText(v)}}));
+                dir / "recorrido.html", {runtime::TraceEvent{0.5, "log", "info", versionText(v)}}, "run", 1));
         },
         [](const std::string& page) {
             for (int v = 0; v <= kMostVersions; ++v)
-                if (page.find(versionText(v) + "</title>") != std::string::npos &&
-                    page.ends_with("</html>\n"))
+                // The version's trace line ends its string in the page's data.
+                if (page.find(versionText(v) + "\"") != std::string::npos && page.ends_with("</html>\n"))
                     return v;
             return -2;
         },
