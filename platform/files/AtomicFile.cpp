@@ -86,6 +86,13 @@ std::string AtomicFile::temporaryPrefix(const fs::path& file) {
 }
 
 Result<PendingFile> AtomicFile::prepare(const fs::path& file, std::initializer_list<Bytes> parts) {
+    // The rename would put a plain file in the place of a device or a pipe named as the target
+    // (/dev/null given as an output, run with the rights to replace it): what was there is lost
+    // and what was written never arrives. Only files are replaced (a folder refuses the rename).
+    std::error_code ec;
+    const auto existing = fs::status(file, ec);
+    if (!ec && fs::exists(existing) && !fs::is_regular_file(existing) && !fs::is_directory(existing))
+        return Error{fmt::format("cannot write {}: it is not a regular file", file.string()), EINVAL};
     // Unique per process and call: two processes sharing a data folder, or two threads here, never
     // write into one temporary.
     static std::atomic<unsigned long> counter{0};

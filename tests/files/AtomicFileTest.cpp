@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -28,6 +29,9 @@ TEST_F(AtomicFileTest, AFailedReplaceKeepsTheOldContentsSaysWhyAndRemovesItsTemp
     ASSERT_TRUE(AtomicFile::write(file, std::string_view("old")));
     const auto inFolder = folder.path() / "occupied";
     std::filesystem::create_directories(inFolder / "inside");
+    // A pipe stands for every file that is not one: a device, a socket.
+    const auto pipe = folder.path() / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     struct Case {
         std::filesystem::path target;
         std::string expected;
@@ -37,6 +41,7 @@ TEST_F(AtomicFileTest, AFailedReplaceKeepsTheOldContentsSaysWhyAndRemovesItsTemp
              ": cannot create a temporary file beside it: No such file or directory"},
         {inFolder,
          "cannot write " + inFolder.string() + ": cannot rename the new version into place: Is a directory"},
+        {pipe, "cannot write " + pipe.string() + ": it is not a regular file"},
     };
     for (const auto& c : cases) {
         auto written = AtomicFile::write(c.target, std::string_view("new"));
@@ -45,7 +50,8 @@ TEST_F(AtomicFileTest, AFailedReplaceKeepsTheOldContentsSaysWhyAndRemovesItsTemp
         EXPECT_NE(written.error().code, 0);
     }
     EXPECT_EQ(readBytes(file), "old");
-    EXPECT_EQ(folder.names(), (std::vector<std::string>{"occupied", "settings.json"}));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"occupied", "pipe", "settings.json"}));
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
 TEST_F(AtomicFileTest, APreparedVersionIsInvisibleUntilRenamedAndGoneWhenDropped) {
