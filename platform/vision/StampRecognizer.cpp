@@ -298,10 +298,11 @@ bool StampRecognizer::alignAt(StampSighting& s, const cv::Mat& grey, const Desig
 }
 
 std::vector<StampSighting> StampRecognizer::detect(const Features& frame, const cv::Mat& grey,
-                                                   const std::vector<bool>& skip, bool rematch) const {
+                                                   const std::vector<bool>& skip, bool rematch,
+                                                   int minInliers) const {
     const cv::Size frameSize = grey.size();
     std::vector<StampSighting> found;
-    if (frame.descriptors.rows < kMinInliers || index_.rows() == 0) return found;
+    if (frame.descriptors.rows < minInliers || index_.rows() == 0) return found;
     const auto nearest = index_.nearest(frame.descriptors, 3);
     const std::size_t targets = dataset_.targets.size();
     std::vector<std::vector<cv::Point2f>> design(targets), seen(targets);
@@ -331,7 +332,7 @@ std::vector<StampSighting> StampRecognizer::detect(const Features& frame, const 
     for (std::size_t t = 0; t < targets; ++t) {
         StampSighting s;
         if (!fit(static_cast<int>(t), std::move(design[t]), std::move(seen[t]), frameSize, kDetectThreshold,
-                 kMinInliers, s))
+                 minInliers, s))
             continue;
         // Features agreeing by chance on a patch of background: the picture there is nothing
         // like the design, and costs no refinement.

@@ -26,18 +26,22 @@ public:
     explicit StampRecognizer(const StampDataset& dataset);
 
     // Every target not marked in `skip` that the frame (its features and its grey picture) shows.
-    // `rematch`: pair the features again around each first placement (see refine).
+    // `rematch`: pair the features again around each first placement (see refine). `minInliers`:
+    // fewer agreeing points place no stamp.
     std::vector<StampSighting> detect(const Features& frame, const cv::Mat& grey,
-                                      const std::vector<bool>& skip, bool rematch = true) const;
+                                      const std::vector<bool>& skip, bool rematch = true,
+                                      int minInliers = kMinInliers) const;
     // The sighting of `target` that the design-to-frame pairs give, if they agree on a plausible placement.
     bool fit(int target, std::vector<cv::Point2f> design, std::vector<cv::Point2f> frame, cv::Size frameSize,
              double threshold, int minInliers, StampSighting& out) const;
 
-    // Fewer agreeing points than this place no stamp found afresh. Few, because a small stamp
-    // (a few dozen pixels) has few features at all; what keeps the chance agreements of a busy
-    // background out is that the points must also cover the design (coversDesign) and the
-    // picture there must look like it.
-    static constexpr int kMinInliers = 10;
+    // Fewer agreeing points than this place no stamp found afresh. As few as kFewestInliers
+    // still place one, since what keeps the chance agreements of a busy background out is that
+    // the points must also cover the design (coversDesign) and the picture there must look like
+    // it; a small stamp (a few dozen pixels) has few features at all. Fewer cost a search more
+    // draws for the stamps not in view.
+    static constexpr int kMinInliers = 15;
+    static constexpr int kFewestInliers = 10;
     // A quadrant of the design counts as covered with this many agreeing points, or this share
     // of them all (1 in kQuadrantShare), whichever is more.
     static constexpr int kQuadrantPoints = 2;

@@ -225,7 +225,8 @@ const std::vector<StampReading>& StampTracker::process(const Picture& frame) {
         sinceDetection_ = 0;
         const Features features = extractor_.extract(grey);
         fewFeatures_ = static_cast<int>(features.keypoints.size()) < settings_.fewFeatures;
-        for (auto& s : recognizer_.detect(features, grey, skip, settings_.guidedRematch)) {
+        for (auto& s :
+             recognizer_.detect(features, grey, skip, settings_.guidedRematch, settings_.minInliers)) {
             const auto t = static_cast<std::size_t>(s.target);
             // A placement the design's picture cannot be aligned to and does not resemble is
             // features agreeing by chance, not the stamp. (A stamp partly covered is not aligned

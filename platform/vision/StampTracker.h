@@ -20,11 +20,12 @@ struct StampTrackerSettings {
     // Half of the features shared out over a grid of the frame (FeatureSpread::Grid), so a stamp
     // among printed text keeps a share of them.
     bool spreadFeatures = false;
-    int initializingFrames = 2;     // the first frames after start say INITIALIZING
-    int extendedFrames = 15;        // a stamp out of view stays EXTENDED_TRACKED this long
-    int limitedBelow = 15;          // fewer agreeing points than this: LIMITED
-    int lostBelow = 8;              // fewer than this while following: lost
-    int fewFeatures = 40;           // a frame with fewer features says INSUFFICIENT_FEATURES
+    int minInliers = StampRecognizer::kMinInliers;  // agreeing points that place a stamp found afresh
+    int initializingFrames = 2;                     // the first frames after start say INITIALIZING
+    int extendedFrames = 15;                        // a stamp out of view stays EXTENDED_TRACKED this long
+    int limitedBelow = 15;                          // fewer agreeing points than this: LIMITED
+    int lostBelow = 8;                              // fewer than this while following: lost
+    int fewFeatures = 40;                           // a frame with fewer features says INSUFFICIENT_FEATURES
     double excessiveMotion = 0.08;  // corner movement between frames, as a part of the frame's diagonal
     // Stamps not being followed are looked for in one frame of this many (the first frame among
     // them): a stamp coming into view is reported within this many frames, and the frames between
@@ -39,12 +40,14 @@ struct StampTrackerSettings {
 
 // For pictures taken one at a time (`tarvena track`), where a frame's search has no camera to keep
 // up with: the features spread, so a stamp on an addressed envelope is found, and more of them,
-// so the stamp in a plain scene keeps as many as it has by strength alone. Measured by
-// recall_bench; for the camera's frames it costs a third more of a searched frame's time.
+// so the stamp in a plain scene keeps as many as it has by strength alone; a small stamp placed
+// by fewer points. Measured by recall_bench; for the camera's frames it costs a third more of a
+// searched frame's time.
 inline StampTrackerSettings stillPictureSettings() {
     StampTrackerSettings s;
     s.frameFeatures = 1800;
     s.spreadFeatures = true;
+    s.minInliers = StampRecognizer::kFewestInliers;
     return s;
 }
 
