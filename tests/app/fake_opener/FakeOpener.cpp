@@ -13,8 +13,11 @@
 int main(int argc, char** argv) {
     // Looked at first, before this program opens anything of its own.
     std::string inherited;
-    for (int fd = 3; fd < 1024; ++fd)
-        if (::fcntl(fd, F_GETFD) != -1) inherited += (inherited.empty() ? "" : ",") + std::to_string(fd);
+    for (int fd = 3; fd < 1024; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1) continue;
+        if (!inherited.empty()) inherited += ',';
+        inherited += std::to_string(fd);
+    }
     const char* folder = std::getenv("TARVENA_OPENER_RECORD");
     if (!folder) return 2;
     const std::string file = std::string(folder) + "/" + std::to_string(::getpid()) + ".argv";
