@@ -74,7 +74,8 @@ TEST(RellenarResultados, RowsOfPictureBombsAreRefusedOneLineEachAndHoldNoMemory)
     s.defaultPicture = runtime::test::withPngSides(SearchScene::png(4, 4), 8192, 8192);
     s.reply = "1";
     for (int i = 0; i < 250; ++i)
-        s.reply += ";" + record("Sello" + std::to_string(i), "http://fotos.test/" + std::to_string(i));
+        s.reply.append(";").append(record(std::string("Sello").append(std::to_string(i)),
+                                          std::string("http://fotos.test/").append(std::to_string(i))));
     s.reply += ";";
     // The host is sent a few downloads at a time: the rows' pictures come in over some frames.
     s.app.frames(80);

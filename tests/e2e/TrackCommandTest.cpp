@@ -28,7 +28,10 @@ struct Pictures {
         std::ofstream(broken) << "not a picture";
     }
     std::string args() const {
-        return "'" + luna.string() + "' '" + broken.string() + "' '" + missing.string() + "'";
+        std::string out;
+        for (const auto& file : {luna, broken, missing})
+            out.append(out.empty() ? "'" : " '").append(file.string()).append("'");
+        return out;
     }
     TemporaryFolder folder;
     std::filesystem::path luna = folder.path() / "luna.png", broken = folder.path() / "broken.png",
