@@ -213,17 +213,24 @@ TEST_F(Window, AClickOnTheLanderTapsItAsTheScenariosTapDoes) {
 }
 
 TEST_F(Window, EscapeIsThePhonesBackKey) {
-    // From the search screen it goes back to the main one, as the screen's back button does.
-    const std::string scenario = "scene Buscador\nat 1 inspect BotonVolver\nuntil 60\n";
-    const int status = playInWindow(scenario,
-                                    "await 'inspect BotonVolver'; xdotool key --window $W Escape; "
-                                    "await 'scene 01_PrincipalRA'; sleep 0.3; " +
-                                        std::string(TARVENA_CLOSE_WINDOW) + " 'Tarvena AR stamps'");
+    // On the search screen with a stamp's panel open, it first closes the panel, then goes back to
+    // the main screen, as the panel's close button and the screen's back button do.
+    const std::string scenario =
+        "scene Buscador\nat 1 click FilaSello(Clone)\nat 2 inspect BotonVolver\nuntil 60\n";
+    const int status =
+        playInWindow(scenario,
+                     "await 'inspect BotonVolver'; xdotool key --window $W Escape; "
+                     "await 'click BotonCerrarPanel'; sleep 0.5; xdotool key --window $W Escape; "
+                     "await 'scene 01_PrincipalRA'; sleep 0.3; " +
+                         std::string(TARVENA_CLOSE_WINDOW) + " 'Tarvena AR stamps'");
     EXPECT_EQ(status, 0) << readBytes(dir / "err");
-    const std::string live = effectOf(readBytes(dir / "trace"), "click BotonVolver", 3);
-    EXPECT_NE(live, "") << readBytes(dir / "trace");
+    const std::string trace = readBytes(dir / "trace");
+    EXPECT_NE(trace.find("click BotonCerrarPanel"), std::string::npos) << trace;
+    const std::string live = effectOf(trace, "click BotonVolver", 3);
+    EXPECT_NE(live, "") << trace;
     EXPECT_EQ(live, scriptedEffect(dir, "scene Buscador\nat 1 click BotonVolver\nuntil 2\n",
                                    "click BotonVolver", 3));
+    EXPECT_LT(trace.find("click BotonCerrarPanel"), trace.find("click BotonVolver"));
 }
 
 TEST_F(Window, TypingGoesToTheFieldClickedAndLeavingItSearches) {
