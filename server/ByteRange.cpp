@@ -2,15 +2,11 @@
 
 #include <charconv>
 
+#include "server/HeaderText.h"
+
 namespace tarvena {
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
 
 // A whole run of digits, or nothing (an empty text, a sign or anything past the digits).
 std::optional<std::uint64_t> number(std::string_view text) {
@@ -24,13 +20,13 @@ std::optional<std::uint64_t> number(std::string_view text) {
 
 std::optional<ByteRange> ByteRange::of(std::string_view header, std::uint64_t size) {
     constexpr std::string_view kUnit = "bytes=";
-    header = trimmed(header);
+    header = trimmedBlanks(header);
     if (!header.starts_with(kUnit) || header.find(',') != std::string_view::npos) return std::nullopt;
-    const std::string_view spec = trimmed(header.substr(kUnit.size()));
+    const std::string_view spec = trimmedBlanks(header.substr(kUnit.size()));
     const auto dash = spec.find('-');
     if (dash == std::string_view::npos) return std::nullopt;
-    const std::string_view from = trimmed(spec.substr(0, dash));
-    const std::string_view to = trimmed(spec.substr(dash + 1));
+    const std::string_view from = trimmedBlanks(spec.substr(0, dash));
+    const std::string_view to = trimmedBlanks(spec.substr(dash + 1));
     if (from.empty()) {  // the last bytes
         const auto count = number(to);
         if (!count || *count == 0 || size == 0) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/files/Crc32.h"
+#include "server/HeaderText.h"
 #include "server/HttpDate.h"
 
 namespace tarvena {
@@ -14,12 +15,6 @@ namespace {
 // The bytes kept to know a picture again; past this, a picture is hashed each time it is served.
 constexpr std::size_t kKeptBytes = 64 << 20;
 
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 }  // namespace
 
 bool PictureValidators::Tags::heldBy(std::string_view ifNoneMatch, std::string_view ifModifiedSince) const {
@@ -27,7 +22,7 @@ bool PictureValidators::Tags::heldBy(std::string_view ifNoneMatch, std::string_v
         // Our tags hold no comma, so splitting at every comma cannot cut one of them apart.
         while (!ifNoneMatch.empty()) {
             const auto comma = ifNoneMatch.find(',');
-            std::string_view tag = trimmed(ifNoneMatch.substr(0, comma));
+            std::string_view tag = trimmedBlanks(ifNoneMatch.substr(0, comma));
             if (tag.starts_with("W/")) tag.remove_prefix(2);  // a GET compares tags weakly
             if (tag == "*" || tag == etag) return true;
             if (comma == std::string_view::npos) break;
@@ -35,7 +30,7 @@ bool PictureValidators::Tags::heldBy(std::string_view ifNoneMatch, std::string_v
         }
         return false;
     }
-    return !ifModifiedSince.empty() && trimmed(ifModifiedSince) == lastModified;
+    return !ifModifiedSince.empty() && trimmedBlanks(ifModifiedSince) == lastModified;
 }
 
 PictureValidators::Tags PictureValidators::of(std::string_view name, std::span<const std::uint8_t> bytes) {
