@@ -10,8 +10,10 @@ int firstFailure = 0;
 }
 
 void StandardOutput::install() {
-    static StandardOutput output;
-    std::cout.rdbuf(&output);
+    // Never destroyed: std::cout is flushed at exit after every static object of the program has
+    // gone, and must still find its buffer.
+    static auto* output = new StandardOutput;
+    std::cout.rdbuf(output);
 }
 
 int StandardOutput::firstError() {
