@@ -272,10 +272,14 @@ TEST_F(Window, TheWheelScrollsWhatIsUnderThePointer) {
     probe.runTo(2);
     const auto picture = probe.uiCentre("ImagenSelloGaleria");
     ASSERT_TRUE(picture);
-    const int status =
-        playInWindow(scenario, "await 'inspect ImagenSelloGaleria'; xdotool mousemove --window $W " +
-                                   at(*picture) + " click 5; await ' scroll '; sleep 0.3; " +
-                                   TARVENA_CLOSE_WINDOW + " 'Tarvena AR stamps'");
+    // A notch sent while a slow build is still bringing its window up can be lost: it is sent again
+    // until one is heard. Only the first scroll is compared, so a second notch changes nothing.
+    const std::string trace = (dir / "trace").string();
+    const int status = playInWindow(
+        scenario,
+        "await 'inspect ImagenSelloGaleria'; for i in $(seq 10); do xdotool mousemove --window $W " +
+            at(*picture) + " click 5; sleep 1; grep -qF ' scroll ' " + trace +
+            " && break; done; await ' scroll '; sleep 0.3; " + TARVENA_CLOSE_WINDOW + " 'Tarvena AR stamps'");
     EXPECT_EQ(status, 0) << readBytes(dir / "err");
     // One notch towards the person moves it down a tenth of the way from its top.
     const std::string live = effectOf(readBytes(dir / "trace"), "scroll ", 1);
