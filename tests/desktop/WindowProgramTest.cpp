@@ -104,8 +104,8 @@ TEST_F(Window, ShowsWhatTheFramesOfTheSameRunShow) {
 
 TEST_F(Window, ClosingItEndsTheRunCleanlyWithTheSettingsWritten) {
     const auto started = std::chrono::steady_clock::now();
-    const int status =
-        playInWindow("until 60\n", std::string("sleep 1; ") + TARVENA_CLOSE_WINDOW + " 'Tarvena AR stamps'");
+    const int status = playInWindow("until 60\n", std::string("await 'focus ARCamera'; ") +
+                                                      TARVENA_CLOSE_WINDOW + " 'Tarvena AR stamps'");
     EXPECT_EQ(status, 0) << readBytes(dir / "err");
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
     EXPECT_EQ(readBytes(dir / "err"), "");
@@ -113,8 +113,11 @@ TEST_F(Window, ClosingItEndsTheRunCleanlyWithTheSettingsWritten) {
 }
 
 TEST_F(Window, SpacePausesAndResumesAsTheScenarioCommandsDo) {
-    const int status = playInWindow(
-        "until 3\n", "sleep 1; xdotool key --window $W space; sleep 0.5; xdotool key --window $W space");
+    // The keys wait for the main scene's camera, so a slow build's start takes nothing from the run.
+    const int status =
+        playInWindow("until 5\n",
+                     "await 'focus ARCamera'; sleep 0.3; xdotool key --window $W space; sleep 0.5; "
+                     "xdotool key --window $W space");
     EXPECT_EQ(status, 0) << readBytes(dir / "err");
     // Coming back from a pause the camera focuses again, as after the scenario's pause and resume.
     const auto focused = [](const std::string& trace) {
@@ -124,7 +127,7 @@ TEST_F(Window, SpacePausesAndResumesAsTheScenarioCommandsDo) {
             ++n;
         return n;
     };
-    std::ofstream(dir / "scripted.scn") << "until 3\nat 1 pause\nat 1.5 resume\n";
+    std::ofstream(dir / "scripted.scn") << "until 5\nat 1 pause\nat 1.5 resume\n";
     const auto scripted =
         e2e::runProgram("play " + (dir / "scripted.scn").string() + " --data " + (dir / "data2").string());
     ASSERT_EQ(scripted.status, 0) << scripted.err;
