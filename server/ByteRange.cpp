@@ -22,11 +22,11 @@ std::optional<ByteRange> ByteRange::of(std::string_view header, std::uint64_t si
     constexpr std::string_view kUnit = "bytes=";
     header = trimmedBlanks(header);
     if (!header.starts_with(kUnit) || header.find(',') != std::string_view::npos) return std::nullopt;
-    const std::string_view spec = trimmedBlanks(header.substr(kUnit.size()));
-    const auto dash = spec.find('-');
+    const std::string_view bounds = trimmedBlanks(header.substr(kUnit.size()));
+    const auto dash = bounds.find('-');
     if (dash == std::string_view::npos) return std::nullopt;
-    const std::string_view from = trimmedBlanks(spec.substr(0, dash));
-    const std::string_view to = trimmedBlanks(spec.substr(dash + 1));
+    const std::string_view from = trimmedBlanks(bounds.substr(0, dash));
+    const std::string_view to = trimmedBlanks(bounds.substr(dash + 1));
     if (from.empty()) {  // the last bytes
         const auto count = number(to);
         if (!count || *count == 0 || size == 0) return std::nullopt;
