@@ -19,6 +19,7 @@
 #include <random>
 #include <string>
 
+#include "bench/support/TrackerFigures.h"
 #include "platform/vision/StampTracker.h"
 #include "platform/vision/SyntheticCamera.h"
 #include "tests/vision/StampDesigns.h"
@@ -29,17 +30,8 @@ using runtime::Backdrop;
 using runtime::FrameSpoil;
 using runtime::StampView;
 
-double cornerError(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point2f, 4>& b) {
-    double e = 0;
-    for (std::size_t i = 0; i < 4; ++i) e += cv::norm(a[i] - b[i]) / 4;
-    return e;
-}
-
-double at(std::vector<double> v, double part) {
-    if (v.empty()) return -1;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(part * static_cast<double>(v.size())))];
-}
+using bench::at;
+using bench::cornerError;
 
 double processSeconds() {
     timespec t{};

@@ -13,6 +13,7 @@
 #include <opencv2/features2d.hpp>
 #include <opencv2/video/tracking.hpp>
 
+#include "bench/support/TrackerFigures.h"
 #include "platform/image/PngEncoder.h"
 #include "platform/vision/CameraFeed.h"
 #include "platform/vision/GreyFrame.h"
@@ -26,17 +27,8 @@ namespace {
 using runtime::FrameSpoil;
 using runtime::StampView;
 
-double cornerError(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point2f, 4>& b) {
-    double e = 0;
-    for (std::size_t i = 0; i < 4; ++i) e += cv::norm(a[i] - b[i]) / 4;
-    return e;
-}
-
-double at(std::vector<double> v, double part) {
-    if (v.empty()) return -1;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(part * static_cast<double>(v.size())))];
-}
+using bench::at;
+using bench::cornerError;
 
 // How a view changes from one frame to the next.
 struct Change {
