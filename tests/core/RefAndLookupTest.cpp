@@ -116,14 +116,21 @@ TEST(SceneLoad, HappensAtTheStartOfTheNextFrame) {
     EXPECT_NE(world.find("Scene1Root"), nullptr);
 }
 
-TEST(SceneLoad, AnUnknownSceneIsRefusedBeforeTheCurrentOneIsUnloaded) {
+// A build of eight scenes, and the errors the world logs.
+class UnknownScene : public ::testing::Test {
+protected:
+    UnknownScene() {
+        world.trace().addSink([this](const TraceEvent& e) {
+            if (e.kind == "log" && e.subject == "error") errors.push_back(e.detail);
+        });
+        world.setSceneBuilder(buildByName);
+        world.setSceneCheck([](const SceneRequest& r) { return !r.index || *r.index < 8; });
+    }
     World world;
     std::vector<std::string> errors;
-    world.trace().addSink([&](const TraceEvent& e) {
-        if (e.kind == "log" && e.subject == "error") errors.push_back(e.detail);
-    });
-    world.setSceneBuilder(buildByName);
-    world.setSceneCheck([](const SceneRequest& r) { return !r.index || *r.index < 8; });
+};
+
+TEST_F(UnknownScene, IsRefusedBeforeTheCurrentOneIsUnloaded) {
     world.loadScene(1);
     world.frame(0.1);
     ASSERT_NE(world.find("Scene1Root"), nullptr);
@@ -135,14 +142,7 @@ TEST(SceneLoad, AnUnknownSceneIsRefusedBeforeTheCurrentOneIsUnloaded) {
     EXPECT_NE(errors[0].find("build index 42"), std::string::npos) << errors[0];
 }
 
-TEST(SceneLoad, AnUnknownSceneAskedForEveryFrameIsLoggedOnce) {
-    World world;
-    std::vector<std::string> errors;
-    world.trace().addSink([&](const TraceEvent& e) {
-        if (e.kind == "log" && e.subject == "error") errors.push_back(e.detail);
-    });
-    world.setSceneBuilder(buildByName);
-    world.setSceneCheck([](const SceneRequest& r) { return !r.index || *r.index < 8; });
+TEST_F(UnknownScene, AskedForEveryFrameIsLoggedOnce) {
     world.loadScene(1);
     world.frame(0.1);
     auto askEveryFrame = [&](int index, int frames) {
