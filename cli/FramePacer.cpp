@@ -36,12 +36,12 @@ std::int64_t FramePacer::next(std::int64_t ticks) {
 std::int64_t FramePacer::realtimeFrame(std::int64_t ticks) {
     auto now = Clock::now();
     if (!lastFrame_) lastFrame_ = now;
-    const auto least = *lastFrame_ + wallLength(ticks);
+    const auto least = *lastFrame_ + std::chrono::duration_cast<Clock::duration>(wallLength(ticks) / speed_);
     if (now < least) {
         std::this_thread::sleep_until(least);
         now = Clock::now();
     }
-    const double seconds = std::chrono::duration<double>(now - *lastFrame_).count();
+    const double seconds = std::chrono::duration<double>(now - *lastFrame_).count() * speed_;
     lastFrame_ = now;
     return std::min(world_.time().ticksFor(seconds), std::max(ticks, world_.time().ticksFor(kLongestFrame)));
 }

@@ -144,9 +144,13 @@ int play(const PlayOptions& options) {
         if (!opened) return reportFailure(std::cerr, opened.error());
         window = std::move(*opened);
     }
-    // A live window is heard too.
+    // A live window is heard too, at the pace sound has.
     std::unique_ptr<SoundOutput> sound;
-    if (options.window) sound = SoundOutput::open(install.streamingAssets.parent_path(), world);
+    if (options.window && options.speed.value_or(1) != 1)
+        world.log().info(
+            fmt::format("Sound: silent: the run goes at {:g} times the wall clock", *options.speed));
+    else if (options.window)
+        sound = SoundOutput::open(install.streamingAssets.parent_path(), world);
     // Screens in the pictures show their films.
     if (options.frames || options.record || options.window)
         if (auto films = provideFilms(world, install.streamingAssets.parent_path()); !films)
@@ -157,7 +161,8 @@ int play(const PlayOptions& options) {
     const double longest = options.window ? kLongestRun : 60.0;
     const std::int64_t until =
         world.time().ticksFor(options.until.value_or(scenario.until.value_or(longest)));
-    FramePacer pacer(world, options.realtime || options.window);
+    FramePacer pacer(world, options.realtime || options.window || options.speed, FramePacer::kHoldBound,
+                     options.speed.value_or(1));
     while (world.time().ticks() < until && !outputError) {
         const double step = driver.takeStep();
         world.frameTicks(pacer.next(step > 0 ? world.time().ticksFor(step) : runtime::Time::kTicksPerFrame));

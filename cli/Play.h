@@ -15,6 +15,8 @@ struct PlayOptions {
     std::optional<std::uint64_t> seed;
     std::optional<double> until;
     bool realtime = false;
+    // On the wall clock at this many times its pace (a window or --realtime run is at 1).
+    std::optional<double> speed;
     bool offline = false;
     std::optional<std::string> server;
     bool openLinks = false;

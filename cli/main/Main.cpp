@@ -62,6 +62,11 @@ int run(int argc, char** argv) {
                      "Stop at this time in seconds, at most a day (default: the scenario's, else 60)")
         ->check(tarvena::numberFrom(0, tarvena::kLongestRun));
     playCmd->add_flag("--realtime", play.realtime, "Run on the wall clock");
+    playCmd
+        ->add_option("--speed", play.speed,
+                     "Run on the wall clock at N times its pace, sped up or slowed down (a window's is 1; "
+                     "a window at another speed is silent)")
+        ->check(tarvena::numberFrom(0.1, 100));
     playCmd->add_flag("--offline", play.offline, "The build that carries all content in the app");
     playCmd
         ->add_option("--server", server,

@@ -67,5 +67,20 @@ TEST_F(FramePacerTest, InRealTimeAHitchIsAThirdOfASecondAtMostButAScriptedStepKe
     EXPECT_GE(pacer.next(step), step) << "as long as the wall clock took, at least the step";
 }
 
+TEST_F(FramePacerTest, AtFourTimesTheWallClocksPaceAFrameIsFourTimesWhatTheWallClockSaysAndAHitchNoLonger) {
+    FramePacer pacer(world, true, FramePacer::kHoldBound, 4);
+    const auto start = Clock::now();
+    for (int i = 0; i < 24; ++i) world.frameTicks(pacer.next(runtime::Time::kTicksPerFrame));
+    // Four tenths of a second of the run, never in less than one tenth.
+    EXPECT_GE(Clock::now() - start, 100ms);
+    EXPECT_GE(world.time().realtimeSinceStartup(), 0.4);
+    std::this_thread::sleep_for(30ms);
+    const auto frame = pacer.next(runtime::Time::kTicksPerFrame);
+    EXPECT_GE(frame, world.time().ticksFor(0.12));
+    EXPECT_LE(frame, world.time().ticksFor(1.0 / 3.0));
+    std::this_thread::sleep_for(100ms);  // four tenths of the run's time
+    EXPECT_EQ(pacer.next(runtime::Time::kTicksPerFrame), world.time().ticksFor(1.0 / 3.0));
+}
+
 }  // namespace
 }  // namespace tarvena

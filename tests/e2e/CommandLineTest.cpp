@@ -64,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                "Contacto, Valoracion, SkiScene, Inicio) but found 'NoScene'"},
         Misuse{"play --camera-fov nan", 2, "'nan' is not a number from 10 to 170"},
         Misuse{"play --camera-fov 5", 2, "'5' is not a number from 10 to 170"},
+        Misuse{"play --speed 0", 2, "'0' is not a number from 0.1 to 100"},
         Misuse{"track --fov nan picture.png", 2, "'nan' is not a number from 10 to 170"},
         Misuse{"play --frob", 2, "play does not take '--frob'; see 'tarvena play --help'"},
         Misuse{"serve --port 0 --content /nonexistent-content", 1,
