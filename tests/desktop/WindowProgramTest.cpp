@@ -56,6 +56,9 @@ protected:
         if (!have("xvfb-run") || !have("xdotool")) GTEST_SKIP() << "no virtual display (xvfb, xdotool)";
     }
 
+    // A run the test ends by closing the window needs no wall-clock pace: it goes at four times it.
+    static constexpr const char* kFast = "--speed 4";
+
     // Plays `scenario` in a window on a display of its own while `actions` (shell commands, with $W the
     // window) run beside it; the program's exit status.
     int playInWindow(const std::string& scenario, const std::string& actions, const std::string& env = "",
@@ -183,7 +186,8 @@ TEST_F(Window, AClickOnAButtonPressesItAsTheScenariosClickDoesInAnyShapeOfWindow
                                     "await 'inspect BotonMenu'; xdotool windowsize --sync $W 360 400; "
                                     "sleep 0.5; xdotool mousemove --window $W " +
                                         at(shown) + " click 1; await 'click BotonMenu'; sleep 0.5; " +
-                                        TARVENA_CLOSE_WINDOW + " 'Tarvena AR stamps'");
+                                        TARVENA_CLOSE_WINDOW + " 'Tarvena AR stamps'",
+                                    "", kFast);
     EXPECT_EQ(status, 0) << readBytes(dir / "err");
     const std::string live = effectOf(readBytes(dir / "trace"), "click BotonMenu", 3);
     EXPECT_NE(live, "");
@@ -200,11 +204,16 @@ TEST_F(Window, AClickOnTheLanderTapsItAsTheScenariosTapDoes) {
     probe.runTo(12);
     const auto lander = probe.meshCentre("ApoloXI");
     ASSERT_TRUE(lander) << "the lander is not drawn";
-    const int status = playInWindow(scenario, "await 'inspect ApoloXI'; xdotool mousemove --window $W " +
-                                                  at(*lander) + " click 1; await 'tap ApoloXI'; sleep 0.3; " +
-                                                  TARVENA_CLOSE_WINDOW + " 'Tarvena AR stamps'");
+    const int status = playInWindow(scenario,
+                                    "await 'inspect ApoloXI'; xdotool mousemove --window $W " + at(*lander) +
+                                        " click 1; await 'tap ApoloXI'; sleep 0.3; " + TARVENA_CLOSE_WINDOW +
+                                        " 'Tarvena AR stamps'",
+                                    "", kFast);
     EXPECT_EQ(status, 0) << readBytes(dir / "err");
     const std::string trace = readBytes(dir / "trace");
+    // Sound has only its own pace.
+    EXPECT_NE(trace.find("Sound: silent: the run goes at 4 times the wall clock"), std::string::npos)
+        << trace;
     // The tap's lines are the scenario's: the tap and what the lander's behaviour does with it.
     const auto live = effectOf(trace, "tap ApoloXI", 3);
     EXPECT_NE(live, "") << trace;
@@ -225,7 +234,8 @@ TEST_F(Window, EscapeIsThePhonesBackKey) {
                      "await 'inspect BotonVolver'; xdotool key --window $W Escape; "
                      "await 'click BotonCerrarPanel'; sleep 0.5; xdotool key --window $W Escape; "
                      "await 'scene 01_PrincipalRA'; sleep 0.3; " +
-                         std::string(TARVENA_CLOSE_WINDOW) + " 'Tarvena AR stamps'");
+                         std::string(TARVENA_CLOSE_WINDOW) + " 'Tarvena AR stamps'",
+                     "", kFast);
     EXPECT_EQ(status, 0) << readBytes(dir / "err");
     const std::string trace = readBytes(dir / "trace");
     EXPECT_NE(trace.find("click BotonCerrarPanel"), std::string::npos) << trace;
@@ -249,7 +259,8 @@ TEST_F(Window, TypingGoesToTheFieldClickedAndLeavingItSearches) {
             " click 1; xdotool type --delay 50 'F r'; xdotool key BackSpace BackSpace; xdotool type 'aro'; "
             "xdotool key Return; await 'input InputBusqueda \"Faro\"'; xdotool mousemove --window $W " +
             at(*button) + " click 1; await 'click BotonBuscar'; sleep 0.5; " + TARVENA_CLOSE_WINDOW +
-            " 'Tarvena AR stamps'");
+            " 'Tarvena AR stamps'",
+        "", kFast);
     EXPECT_EQ(status, 0) << readBytes(dir / "err");
     const std::string trace = readBytes(dir / "trace");
     // Each frame's typing shows in the field, the space bar's too; what it ended as is searched for,
@@ -282,7 +293,8 @@ TEST_F(Window, TheWheelScrollsWhatIsUnderThePointer) {
         scenario,
         "await 'inspect ImagenSelloGaleria'; for i in $(seq 10); do xdotool mousemove --window $W " +
             at(*picture) + " click 5; sleep 1; grep -qF ' scroll ' " + trace +
-            " && break; done; await ' scroll '; sleep 0.3; " + TARVENA_CLOSE_WINDOW + " 'Tarvena AR stamps'");
+            " && break; done; await ' scroll '; sleep 0.3; " + TARVENA_CLOSE_WINDOW + " 'Tarvena AR stamps'",
+        "", kFast);
     EXPECT_EQ(status, 0) << readBytes(dir / "err");
     // One notch towards the person moves it down a tenth of the way from its top.
     const std::string live = effectOf(readBytes(dir / "trace"), "scroll ", 1);
