@@ -103,55 +103,96 @@ json nested(int levels) {
     return j;
 }
 
+// Each case makes its bytes when it runs, so a process that runs one case builds only that one.
 struct BadCase {
     std::string name;
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> (*bytes)();
     std::string expected;  // the reason, or part of it
 };
 
+// The description with one change, packed.
+template <class Change>
+std::vector<std::uint8_t> packedWith(Change change) {
+    json d = description();
+    change(d);
+    return withPayload(json::to_cbor(d));
+}
+
 std::vector<BadCase> badCases() {
-    auto good = pack(description());
     std::vector<BadCase> cases;
-    cases.push_back({"Empty", {}, "too short"});
-    cases.push_back({"Garbage", std::vector<std::uint8_t>(200, 0x5A), "wrong magic"});
+    cases.push_back({"Empty", [] { return std::vector<std::uint8_t>{}; }, "too short"});
+    cases.push_back({"Garbage", [] { return std::vector<std::uint8_t>(200, 0x5A); }, "wrong magic"});
+    cases.push_back({"Truncated",
+                     [] {
+                         auto good = pack(description());
+                         return std::vector<std::uint8_t>(good.begin(), good.end() - 7);
+                     },
+                     "sizes do not match"});
+    cases.push_back({"TrailingByte",
+                     [] {
+                         auto longer = pack(description());
+                         longer.push_back(0);
+                         return longer;
+                     },
+                     "sizes do not match"});
+    cases.push_back({"BitFlipInPayload",
+                     [] {
+                         auto good = pack(description());
+                         return flipped(good, good.size() / 2);
+                     },
+                     "checksum"});
+    cases.push_back({"OtherVersion", [] { return flipped(pack(description()), 8); }, "version"});
+    cases.push_back({"NotCbor", [] { return withPayload({0xFF, 0xFF, 0xFF}); }, "CBOR"});
+    cases.push_back({"TooDeep",
+                     [] {
+                         return packedWith(
+                             [](json& d) { d["templates"][0]["components"][0]["speed"] = nested(100); });
+                     },
+                     "nesting deeper"});
     cases.push_back(
-        {"Truncated", std::vector<std::uint8_t>(good.begin(), good.end() - 7), "sizes do not match"});
-    auto longer = good;
-    longer.push_back(0);
-    cases.push_back({"TrailingByte", longer, "sizes do not match"});
-    cases.push_back({"BitFlipInPayload", flipped(good, good.size() / 2), "checksum"});
-    cases.push_back({"OtherVersion", flipped(good, 8), "version"});
-    cases.push_back({"NotCbor", withPayload({0xFF, 0xFF, 0xFF}), "CBOR"});
-    json deep = description();
-    deep["templates"][0]["components"][0]["speed"] = nested(100);
-    cases.push_back({"TooDeep", withPayload(json::to_cbor(deep)), "nesting deeper"});
-    json longText = description();
-    longText["templates"][1]["name"] = std::string(70000, 'x');
-    cases.push_back({"TooLongText", withPayload(json::to_cbor(longText)), "longer than"});
-    json many = description();
-    for (int i = 0; i < 20001; ++i) many["templates"][1]["children"].push_back({{"name", "n"}});
-    cases.push_back({"TooManyObjects", withPayload(json::to_cbor(many)), "more than 20000 objects"});
-    json noMain = description();
-    noMain["main"] = "Falta";
-    cases.push_back({"MainNotATemplate", withPayload(json::to_cbor(noMain)), "not among the templates"});
-    json sceneObjects = description();
-    sceneObjects["objects"] = json::array({{{"name", "Intruso"}}});
-    cases.push_back({"SceneObjects", withPayload(json::to_cbor(sceneObjects)), "unknown key \"objects\""});
-    json unknownClass = description();
-    unknownClass["templates"][1]["components"][0]["type"] = "Inexistente";
-    cases.push_back({"UnknownClass", withPayload(json::to_cbor(unknownClass)), "unknown class Inexistente"});
-    json outsideRef = description();
-    outsideRef["templates"][1]["components"] =
-        json::parse(R"([{"type": "LunaPlantilla", "lunaScript": {"ref": "x"}}])");
-    cases.push_back({"ReferenceOutside", withPayload(json::to_cbor(outsideRef)), "unknown object id x"});
-    json numericId = description();
-    numericId["templates"][0]["children"].push_back({{"id", 5}});
+        {"TooLongText",
+         [] { return packedWith([](json& d) { d["templates"][1]["name"] = std::string(70000, 'x'); }); },
+         "longer than"});
+    cases.push_back({"TooManyObjects",
+                     [] {
+                         return packedWith([](json& d) {
+                             for (int i = 0; i < 20001; ++i)
+                                 d["templates"][1]["children"].push_back({{"name", "n"}});
+                         });
+                     },
+                     "more than 20000 objects"});
+    cases.push_back({"MainNotATemplate", [] { return packedWith([](json& d) { d["main"] = "Falta"; }); },
+                     "not among the templates"});
     cases.push_back(
-        {"UnnamedObjectWithNumericId", withPayload(json::to_cbor(numericId)), "type must be string"});
-    json clipText = description();
-    clipText["resources"]["video"][0]["data"] = "not bytes";
+        {"SceneObjects",
+         [] { return packedWith([](json& d) {
+                  d["objects"] = json::array({{{"name", "Intruso"}}});
+              }); },
+         "unknown key \"objects\""});
+    cases.push_back({"UnknownClass",
+                     [] {
+                         return packedWith(
+                             [](json& d) { d["templates"][1]["components"][0]["type"] = "Inexistente"; });
+                     },
+                     "unknown class Inexistente"});
+    cases.push_back({"ReferenceOutside",
+                     [] {
+                         return packedWith([](json& d) {
+                             d["templates"][1]["components"] =
+                                 json::parse(R"([{"type": "LunaPlantilla", "lunaScript": {"ref": "x"}}])");
+                         });
+                     },
+                     "unknown object id x"});
     cases.push_back(
-        {"ClipDataNotBytes", withPayload(json::to_cbor(clipText)), "must be the bytes of its file"});
+        {"UnnamedObjectWithNumericId",
+         [] { return packedWith([](json& d) {
+                  d["templates"][0]["children"].push_back({{"id", 5}});
+              }); },
+         "type must be string"});
+    cases.push_back(
+        {"ClipDataNotBytes",
+         [] { return packedWith([](json& d) { d["resources"]["video"][0]["data"] = "not bytes"; }); },
+         "must be the bytes of its file"});
     return cases;
 }
 
@@ -159,7 +200,7 @@ class BundleRefusal : public BundleLoad, public ::testing::WithParamInterface<Ba
 
 TEST_P(BundleRefusal, RefusesWithOneClearErrorAndCreatesNothing) {
     const std::size_t objects = world.objectCount();
-    auto bundle = Bundle::load(world, GetParam().bytes, "malo.bundle");
+    auto bundle = Bundle::load(world, GetParam().bytes(), "malo.bundle");
     ASSERT_FALSE(bundle);
     const std::string& error = bundle.error().message;
     EXPECT_EQ(error.rfind("cannot load bundle malo.bundle: ", 0), 0u) << error;
@@ -176,7 +217,7 @@ TEST_P(BundleRefusal, LeavesTheWorldsObjectsAndResourcesExactlyAsTheyWere) {
     world.createObject("Existente");
     const runtime::Resources resources = world.resources();
     const std::size_t objects = world.objectCount();
-    EXPECT_FALSE(Bundle::load(world, GetParam().bytes, "malo.bundle"));
+    EXPECT_FALSE(Bundle::load(world, GetParam().bytes(), "malo.bundle"));
     world.frame(0.016);
     EXPECT_TRUE(world.resources() == resources) << "a resource was added or replaced";
     EXPECT_EQ(world.resources().video("video/prueba")->length, 9);
