@@ -124,6 +124,10 @@ std::optional<StampPicture> CatalogueDatabase::picture(std::string_view name) {
     return store_->picture(name);
 }
 
+std::string CatalogueDatabase::pictureRevision(std::string_view name) {
+    return store_->pictureRevision(name);
+}
+
 std::vector<std::string> CatalogueDatabase::pictureNames() {
     return store_->pictureNames();
 }

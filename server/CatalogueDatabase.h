@@ -42,6 +42,8 @@ public:
     runtime::Result<void> addPicture(std::string_view name, const StampPicture& picture);
     // Nothing for an unknown name; throws DatabaseError on a fault of the store.
     std::optional<StampPicture> picture(std::string_view name);
+    // See CatalogueStore::pictureRevision; throws DatabaseError on a fault of the store.
+    std::string pictureRevision(std::string_view name);
     // Every picture's name; throws DatabaseError on a fault of the store.
     std::vector<std::string> pictureNames();
     // Replaces the stamps and pictures with the sample catalogue.

@@ -29,6 +29,9 @@ public:
     // equals `year`. Without a pattern only the year is searched.
     virtual Found search(std::optional<std::string_view> pattern, std::string_view year) = 0;
     virtual std::optional<StampPicture> picture(std::string_view name) = 0;
+    // A value that changes whenever the picture under `name` may have changed, appeared or gone,
+    // here or through another process; found without reading the picture's bytes.
+    virtual std::string pictureRevision(std::string_view name) = 0;
     virtual std::vector<std::string> pictureNames() = 0;
     virtual std::size_t stampCount() = 0;
 

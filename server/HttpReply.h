@@ -10,13 +10,17 @@
 
 namespace tarvena {
 
-// A reply as a handler fills it: status and headers, and a body from memory or from a file.
+// A reply as a handler fills it: status and headers, and a body of its own, bytes that many replies
+// share, or a file.
 struct HttpReply {
     using Message = boost::beast::http::response<boost::beast::http::string_body>;
 
     Message message{boost::beast::http::status::ok, 11};
     // Set for a body sent from a file: `length` bytes from `offset`, and nothing from `message`.
     std::shared_ptr<const OpenFile> file;
+    // Set for a body sent from bytes kept in memory: `length` bytes from `offset`, sent as they lie,
+    // never copied.
+    std::shared_ptr<const std::string> shared;
     std::uint64_t offset = 0;
     std::uint64_t length = 0;
 
@@ -29,7 +33,10 @@ struct HttpReply {
     void setContent(std::string body, std::string_view contentType);
     // Sends `size` bytes of the open file `fd`, which the reply now owns.
     void setFile(int fd, std::uint64_t size, std::string_view contentType);
-    std::uint64_t bodySize() const { return file ? length : message.body().size(); }
+    void setShared(std::shared_ptr<const std::string> bytes, std::string_view contentType);
+    // The body lies outside `message`: in a file or in shared bytes.
+    bool bodyApart() const { return file || shared; }
+    std::uint64_t bodySize() const { return bodyApart() ? length : message.body().size(); }
 };
 
 }  // namespace tarvena

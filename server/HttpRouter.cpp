@@ -94,7 +94,7 @@ void HttpRouter::applyRange(const HttpRequest::Message& request, HttpReply& repl
     reply.setStatus(206);
     reply.setHeader("Content-Range",
                     fmt::format("bytes {}-{}/{}", range->first, range->first + range->length - 1, size));
-    if (reply.file) {
+    if (reply.bodyApart()) {
         reply.offset += range->first;
         reply.length = range->length;
     } else {

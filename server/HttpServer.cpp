@@ -203,12 +203,16 @@ std::size_t HttpServer::serveBytes(std::string_view input, std::string& output) 
         HttpSession::prepare(reply, headRequest, keepAlive);
         http::response_serializer<http::string_body> serializer(reply.message);
         error_code ignored;
-        if (headRequest || reply.file) {
+        if (headRequest || reply.bodyApart()) {
             http::write_header(sink, serializer, ignored);
         } else {
             http::write(sink, serializer, ignored);
         }
-        if (headRequest || !reply.file) return;
+        if (headRequest || !reply.bodyApart()) return;
+        if (reply.shared) {
+            output.append(*reply.shared, reply.offset, reply.length);
+            return;
+        }
         // Large bodies are not kept whole; their beginnings are enough for the checks.
         std::string piece(std::min<std::uint64_t>(reply.length, 1 << 20), '\0');
         const ssize_t got =

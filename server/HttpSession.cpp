@@ -105,7 +105,7 @@ void HttpSession::prepare(HttpReply& reply, bool headRequest, bool keepAlive) {
     auto& message = reply.message;
     message.version(11);
     message.keep_alive(keepAlive);
-    if (reply.file || headRequest) {
+    if (reply.bodyApart() || headRequest) {
         if (reply.status() != 304) message.content_length(reply.bodySize());
     } else {
         message.prepare_payload();
@@ -118,6 +118,7 @@ void HttpSession::respond(HttpReply reply, bool keepAlive) {
     const bool headRequest =
         parser_ && parser_->is_header_done() && parser_->get().method() == http::verb::head;
     prepare(reply_, headRequest, keepAlive_);
+    if (!headRequest && reply_.shared) return writeShared();
     serializer_.emplace(reply_.message);
     if (!headRequest && !reply_.file) {
         return http::async_write(stream_, *serializer_,
@@ -132,6 +133,18 @@ void HttpSession::respond(HttpReply reply, bool keepAlive) {
                                  if (!headRequest) return self->writeFile();
                                  self->onWritten();
                              });
+}
+
+// The head and the body in one write, the body straight from the bytes the reply shares.
+void HttpSession::writeShared() {
+    const boost::span<const char> body(reply_.shared->data() + reply_.offset, reply_.length);
+    sharedReply_.emplace(std::move(reply_.message.base()), body);  // the status stays for onWritten
+    sharedSerializer_.emplace(*sharedReply_);
+    http::async_write(stream_, *sharedSerializer_,
+                      [self = shared_from_this()](const error_code& error, std::size_t) {
+                          if (error) return self->close();
+                          self->onWritten();
+                      });
 }
 
 // The file goes out piece by piece, so that a large bundle or a range of one costs no memory.
@@ -162,6 +175,8 @@ void HttpSession::onWritten() {
 
 void HttpSession::awaitNext() {
     serializer_.reset();
+    sharedSerializer_.reset();
+    sharedReply_.reset();
     reply_ = HttpReply();
     parser_.reset();
     // The next request may have come with the last one.

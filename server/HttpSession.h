@@ -3,6 +3,7 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/serializer.hpp>
+#include <boost/beast/http/span_body.hpp>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,6 +42,7 @@ private:
     void onBody(const boost::system::error_code& error);
     void refuse(int status);
     void respond(HttpReply reply, bool keepAlive);
+    void writeShared();
     void writeFile();
     void onWritten();
     void awaitNext();
@@ -54,6 +56,10 @@ private:
     std::unique_ptr<HttpRouter::Parser> parser_;
     HttpReply reply_;
     std::optional<boost::beast::http::response_serializer<boost::beast::http::string_body>> serializer_;
+    // A reply whose body is shared bytes: its head, and the bytes as they lie.
+    std::optional<boost::beast::http::response<boost::beast::http::span_body<const char>>> sharedReply_;
+    std::optional<boost::beast::http::response_serializer<boost::beast::http::span_body<const char>>>
+        sharedSerializer_;
     std::vector<char> piece_;
     bool keepAlive_ = false;
     std::size_t served_ = 0;

@@ -168,6 +168,15 @@ std::optional<StampPicture> PostgresCatalogueStore::picture(std::string_view nam
     });
 }
 
+// The row's transaction id changes with every write of it; no row, no picture.
+std::string PostgresCatalogueStore::pictureRevision(std::string_view name) {
+    return withConnection([&](PostgresConnection& connection) {
+        const auto rows =
+            connection.run("SELECT xmin::text FROM pictures WHERE name = $1::text", {parameter(name)});
+        return rows.rows() == 0 ? std::string("none") : rows.text(0, 0);
+    });
+}
+
 std::vector<std::string> PostgresCatalogueStore::pictureNames() {
     return withConnection([](PostgresConnection& connection) {
         const auto rows = connection.run("SELECT name FROM pictures ORDER BY name", {});

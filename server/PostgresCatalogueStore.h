@@ -19,6 +19,7 @@ public:
 
     Found search(std::optional<std::string_view> pattern, std::string_view year) override;
     std::optional<StampPicture> picture(std::string_view name) override;
+    std::string pictureRevision(std::string_view name) override;
     std::vector<std::string> pictureNames() override;
     std::size_t stampCount() override;
     void storeContact(std::string_view nombre, std::string_view mail, std::string_view mensaje) override;

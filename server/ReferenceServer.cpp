@@ -181,22 +181,23 @@ void ReferenceServer::bundle(const HttpRequest& request, HttpReply& reply) const
 void ReferenceServer::picture(const HttpRequest& request, HttpReply& reply) {
     const std::string name(request.tail);
     if (!isPictureFileName(name)) return refuse(reply, 404);
-    std::optional<StampPicture> found;
+    PictureCache::ServedPtr found;
     try {
-        found = catalogue_->picture(name);
+        // The revision first: a change while the picture is read shows in the next one.
+        found =
+            pictures_.get(name, catalogue_->pictureRevision(name), [&] { return catalogue_->picture(name); });
     } catch (const DatabaseError&) {
         return refuse(reply, 500);
     }
     if (!found) return refuse(reply, 404);
-    const auto tags = pictureValidators_.of(name, found->bytes);
-    reply.setHeader("ETag", tags.etag);
-    reply.setHeader("Last-Modified", tags.lastModified);
+    reply.setHeader("ETag", found->etag);
+    reply.setHeader("Last-Modified", found->lastModified);
     reply.setHeader("Cache-Control", kPictureCaching);
-    if (tags.heldBy(request.header("If-None-Match"), request.header("If-Modified-Since"))) {
+    if (found->heldBy(request.header("If-None-Match"), request.header("If-Modified-Since"))) {
         reply.setStatus(304);
         return;
     }
-    reply.setContent(std::string(found->bytes.begin(), found->bytes.end()), found->contentType);
+    reply.setShared(found->bytes, found->contentType);
 }
 
 }  // namespace tarvena

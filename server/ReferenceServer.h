@@ -6,7 +6,7 @@
 
 #include "platform/files/Result.h"
 #include "server/FormBody.h"
-#include "server/PictureValidators.h"
+#include "server/PictureCache.h"
 #include "server/ServerOptions.h"
 
 namespace tarvena {
@@ -52,7 +52,7 @@ private:
     ServerOptions options_;
     std::unique_ptr<HttpServer> http_;
     std::unique_ptr<CatalogueDatabase> catalogue_;
-    PictureValidators pictureValidators_;
+    PictureCache pictures_;
     int contentFolder_ = -1;
     int port_ = 0;
 };

@@ -196,6 +196,17 @@ std::optional<StampPicture> SqliteCatalogueStore::picture(std::string_view name)
     }
 }
 
+std::string SqliteCatalogueStore::pictureRevision(std::string_view) {
+    auto connection = pool_.acquire();
+    try {
+        if (connection->othersCommitted()) ++commitsSeen_;
+    } catch (...) {
+        connection.discard();
+        throw;
+    }
+    return std::to_string(commitsSeen_.load());
+}
+
 std::vector<std::string> SqliteCatalogueStore::pictureNames() {
     auto connection = pool_.acquire();
     auto& statement = connection->cached("SELECT name FROM pictures ORDER BY name");
@@ -217,6 +228,8 @@ void SqliteCatalogueStore::write(const std::function<void(SqliteConnection&)>& b
     auto connection = pool_.acquire();
     try {
         inTransaction(*connection, [&] { body(*connection); });
+        // Before the connection is given back: its own commits do not show in its data version.
+        ++commitsSeen_;
     } catch (...) {
         connection.discard();
         throw;

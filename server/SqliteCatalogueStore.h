@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <filesystem>
@@ -27,6 +28,7 @@ public:
 
     Found search(std::optional<std::string_view> pattern, std::string_view year) override;
     std::optional<StampPicture> picture(std::string_view name) override;
+    std::string pictureRevision(std::string_view name) override;
     std::vector<std::string> pictureNames() override;
     std::size_t stampCount() override;
     void storeContact(std::string_view nombre, std::string_view mail, std::string_view mensaje) override;
@@ -45,6 +47,9 @@ private:
     std::filesystem::path file_;
     ConnectionPool<SqliteConnection> pool_;
     std::mutex writer_;
+    // Counts the commits this process has seen, its own and those other connections made: the file's
+    // revision, the same for every picture.
+    std::atomic<std::uint64_t> commitsSeen_{0};
 
     // Contact messages that arrive together are committed together: one sync of the disk for all of
     // them instead of one each. Each is answered only once its own transaction is durable.

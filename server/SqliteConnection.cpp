@@ -66,4 +66,13 @@ SqliteStatement& SqliteConnection::cached(std::string_view sql) {
     return *found->second;
 }
 
+bool SqliteConnection::othersCommitted() {
+    auto& statement = cached("PRAGMA data_version");
+    const std::int64_t version = statement.step() ? statement.integer(0) : 0;
+    statement.reset();  // ends the read at once
+    const bool changed = dataVersion_ != version;
+    dataVersion_ = version;
+    return changed;
+}
+
 }  // namespace tarvena

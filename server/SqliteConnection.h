@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,10 +27,14 @@ public:
     SqliteStatement prepare(std::string_view sql);
     // The statement for `sql`, prepared on first use and kept: reset, with no values bound.
     SqliteStatement& cached(std::string_view sql);
+    // True when another connection has committed to the file since this one last asked, and the
+    // first time it is asked. Its own commits do not count.
+    bool othersCommitted();
 
 private:
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> statements_;
+    std::optional<std::int64_t> dataVersion_;
 };
 
 }  // namespace tarvena

@@ -185,6 +185,31 @@ TEST_F(DeployTest, BothStoresGiveTheSameAnswers) {
         EXPECT_EQ(inPostgres.searchReply(text), inSqlite.searchReply(text));
 }
 
+// A server keeps the pictures it serves for as long as their revision stays: it must change with
+// every write of a picture, whether this catalogue or another process made it, and only then.
+TEST_F(DeployTest, BothStoresGiveAPictureANewRevisionWithEveryWrite) {
+    const auto sqliteFile = (folder->path() / "revisions.sqlite").string();
+    const std::string postgresUri = cluster->createDatabase("revisions");
+    for (const std::string& location : {sqliteFile, postgresUri}) {
+        SCOPED_TRACE(location);
+        CatalogueDatabase thisProcess(location, kEmbeddedAddress);
+        CatalogueDatabase otherProcess(location, kEmbeddedAddress);
+        const std::string first = thisProcess.pictureRevision("sello-02.jpg");
+        EXPECT_EQ(thisProcess.pictureRevision("sello-02.jpg"), first);
+        const std::string missing = thisProcess.pictureRevision("nueva.jpg");
+
+        const StampPicture changed{"image/jpeg", {0xFF, 0xD8, 1, 2, 3}};
+        ASSERT_TRUE(thisProcess.addPicture("sello-02.jpg", changed));
+        const std::string second = thisProcess.pictureRevision("sello-02.jpg");
+        EXPECT_NE(second, first);
+        ASSERT_TRUE(otherProcess.addPicture("sello-02.jpg", changed));
+        const std::string third = thisProcess.pictureRevision("sello-02.jpg");
+        EXPECT_NE(third, second);
+        ASSERT_TRUE(otherProcess.addPicture("nueva.jpg", changed));
+        EXPECT_NE(thisProcess.pictureRevision("nueva.jpg"), missing);
+    }
+}
+
 TEST_F(DeployTest, NginxServesOnlyTheLayoutWithValidators) {
     httplib::Client client("127.0.0.1", front->port());
     const auto bundle = client.Get("/tarvena/Assets/Android/luna.bundle");

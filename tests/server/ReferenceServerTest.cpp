@@ -174,6 +174,69 @@ TEST_F(ReferenceServerTest, PicturesAnswerNotModifiedUntilTheyChange) {
     }
 }
 
+// A range of a picture, its head and the whole of it come from the same bytes with the same
+// validators, and a client that holds the picture hears "not modified" whatever range it asks for.
+TEST_F(ReferenceServerTest, PictureRangesAndHeadsCarryTheValidators) {
+    constexpr const char* kPicture = "/PHPSellos/imagenes/sello-01.png";
+    const auto whole = client().Get(kPicture);
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->status, 200);
+    const std::string& bytes = whole->body;
+    const std::string size = std::to_string(bytes.size());
+    const std::string etag = whole->get_header_value("ETag");
+
+    struct Case {
+        httplib::Headers headers;
+        int status;
+        std::string body;
+        std::string contentRange;
+    };
+    const std::vector<Case> cases = {
+        {{{"Range", "bytes=10-19"}}, 206, bytes.substr(10, 10), "bytes 10-19/" + size},
+        {{{"Range", "bytes=-5"}},
+         206,
+         bytes.substr(bytes.size() - 5),
+         "bytes " + std::to_string(bytes.size() - 5) + "-" + std::to_string(bytes.size() - 1) + "/" + size},
+        {{{"Range", "bytes=" + size + "-"}}, 200, bytes, ""},  // holds no byte of it: the whole picture
+        {{{"Range", "bytes=10-19"}, {"If-None-Match", etag}}, 304, "", ""},
+        {{{"Range", "bytes=10-19"}, {"If-None-Match", "\"other\""}},
+         206,
+         bytes.substr(10, 10),
+         "bytes 10-19/" + size},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.headers.begin()->second);
+        const auto reply = client().Get(kPicture, c.headers);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, c.status);
+        EXPECT_EQ(reply->body, c.body);
+        EXPECT_EQ(reply->get_header_value("Content-Range"), c.contentRange);
+        EXPECT_EQ(reply->get_header_value("ETag"), etag);
+        EXPECT_EQ(reply->get_header_value("Cache-Control"), "public, max-age=86400");
+    }
+    const auto head = client().Head(kPicture);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_EQ(head->get_header_value("Content-Length"), size);
+    EXPECT_EQ(head->get_header_value("ETag"), etag);
+    EXPECT_EQ(head->body, "");
+
+    // Many replies at once send the same kept bytes.
+    std::vector<std::thread> clients;
+    std::atomic<int> same{0};
+    for (int i = 0; i < 8; ++i) {
+        clients.emplace_back([&] {
+            auto c = client();
+            for (int n = 0; n < 10; ++n) {
+                const auto reply = c.Get(kPicture);
+                if (reply && reply->status == 200 && reply->body == bytes) ++same;
+            }
+        });
+    }
+    for (auto& thread : clients) thread.join();
+    EXPECT_EQ(same, 80);
+}
+
 TEST_F(ReferenceServerTest, StoresContactMessagesExactly) {
     const std::string nombre = "José \"Pepe\" O'Brien";
     const std::string mail = "pepe@example.es";
