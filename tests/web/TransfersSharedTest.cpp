@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -37,18 +38,32 @@ protected:
             }
             res.set_content("ok", "text/plain");
         });
-        // 4000 bytes at once, the last 1000 a moment later: two of them overlap.
-        loopback.server.Get("/two-parts", [](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/octet-stream",
-                                             [](std::size_t, httplib::DataSink& sink) {
-                                                 const std::string first(4000, 'a'), last(1000, 'b');
-                                                 sink.write(first.data(), first.size());
-                                                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                                                 sink.write(last.data(), last.size());
-                                                 sink.done();
-                                                 return true;
-                                             });
+        // 4000 bytes at once, the last 1000 once the test lets them go: bodies under way together.
+        loopback.server.Get("/two-parts", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [this](std::size_t,
+                                                                                httplib::DataSink& sink) {
+                const std::string first(4000, 'a'), last(1000, 'b');
+                sink.write(first.data(), first.size());
+                {
+                    std::unique_lock lock(mutex);
+                    // The bound only keeps a broken build from hanging.
+                    lastPartsFree.wait_for(lock, std::chrono::seconds(30), [this] { return !holdLastParts; });
+                }
+                sink.write(last.data(), last.size());
+                sink.done();
+                return true;
+            });
         });
+    }
+
+    ~TransfersShared() override { letLastPartsGo(); }
+
+    void letLastPartsGo() {
+        {
+            std::lock_guard lock(mutex);
+            holdLastParts = false;
+        }
+        lastPartsFree.notify_all();
     }
 
     std::vector<WebRequestPtr> fetchAll(WebClient& client, const std::vector<std::string>& paths) {
@@ -58,10 +73,13 @@ protected:
         return requests;
     }
 
-    LoopbackServer loopback;
     std::mutex mutex;
     std::vector<std::string> order;
     int underWay = 0, deepest = 0;
+    std::condition_variable lastPartsFree;
+    bool holdLastParts = false;
+    // Last, so that it stops, and its handlers end, before what they use goes.
+    LoopbackServer loopback;
 };
 
 TEST_F(TransfersShared, AHostGetsAFewTransfersAtATimeTakenInTheOrderAsked) {
@@ -106,8 +124,20 @@ TEST_F(TransfersShared, BodiesUnderWayShareOneBudget) {
     options.maxBytesInFlight = 6000;
     WebClient client(std::make_unique<CurlTransport>(options), nullptr);
     // Together the two first parts are 8000 bytes: one of the two gives way, and its bytes no
-    // longer count, so the other arrives whole.
-    const auto requests = fetchAll(client, {"/two-parts", "/two-parts"});
+    // longer count, so the other arrives whole once its last part comes.
+    {
+        std::lock_guard lock(mutex);
+        holdLastParts = true;
+    }
+    const std::vector<WebRequestPtr> requests = {client.get(loopback.url("/two-parts")),
+                                                 client.get(loopback.url("/two-parts"))};
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!requests[0]->isDone() && !requests[1]->isDone() && std::chrono::steady_clock::now() < giveUp) {
+        client.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    letLastPartsGo();
+    for (const auto& r : requests) EXPECT_TRUE(pollUntilDone(client, *r));
     int whole = 0, refused = 0;
     for (const auto& r : requests) {
         if (r->error().empty() && r->bytes().size() == 5000) ++whole;
