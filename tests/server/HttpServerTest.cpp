@@ -15,6 +15,15 @@ using testing::RawConnection;
 
 constexpr std::string_view kHello = "GET /hello HTTP/1.1\r\nHost: x\r\n\r\n";
 
+// The server's count of open connections once it is down to `most`, or after a bound that only keeps
+// a broken build from hanging: a connection leaves the count a moment after its socket closes.
+std::size_t openConnectionsOnceAtMost(const HttpServer& server, std::size_t most) {
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;
+    while (server.openConnections() > most && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(5ms);
+    return server.openConnections();
+}
+
 class HttpServerTest : public ::testing::Test {
 protected:
     void start(HttpLimits limits) {
@@ -78,7 +87,7 @@ TEST_F(HttpServerTest, TricklingHeadsAndIdleConnectionsHoldNoWorker) {
             EXPECT_TRUE(connection.closedByServer());
         }
     }
-    EXPECT_LE(server->openConnections(), 1u);
+    EXPECT_LE(openConnectionsOnceAtMost(*server, 1), 1u);
 }
 
 TEST_F(HttpServerTest, AHeadThatKeepsTricklingIsClosedAtItsDeadline) {
