@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/core/ScrollView.h"
 #include "platform/core/Tap.h"
 #include "platform/core/Ui.h"
 
@@ -86,10 +87,15 @@ void ScenarioDriver::apply(runtime::World& world, const ScenarioCommand& c, runt
             if (auto* f = componentOn<runtime::InputField>(world, on, c.subject, "input field", c.line))
                 f->endEdit();
             break;
-        case Kind::Scroll:
-            if (auto* s = componentOn<runtime::Scrollbar>(world, on, c.subject, "scrollbar", c.line))
+        case Kind::Scroll: {
+            // A scrollbar, or a scroll view (which moves its own bar, if it has one).
+            runtime::SceneObject* o = on ? on : world.find(c.subject);
+            if (auto* view = o ? o->getComponent<runtime::ScrollView>() : nullptr)
+                view->setPosition(static_cast<float>(c.numbers.at(0)));
+            else if (auto* s = componentOn<runtime::Scrollbar>(world, on, c.subject, "scrollbar", c.line))
                 s->setValue(static_cast<float>(c.numbers.at(0)));
             break;
+        }
         case Kind::Slider:
             if (auto* s = componentOn<runtime::Slider>(world, on, c.subject, "slider", c.line))
                 s->setValue(static_cast<float>(c.numbers.at(0)));

@@ -5,6 +5,7 @@
 
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneLibrary.h"
+#include "platform/core/ScrollView.h"
 #include "platform/core/Ui.h"
 
 namespace tarvena {
@@ -48,7 +49,8 @@ private:
             takesTaps = takesTaps || info->handlesTaps;
             if (info == &registry_.of<runtime::Button>()) mark(*known, "click");
             if (info == &registry_.of<runtime::InputField>()) mark(*known, "type");
-            if (info == &registry_.of<runtime::Scrollbar>()) mark(*known, "scroll");
+            if (info == &registry_.of<runtime::Scrollbar>() || info == &registry_.of<runtime::ScrollView>())
+                mark(*known, "scroll");
             if (info == &registry_.of<runtime::Slider>()) mark(*known, "slider");
         }
         if (collider && takesTaps) mark(*known, "tap");

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "cli/BackKey.h"
 #include "cli/ModuleLoader.h"
 #include "cli/ObjectPick.h"
@@ -58,6 +60,7 @@ runtime::Result<bool> WindowSession::frameDone(runtime::World& world, ScenarioDr
     auto picture = screen_.current(world);
     if (!picture) return picture.error();
     window_->show(**picture);
+    scrolling_ = nullptr;
     // What the person did was done to this picture: it is found where this picture drew it.
     for (const auto& e : window_->events()) {
         switch (e.kind) {
@@ -108,32 +111,63 @@ void WindowSession::press(runtime::World& world, ScenarioDriver& driver, float x
 
 void WindowSession::scroll(ScenarioDriver& driver, float x, float y, double turn) {
     if (x < 0 || y < 0 || turn == 0) return;
-    // The topmost thing drawn under the pointer, and from it up: the first that is a scroll bar or
-    // a scroll view with one, or holds one among its children (a panel whose text scrolls by a bar
-    // that draws nothing of its own).
-    const runtime::SceneObject* top = nullptr;
+    // The topmost thing drawn under the pointer, and from it up: the first that is a scroll view or
+    // a scroll bar, or holds a bar among its children (a panel whose text scrolls by a bar that
+    // draws nothing of its own).
     const auto& drawn = screen_.uiDrawn();
+    const runtime::ui::UiHit* top = nullptr;
     for (auto it = drawn.rbegin(); it != drawn.rend() && !top; ++it) {
         const auto& r = it->screen;
-        if (x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height) top = it->object;
+        if (x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height) top = &*it;
     }
+    if (!top) return;
     const auto barOf = [](const runtime::SceneObject& o) -> runtime::Scrollbar* {
-        if (!o.activeInHierarchy()) return nullptr;
-        if (auto* b = o.getComponent<runtime::Scrollbar>(); b && b->enabled()) return b;
-        if (auto* view = o.getComponent<runtime::ScrollView>()) return view->scrollbar.get();
-        return nullptr;
+        auto* b = o.activeInHierarchy() ? o.getComponent<runtime::Scrollbar>() : nullptr;
+        return b && b->enabled() ? b : nullptr;
     };
-    runtime::Scrollbar* bar = nullptr;
-    for (const runtime::SceneObject* o = top; o && !bar; o = o->parent()) {
-        bar = barOf(*o);
+    for (const runtime::SceneObject* o = top->object; o; o = o->parent()) {
+        if (auto* view = o->getComponent<runtime::ScrollView>(); view && view->enabled()) {
+            scrollView(driver, *view, turn);
+            return;
+        }
+        runtime::Scrollbar* bar = barOf(*o);
         for (const runtime::Transform* child : o->transform().children())
             if (!bar) bar = barOf(child->object());
+        if (bar) {
+            // Turned away from the person, the bar goes up towards its top (value 1).
+            const double from = scrolledFrom(bar->object(), bar->value());
+            scrollTo(driver, bar->object(), from, from + turn * kScrollPerNotch);
+            return;
+        }
     }
-    if (!bar) return;
-    // Turned away from the person, the view goes up towards its top (value 1).
-    ScenarioCommand c = command(ScenarioCommand::Kind::Scroll, bar->object());
-    c.numbers = {static_cast<double>(bar->value()) + turn * kScrollPerNotch};
-    driver.inject(std::move(c), &bar->object());
+}
+
+void WindowSession::scrollView(ScenarioDriver& driver, runtime::ScrollView& view, double turn) {
+    const auto& drawn = screen_.uiDrawn();
+    const auto hit = std::find_if(drawn.begin(), drawn.end(),
+                                  [&](const runtime::ui::UiHit& h) { return h.object == &view.object(); });
+    // Content that fits its window does not move, as under a finger.
+    if (hit == drawn.end() || !(hit->scrollRange > 0)) return;
+    // A notch drags the content a share of the window's height; turned away from the person the
+    // content comes down, showing more of its top.
+    const double dragged = turn * kScrollPerNotch * hit->screen.height;
+    const double from = scrolledFrom(view.object(), view.position());
+    scrollTo(driver, view.object(), from, from + dragged / hit->scrollRange);
+}
+
+double WindowSession::scrolledFrom(const runtime::SceneObject& o, double now) const {
+    return scrolling_ == &o ? scrolledTo_ : now;
+}
+
+void WindowSession::scrollTo(ScenarioDriver& driver, runtime::SceneObject& o, double from, double to) {
+    to = std::clamp(to, 0.0, 1.0);
+    // Past either end it stays where it is.
+    if (static_cast<float>(to) == static_cast<float>(from)) return;
+    scrolling_ = &o;
+    scrolledTo_ = to;
+    ScenarioCommand c = command(ScenarioCommand::Kind::Scroll, o);
+    c.numbers = {to};
+    driver.inject(std::move(c), &o);
 }
 
 void WindowSession::back(ScenarioDriver& driver) {

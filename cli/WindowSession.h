@@ -7,6 +7,7 @@
 #include "cli/ScenarioDriver.h"
 #include "cli/ScreenPictures.h"
 #include "platform/core/Ref.h"
+#include "platform/core/ScrollView.h"
 #include "platform/core/World.h"
 #include "platform/files/Result.h"
 
@@ -16,9 +17,9 @@ namespace tarvena {
 // handed to the scenario driver as the commands a scenario would give. A click presses the UI
 // button under it (`click`) or taps the 3-D object under it (`tap`); a click on an input field
 // edits it, what is typed goes there, and Enter or a click elsewhere leaves it; the wheel scrolls
-// the scroll bar under the pointer; Esc is the phone's back key; Space, while no field is edited,
-// pauses and resumes. F12 saves what the window shows into `screenshots`. Closing the window ends
-// the run as its end would.
+// the scroll view or scroll bar under the pointer; Esc is the phone's back key; Space, while no field is
+// edited, pauses and resumes. F12 saves what the window shows into `screenshots`. Closing the window ends the
+// run as its end would.
 class WindowSession {
 public:
     static runtime::Result<std::unique_ptr<WindowSession>> open(const std::filesystem::path& screenshots,
@@ -29,7 +30,8 @@ public:
     // After each frame of the world; false once the person has closed the window.
     runtime::Result<bool> frameDone(runtime::World& world, ScenarioDriver& driver);
 
-    // A wheel's notch moves a scroll view this share of the way from its top to its bottom.
+    // A wheel's notch moves a scroll bar this share of the way from its top to its bottom, and drags
+    // a scroll view's content this share of the view's height.
     static constexpr float kScrollPerNotch = 0.1f;
 
 private:
@@ -37,6 +39,11 @@ private:
                   std::unique_ptr<DesktopWindow> window);
     void press(runtime::World& world, ScenarioDriver& driver, float x, float y);
     void scroll(ScenarioDriver& driver, float x, float y, double turn);
+    void scrollView(ScenarioDriver& driver, runtime::ScrollView& view, double turn);
+    // Where a bar or a view is to be: where this frame's notches so far sent it, for their commands
+    // reach it only at the next frame; else where it is now.
+    double scrolledFrom(const runtime::SceneObject& o, double now) const;
+    void scrollTo(ScenarioDriver& driver, runtime::SceneObject& o, double from, double to);
     void back(ScenarioDriver& driver);
     void key(runtime::World& world, ScenarioDriver& driver, WindowEvent::Key key);
     // Leaves the field being edited, if any.
@@ -51,6 +58,9 @@ private:
     runtime::Ref<runtime::SceneObject> editing_;
     std::string typed_;
     bool typedChanged_ = false;
+    // What this frame's wheel has moved last, and where to.
+    const runtime::SceneObject* scrolling_ = nullptr;
+    double scrolledTo_ = 0;
 };
 
 }  // namespace tarvena

@@ -152,15 +152,7 @@ void UiDrawListBuilder::walkContent(SceneObject& content, const ScrollView& view
     const Rect area = ui ? ui->place(window) : window;
     if (ui) drawObject(content, area, out);
     const float spacing = std::max(0.f, view.spacing);
-    float total = 0;
-    std::size_t stacked = 0;
-    for (auto* child : content.transform().children())
-        if (const UiRect* r = child->object().getComponent<UiRect>(); r && child->object().activeSelf()) {
-            total += std::max(0.f, r->size.y) + (stacked++ ? spacing : 0.f);
-        }
-    const float overflow = std::max(0.f, total - window.height);
-    const Scrollbar* bar = view.scrollbar.get();
-    float y = area.y - (bar ? (1.f - bar->value()) * overflow : 0.f);
+    float y = area.y - (1.f - view.position()) * overflow(view, window);
     const auto clipTop = static_cast<float>(out.clip().y);
     const auto clipBottom = static_cast<float>(out.clip().y + out.clip().height);
     for (auto* child : content.transform().children()) {
@@ -180,6 +172,19 @@ void UiDrawListBuilder::walkContent(SceneObject& content, const ScrollView& view
         if (shown.y + shown.height >= clipTop && shown.y <= clipBottom) walk(row, area, out, &slot);
         y += height + spacing;
     }
+}
+
+float UiDrawListBuilder::overflow(const ScrollView& view, const Rect& window) {
+    const SceneObject* content = view.content.get();
+    if (!content) return 0.f;
+    const float spacing = std::max(0.f, view.spacing);
+    float total = 0;
+    std::size_t stacked = 0;
+    for (auto* child : content->transform().children())
+        if (const UiRect* r = child->object().getComponent<UiRect>(); r && child->object().activeSelf()) {
+            total += std::max(0.f, r->size.y) + (stacked++ ? spacing : 0.f);
+        }
+    return std::max(0.f, total - window.height);
 }
 
 void UiDrawListBuilder::drawObject(SceneObject& o, const Rect& rect, DrawListWriter& out) {
@@ -226,12 +231,14 @@ void UiDrawListBuilder::drawObject(SceneObject& o, const Rect& rect, DrawListWri
             text_.draw(out, shown, field->style, box, textScale, fade);
         }
     }
-    if (image || text || field || button || slider || o.getComponent<ScrollView>()) {
+    const ScrollView* view = o.getComponent<ScrollView>();
+    if (image || text || field || button || slider || view) {
         const render::ClipRect c = DrawListWriter::narrow(out.clip(), screen);
         if (c.width > 0 && c.height > 0)
             drawn_.push_back({&o,
                               {static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.width),
-                               static_cast<float>(c.height)}});
+                               static_cast<float>(c.height)},
+                              view ? overflow(*view, rect) * scale_ * map_.sy : 0.f});
     }
 }
 

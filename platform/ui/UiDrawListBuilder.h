@@ -55,6 +55,8 @@ private:
     void walkChildren(SceneObject& o, const Rect& rect, DrawListWriter& out);
     void walkContent(SceneObject& content, const ScrollView& view, const Rect& window, DrawListWriter& out);
     void drawObject(SceneObject& o, const Rect& rect, DrawListWriter& out);
+    // How much taller a scroll view's rows stand than its window, in canvas units.
+    static float overflow(const ScrollView& view, const Rect& window);
     Rect toScreen(const Rect& r) const {
         return {(r.x * map_.sx + map_.tx) * scale_, (r.y * map_.sy + map_.ty) * scale_,
                 r.width * map_.sx * scale_, r.height * map_.sy * scale_};

@@ -11,6 +11,8 @@ namespace runtime::ui {
 struct UiHit {
     SceneObject* object = nullptr;
     Rect screen;
+    // A scroll view: how far its content moves between its top and its bottom, in pixels.
+    float scrollRange = 0.f;
 };
 
 }  // namespace runtime::ui

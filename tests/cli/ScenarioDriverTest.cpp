@@ -2,6 +2,7 @@
 
 #include "cli/ScenarioDriver.h"
 #include "cli/ScenarioParser.h"
+#include "platform/core/ScrollView.h"
 #include "platform/core/World.h"
 
 namespace tarvena {
@@ -87,4 +88,21 @@ TEST_F(ScenarioDriverTest, ComponentsAddTheirFieldsToTheInspectLine) {
 }
 
 }  // namespace
+TEST_F(ScenarioDriverTest, ScrollMovesAScrollViewWithoutABarAsFarAsItGoesAndThroughItsBarWithOne) {
+    auto* own = world.createObject("Lista")->addComponent<runtime::ScrollView>();
+    auto* withBar = world.createObject("ListaConBarra")->addComponent<runtime::ScrollView>();
+    auto* bar = world.createObject("Barra")->addComponent<runtime::Scrollbar>();
+    withBar->scrollbar = runtime::Ref<runtime::Scrollbar>(bar);
+    play(
+        "at 0.1 scroll Lista 0.25\nat 0.2 scroll Lista -3\nat 0.3 scroll Lista 0\nat 0.3 scroll "
+        "ListaConBarra 0.5\nuntil 1\n",
+        5);
+    EXPECT_EQ(own->position(), 0.f);
+    EXPECT_EQ(bar->value(), 0.5f);
+    EXPECT_EQ(withBar->position(), 0.5f);
+    // Each move is traced once; one to where it is already is none.
+    EXPECT_EQ(lines("scroll"), (std::vector<std::string>{"0.100 scroll Lista 0.25", "0.200 scroll Lista 0",
+                                                         "0.300 scroll Barra 0.5"}));
+}
+
 }  // namespace tarvena

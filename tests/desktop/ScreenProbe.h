@@ -18,6 +18,7 @@
 #include "platform/core/Renderer.h"
 #include "platform/settings/WorldSettings.h"
 #include "platform/ui/UiHit.h"
+#include "platform/ui/UiHitTest.h"
 #include "tests/support/TemporaryFolder.h"
 
 class ScreenProbe {
@@ -76,6 +77,11 @@ public:
             if (d.object->name() == name)
                 return glm::vec2(d.screen.x + d.screen.width / 2, d.screen.y + d.screen.height / 2);
         return std::nullopt;
+    }
+    // The UI object a press at `p` on the screen drawn now would reach.
+    runtime::SceneObject* uiAt(const glm::vec2& p) {
+        picture();
+        return runtime::ui::UiHitTest::at(screen_->uiDrawn(), p.x, p.y);
     }
     // The middle of what the named object's mesh covers on the screen: the pixels that change when
     // it alone is hidden for the next frame (a screen where nothing else moves).

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/Transform.h"
+#include "platform/core/Ui.h"
 #include "tests/desktop/ScreenProbe.h"
 #include "tests/e2e/ProgramRun.h"
 
@@ -43,6 +45,8 @@ std::string at(const glm::vec2& p) {
     return std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(p.y));
 }
 
+const std::string kClose = std::string(TARVENA_CLOSE_WINDOW) + " 'Tarvena AR stamps'";
+
 bool have(const char* command) {
     return std::system(("command -v " + std::string(command) + " >/dev/null").c_str()) == 0;
 }
@@ -69,9 +73,13 @@ protected:
             << " --window --size 180x320 --data " << (dir / "data").string() << " >"
             << (dir / "trace").string() << " 2>" << (dir / "err").string()
             << " &\nP=$!\n"
-            // await TEXT: until the trace so far holds TEXT (a minute at most).
-            << "await() { for i in $(seq 600); do grep -qF \"$1\" " << (dir / "trace").string()
-            << " && return; sleep 0.1; done; }\n"
+            // await TEXT: until a line of the trace so far holds TEXT; awaitLine TEXT: until one ends in
+            // TEXT (a minute at most).
+            << "T=" << (dir / "trace").string() << "\n"
+            << "await() { for i in $(seq 600); do grep -qF -- \"$1\" $T && return; sleep 0.1; done; }\n"
+            << "awaitLine() { for i in $(seq 600); do awk -v a=\"$1\" "
+               "'substr($0, length($0) - length(a) + 1) == a { ok = 1 } END { exit !ok }' $T && return; "
+               "sleep 0.1; done; }\n"
             << "for i in $(seq 100); do W=$(xdotool search --name 'Tarvena AR stamps' | head -1); "
                "[ -n \"$W\" ] && break; sleep 0.1; done\n"
             << actions << "\nwait $P\necho $? >" << (dir / "status").string() << "\n";
@@ -277,7 +285,7 @@ TEST_F(Window, TypingGoesToTheFieldClickedAndLeavingItSearches) {
             "click BotonBuscar", 23));
 }
 
-TEST_F(Window, TheWheelScrollsWhatIsUnderThePointer) {
+TEST_F(Window, TheWheelScrollsTheBarUnderThePointer) {
     // The gallery's stamp panel, whose description scrolls by a bar.
     const std::string scenario =
         "scene Galeria\nsetting Inicio 1\nat 1 click BotonSelloGaleria02\nat 2 inspect "
@@ -304,6 +312,57 @@ TEST_F(Window, TheWheelScrollsWhatIsUnderThePointer) {
                              "scene Galeria\nsetting Inicio 1\nat 1 click BotonSelloGaleria02\nat 2 scroll "
                              "ScrollDescripcionGaleria 0.9\nuntil 3\n",
                              "scroll ", 1));
+}
+
+TEST_F(Window, TheWheelDragsTheSearchResultsAsAFingerWouldAsFarAsTheyGo) {
+    // A search of the catalogue served from loopback that finds forty stamps, far more than show.
+    const std::string scenario =
+        "scene Buscador\nat 0.5 type InputBusqueda \"a\"\nat 0.6 click BotonBuscar\nat 1.2 inspect "
+        "PanelResultados\nuntil 60\n";
+    ScreenProbe probe(scenario + "at 1.5 scroll PanelResultados 0\n", 180, 320);
+    probe.runTo(1.2);
+    const auto first = probe.uiCentre("FilaSello(Clone)");
+    ASSERT_TRUE(first);
+    const auto nameOfRowAt = [&](const glm::vec2& p) -> std::string {
+        const runtime::SceneObject* row = probe.uiAt(p);
+        if (!row) return "";
+        for (const runtime::Transform* child : row->transform().children())
+            if (const auto* text = child->object().getComponent<runtime::Text>();
+                text && child->object().name() == "NombreFila")
+                return text->text();
+        return "";
+    };
+    const std::string firstName = nameOfRowAt(*first);
+    probe.runTo(2);
+    const std::string lastName = nameOfRowAt(*first);
+    ASSERT_NE(lastName, "");
+    ASSERT_NE(lastName, firstName);
+    // More notches towards the person than the list is long; then a click where the first row was
+    // presses the row that has come up under it.
+    const int notches = 120;
+    const int status =
+        playInWindow(scenario,
+                     "await 'inspect PanelResultados'; xdotool mousemove --window $W " + at(*first) +
+                         " click --repeat " + std::to_string(notches) +
+                         " --delay 1 5; awaitLine 'scroll PanelResultados 0'; xdotool click 1; "
+                         "await 'anim PanelSelloIndividual Abierto=true'; " +
+                         kClose,
+                     "", kFast);
+    EXPECT_EQ(status, 0) << readBytes(dir / "err");
+    const std::string trace = readBytes(dir / "trace");
+    std::vector<double> moves;
+    const std::string move = " scroll PanelResultados ";
+    for (auto at = trace.find(move); at != std::string::npos; at = trace.find(move, at + 1))
+        moves.push_back(std::stod(trace.substr(at + move.size())));
+    ASSERT_GT(moves.size(), 2u) << trace;
+    // Down by even steps, each a small part of a long list, to where the last row shows whole; the
+    // notches past it move nothing.
+    EXPECT_GT(moves[0], 0.95);
+    EXPECT_NEAR(moves[0] - moves[1], 1 - moves[0], 1e-4);
+    EXPECT_TRUE(std::is_sorted(moves.rbegin(), moves.rend())) << trace;
+    EXPECT_EQ(moves.back(), 0.0);
+    EXPECT_LT(moves.size(), static_cast<std::size_t>(notches));
+    EXPECT_NE(trace.find("text \"Texto Nombre\" \"" + lastName + "\""), std::string::npos) << trace;
 }
 
 }  // namespace

@@ -113,8 +113,9 @@ TEST(CommandLine, NamesListsWhatEachSceneTakes) {
     EXPECT_EQ(all.status, 0) << all.err;
     // A tap needs a collider and a behaviour that takes it; a name with a space is quoted as a
     // scenario line writes it; a template's copies are named as the world names them.
-    for (const char* part : {"\n  ApoloXI ", " tap\n", "\n  \"Button Calendario der\" ",
-                             "\n  FilaSello(Clone) ", "\n  ScrollMirtel ", " scroll\n", "\nSkiScene\n"})
+    for (const char* part :
+         {"\n  ApoloXI ", " tap\n", "\n  \"Button Calendario der\" ", "\n  FilaSello(Clone) ",
+          "\n  ScrollMirtel ", " scroll\n", "\n  PanelResultados ", "\nSkiScene\n"})
         EXPECT_NE(all.out.find(part), std::string::npos) << part << "\n" << all.out;
 }
 

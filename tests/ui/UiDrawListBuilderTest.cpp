@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Renderer.h"
+#include "platform/core/ScrollView.h"
 #include "platform/core/Ui.h"
 #include "platform/ui/BoundedText.h"
 #include "tests/ui/UiScene.h"
@@ -120,6 +121,35 @@ TEST(UiDrawListBuilder, ScrollViewsStackTheirRowsCutToTheWindowAndScroll) {
     p = ui.paint(720, 1280);
     EXPECT_EQ(redAt(p, 201), 102u) << "half way: 350 units down, the fourth row half shown";
     EXPECT_EQ(redAt(p, 260), 128u);
+}
+
+TEST(UiDrawListBuilder, AScrollViewWithoutABarKeepsItsOwnPositionAndSaysHowFarItsContentMoves) {
+    // Ten rows 100 high in a window 300 high, on a canvas of two pixels a unit.
+    std::string rows;
+    for (int i = 0; i < 10; ++i)
+        rows +=
+            fmt::format(R"({}{{"name": "Row{}", "components": [{{"type": "Image", "color": [{}, 0, 0, 1]}},
+                               {{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                                 "size": [100, 100]}}]}})",
+                        i ? "," : "", i, (i + 1) / 10.0);
+    UiScene ui(scene(R"({"name": "Window", "components": [{"type": "UiRect", "anchorMin": [0, 0],
+          "anchorMax": [0, 0], "pivot": [0, 0], "position": [0, 100], "size": [200, 300]},
+          {"type": "ScrollView", "content": {"ref": "content"}}],
+         "children": [{"id": "content", "name": "Content", "children": [)" +
+                         rows + "]}]}",
+                     R"({"type": "Canvas", "referenceSize": [360, 640]})"));
+    auto* view = ui.object("Window").getComponent<runtime::ScrollView>();
+    auto redAt = [&](const Picture& p, int y) { return pixelAt(p, 100, y) & 0xff; };
+    Picture p = ui.paint(720, 1280);
+    EXPECT_EQ(redAt(p, 201), 26u) << "it starts at the top";
+    ASSERT_EQ(ui.builder().drawn().front().object, &ui.object("Window"));
+    EXPECT_EQ(ui.builder().drawn().front().scrollRange, 1400.f) << "700 units below its window";
+
+    view->setPosition(-1);
+    p = ui.paint(720, 1280);
+    EXPECT_EQ(view->position(), 0.f);
+    EXPECT_EQ(redAt(p, 201), 204u) << "the bottom: the eighth row at the top";
+    EXPECT_EQ(redAt(p, 799), 255u);
 }
 
 namespace {
