@@ -11,9 +11,11 @@ namespace {
 
 const glm::vec3 kStone(0.86f, 0.78f, 0.62f), kRoof(0.35f, 0.38f, 0.45f), kDark(0.1f, 0.1f, 0.14f);
 
-// A roof ridge along z: a three-sided prism of this width, height and length resting on `base`.
+// A roof ridge along z: a three-sided prism of this width, height and length resting on `base`,
+// so that its gable ends stand above the walls beneath it, never in their planes. (The prism's
+// triangle is centred a third of its height above its foot.)
 void roof(MeshBuilder& m, glm::vec3 base, float width, float height, float length) {
-    m.push(glm::translate(glm::mat4(1.f), base + glm::vec3(0.f, 0.f, -length / 2)) *
+    m.push(glm::translate(glm::mat4(1.f), base + glm::vec3(0.f, height / 3, -length / 2)) *
            glm::rotate(glm::mat4(1.f), glm::half_pi<float>(), {1.f, 0.f, 0.f}) *
            glm::scale(glm::mat4(1.f), {width / 1.732f, 1.f, height / 1.5f}) *
            glm::rotate(glm::mat4(1.f), glm::half_pi<float>(), {0.f, 1.f, 0.f}));
