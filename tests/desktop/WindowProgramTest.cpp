@@ -45,6 +45,19 @@ std::string at(const glm::vec2& p) {
     return std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(p.y));
 }
 
+// `text` as one word of a shell command.
+std::string shellWord(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// The last of a trace's lines, as effectOf gives them.
+std::string lastLine(const std::string& lines) {
+    const std::string trimmed = lines.substr(0, lines.empty() ? 0 : lines.size() - 1);
+    return trimmed.substr(trimmed.rfind('\n') == std::string::npos ? 0 : trimmed.rfind('\n') + 1);
+}
+
 const std::string kClose = std::string(TARVENA_CLOSE_WINDOW) + " 'Tarvena AR stamps'";
 
 bool have(const char* command) {
@@ -73,14 +86,19 @@ protected:
             << " --window --size 180x320 --data " << (dir / "data").string() << " >"
             << (dir / "trace").string() << " 2>" << (dir / "err").string()
             << " &\nP=$!\n"
-            // await TEXT: until a line of the trace so far holds TEXT; awaitLine TEXT: until one ends in
-            // TEXT (a minute at most).
+            // Every wait is for what the run has printed, however slow the build (a minute at most).
+            // await TEXT: a line holds TEXT. awaitAfter A B: a line after the first that holds A
+            // holds B. awaitLine TEXT: a line ends in TEXT.
             << "T=" << (dir / "trace").string() << "\n"
             << "await() { for i in $(seq 600); do grep -qF -- \"$1\" $T && return; sleep 0.1; done; }\n"
+            << "awaitAfter() { for i in $(seq 600); do awk -v a=\"$1\" -v b=\"$2\" "
+               "'f && index($0, b) { ok = 1 } index($0, a) { f = 1 } END { exit !ok }' $T && return; "
+               "sleep 0.1; done; }\n"
             << "awaitLine() { for i in $(seq 600); do awk -v a=\"$1\" "
                "'substr($0, length($0) - length(a) + 1) == a { ok = 1 } END { exit !ok }' $T && return; "
                "sleep 0.1; done; }\n"
-            << "for i in $(seq 100); do W=$(xdotool search --name 'Tarvena AR stamps' | head -1); "
+            << "for i in $(seq 100); do W=$(xdotool search --onlyvisible --name 'Tarvena AR stamps' | head "
+               "-1); "
                "[ -n \"$W\" ] && break; sleep 0.1; done\n"
             << actions << "\nwait $P\necho $? >" << (dir / "status").string() << "\n";
         const std::string cmd = "timeout 60 xvfb-run -a -s '-screen 0 640x480x24' sh " +
@@ -94,7 +112,9 @@ protected:
 TEST_F(Window, ShowsWhatTheFramesOfTheSameRunShow) {
     // F12 saves what the window shows; the same scenario's frames hold the same picture. The window
     // keeps the wall clock and the frames the scenario's, so the screen is one where nothing moves.
-    const int status = playInWindow("scene Contacto\nuntil 4\n", "sleep 2; xdotool key --window $W F12");
+    const int status =
+        playInWindow("scene Contacto\nuntil 60\n",
+                     "await 'scene Contacto'; xdotool key --window $W F12; await 'Window: saved'; " + kClose);
     EXPECT_EQ(status, 0) << readBytes(dir / "err");
     std::filesystem::path shot;
     for (const auto& entry : std::filesystem::directory_iterator(dir / "data"))
@@ -102,7 +122,8 @@ TEST_F(Window, ShowsWhatTheFramesOfTheSameRunShow) {
     ASSERT_FALSE(shot.empty()) << readBytes(dir / "trace");
     // window-F.png is frame F; the frames folder counts from 0.
     const int frame = std::stoi(shot.stem().string().substr(7));
-    const auto frames = e2e::runProgram("play " + (dir / "run.scn").string() + " --size 180x320 --frames " +
+    const auto frames = e2e::runProgram("play " + (dir / "run.scn").string() + " --until " +
+                                        std::to_string((frame + 1) / 60.0) + " --size 180x320 --frames " +
                                         (dir / "frames").string() + " --data " + (dir / "data2").string());
     ASSERT_EQ(frames.status, 0) << frames.err;
     char name[32];
@@ -115,8 +136,7 @@ TEST_F(Window, ShowsWhatTheFramesOfTheSameRunShow) {
 
 TEST_F(Window, ClosingItEndsTheRunCleanlyWithTheSettingsWritten) {
     const auto started = std::chrono::steady_clock::now();
-    const int status = playInWindow("until 60\n", std::string("await 'focus ARCamera'; ") +
-                                                      TARVENA_CLOSE_WINDOW + " 'Tarvena AR stamps'");
+    const int status = playInWindow("until 60\n", "await 'focus ARCamera'; " + kClose);
     EXPECT_EQ(status, 0) << readBytes(dir / "err");
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
     EXPECT_EQ(readBytes(dir / "err"), "");
@@ -124,11 +144,12 @@ TEST_F(Window, ClosingItEndsTheRunCleanlyWithTheSettingsWritten) {
 }
 
 TEST_F(Window, SpacePausesAndResumesAsTheScenarioCommandsDo) {
-    // The keys wait for the main scene's camera, so a slow build's start takes nothing from the run.
+    // The keys wait for the main scene's camera; the window is closed once it has focused again.
     const int status =
-        playInWindow("until 5\n",
-                     "await 'focus ARCamera'; sleep 0.3; xdotool key --window $W space; sleep 0.5; "
-                     "xdotool key --window $W space");
+        playInWindow("until 60\n",
+                     "await 'focus ARCamera'; xdotool key --window $W space; xdotool key --window $W "
+                     "space; awaitAfter 'focus ARCamera' 'focus ARCamera'; " +
+                         kClose);
     EXPECT_EQ(status, 0) << readBytes(dir / "err");
     // Coming back from a pause the camera focuses again, as after the scenario's pause and resume.
     const auto focused = [](const std::string& trace) {
@@ -138,7 +159,7 @@ TEST_F(Window, SpacePausesAndResumesAsTheScenarioCommandsDo) {
             ++n;
         return n;
     };
-    std::ofstream(dir / "scripted.scn") << "until 5\nat 1 pause\nat 1.5 resume\n";
+    std::ofstream(dir / "scripted.scn") << "until 2\nat 1 pause\nat 1.5 resume\n";
     const auto scripted =
         e2e::runProgram("play " + (dir / "scripted.scn").string() + " --data " + (dir / "data2").string());
     ASSERT_EQ(scripted.status, 0) << scripted.err;
@@ -190,18 +211,19 @@ TEST_F(Window, AClickOnAButtonPressesItAsTheScenariosClickDoesInAnyShapeOfWindow
     // Made wider than the picture: it is fitted in at 400 / 320 of its size, bars left and right.
     const float scale = 400.f / 320.f;
     const glm::vec2 shown((360 - 180 * scale) / 2 + menu->x * scale, menu->y * scale);
+    const std::string scripted = scriptedEffect(
+        dir, "scene 01_PrincipalRA\nsetting Inicio 1\nat 1 click BotonMenu\nuntil 2\n", "click BotonMenu", 3);
+    // The new size reaches the program before the click, which the display sends after it.
     const int status = playInWindow(scenario,
                                     "await 'inspect BotonMenu'; xdotool windowsize --sync $W 360 400; "
-                                    "sleep 0.5; xdotool mousemove --window $W " +
-                                        at(shown) + " click 1; await 'click BotonMenu'; sleep 0.5; " +
-                                        TARVENA_CLOSE_WINDOW + " 'Tarvena AR stamps'",
+                                    "xdotool mousemove --window $W " +
+                                        at(shown) + " click 1; awaitAfter 'click BotonMenu' " +
+                                        shellWord(lastLine(scripted)) + "; " + kClose,
                                     "", kFast);
     EXPECT_EQ(status, 0) << readBytes(dir / "err");
     const std::string live = effectOf(readBytes(dir / "trace"), "click BotonMenu", 3);
     EXPECT_NE(live, "");
-    EXPECT_EQ(live,
-              scriptedEffect(dir, "scene 01_PrincipalRA\nsetting Inicio 1\nat 1 click BotonMenu\nuntil 2\n",
-                             "click BotonMenu", 3));
+    EXPECT_EQ(live, scripted);
 }
 
 TEST_F(Window, AClickOnTheLanderTapsItAsTheScenariosTapDoes) {
@@ -212,45 +234,49 @@ TEST_F(Window, AClickOnTheLanderTapsItAsTheScenariosTapDoes) {
     probe.runTo(12);
     const auto lander = probe.meshCentre("ApoloXI");
     ASSERT_TRUE(lander) << "the lander is not drawn";
+    // The tap's lines are the scenario's: the tap and what the lander's behaviour does with it.
+    const std::string scripted = scriptedEffect(
+        dir,
+        "scene 01_PrincipalRA\nsetting Inicio 1\nat 1 target Luna TRACKED\nat 12 tap ApoloXI\nuntil 13\n",
+        "tap ApoloXI", 3);
     const int status = playInWindow(scenario,
                                     "await 'inspect ApoloXI'; xdotool mousemove --window $W " + at(*lander) +
-                                        " click 1; await 'tap ApoloXI'; sleep 0.3; " + TARVENA_CLOSE_WINDOW +
-                                        " 'Tarvena AR stamps'",
+                                        " click 1; awaitAfter 'tap ApoloXI' " +
+                                        shellWord(lastLine(scripted)) + "; " + kClose,
                                     "", kFast);
     EXPECT_EQ(status, 0) << readBytes(dir / "err");
     const std::string trace = readBytes(dir / "trace");
     // Sound has only its own pace.
     EXPECT_NE(trace.find("Sound: silent: the run goes at 4 times the wall clock"), std::string::npos)
         << trace;
-    // The tap's lines are the scenario's: the tap and what the lander's behaviour does with it.
     const auto live = effectOf(trace, "tap ApoloXI", 3);
     EXPECT_NE(live, "") << trace;
-    EXPECT_EQ(live,
-              scriptedEffect(dir,
-                             "scene 01_PrincipalRA\nsetting Inicio 1\nat 1 target Luna TRACKED\nat 12 tap "
-                             "ApoloXI\nuntil 13\n",
-                             "tap ApoloXI", 3));
+    EXPECT_EQ(live, scripted);
 }
 
 TEST_F(Window, EscapeIsThePhonesBackKey) {
     // On the search screen with a stamp's panel open, it first closes the panel, then goes back to
-    // the main screen, as the panel's close button and the screen's back button do.
-    const std::string scenario =
+    // the main screen, as the panel's close button and the screen's back button do. The panel is
+    // looked at every tenth of a second, so the second key waits until it has slid out of view.
+    std::string scenario =
         "scene Buscador\nat 1 click FilaSello(Clone)\nat 2 inspect BotonVolver\nuntil 60\n";
-    const int status =
-        playInWindow(scenario,
-                     "await 'inspect BotonVolver'; xdotool key --window $W Escape; "
-                     "await 'click BotonCerrarPanel'; sleep 0.5; xdotool key --window $W Escape; "
-                     "await 'scene 01_PrincipalRA'; sleep 0.3; " +
-                         std::string(TARVENA_CLOSE_WINDOW) + " 'Tarvena AR stamps'",
-                     "", kFast);
+    for (int tenth = 21; tenth < 600; ++tenth)
+        scenario += "at " + std::to_string(tenth / 10.0) + " inspect PanelSelloIndividual\n";
+    const std::string scripted =
+        scriptedEffect(dir, "scene Buscador\nat 1 click BotonVolver\nuntil 2\n", "click BotonVolver", 3);
+    const int status = playInWindow(
+        scenario,
+        "await 'inspect BotonVolver'; xdotool key --window $W Escape; awaitAfter 'click BotonCerrarPanel' "
+        "'inspect PanelSelloIndividual position=(0,-1920,0)'; xdotool key --window $W Escape; "
+        "awaitAfter 'click BotonVolver' " +
+            shellWord(lastLine(scripted)) + "; " + kClose,
+        "", kFast);
     EXPECT_EQ(status, 0) << readBytes(dir / "err");
     const std::string trace = readBytes(dir / "trace");
     EXPECT_NE(trace.find("click BotonCerrarPanel"), std::string::npos) << trace;
     const std::string live = effectOf(trace, "click BotonVolver", 3);
     EXPECT_NE(live, "") << trace;
-    EXPECT_EQ(live, scriptedEffect(dir, "scene Buscador\nat 1 click BotonVolver\nuntil 2\n",
-                                   "click BotonVolver", 3));
+    EXPECT_EQ(live, scripted);
     EXPECT_LT(trace.find("click BotonCerrarPanel"), trace.find("click BotonVolver"));
 }
 
@@ -261,28 +287,28 @@ TEST_F(Window, TypingGoesToTheFieldClickedAndLeavingItSearches) {
     const auto field = probe.uiCentre("InputBusqueda");
     const auto button = probe.uiCentre("BotonBuscar");
     ASSERT_TRUE(field && button);
+    // What the field ended as is searched for, as the scenario's typing is.
+    const std::string scripted = scriptedEffect(
+        dir, "scene Buscador\nat 3 type InputBusqueda \"Faro\"\nat 3.1 click BotonBuscar\nuntil 4\n",
+        "click BotonBuscar", 23);
     const int status = playInWindow(
         scenario,
         "await 'inspect InputBusqueda'; xdotool mousemove --window $W " + at(*field) +
-            " click 1; xdotool type --delay 50 'F r'; xdotool key BackSpace BackSpace; xdotool type 'aro'; "
-            "xdotool key Return; await 'input InputBusqueda \"Faro\"'; xdotool mousemove --window $W " +
-            at(*button) + " click 1; await 'click BotonBuscar'; sleep 0.5; " + TARVENA_CLOSE_WINDOW +
-            " 'Tarvena AR stamps'",
+            " click 1; xdotool type 'F r'; await 'input InputBusqueda \"F r\"'; xdotool key BackSpace "
+            "BackSpace; xdotool type 'aro'; xdotool key Return; await 'input InputBusqueda \"Faro\"'; "
+            "xdotool mousemove --window $W " +
+            at(*button) + " click 1; awaitAfter 'click BotonBuscar' " + shellWord(lastLine(scripted)) + "; " +
+            kClose,
         "", kFast);
     EXPECT_EQ(status, 0) << readBytes(dir / "err");
     const std::string trace = readBytes(dir / "trace");
-    // Each frame's typing shows in the field, the space bar's too; what it ended as is searched for,
-    // as the scenario's typing is.
+    // Each frame's typing shows in the field, the space bar's too.
     EXPECT_NE(trace.find("input InputBusqueda \"F r\""), std::string::npos) << trace;
     const auto searched = trace.find("click BotonBuscar");
     ASSERT_NE(searched, std::string::npos) << trace;
     EXPECT_EQ(trace.find("input InputBusqueda", searched), std::string::npos)
         << "typing after the field was left";
-    EXPECT_EQ(
-        effectOf(trace, "click BotonBuscar", 23),
-        scriptedEffect(
-            dir, "scene Buscador\nat 3 type InputBusqueda \"Faro\"\nat 3.1 click BotonBuscar\nuntil 4\n",
-            "click BotonBuscar", 23));
+    EXPECT_EQ(effectOf(trace, "click BotonBuscar", 23), scripted);
 }
 
 TEST_F(Window, TheWheelScrollsTheBarUnderThePointer) {
@@ -294,15 +320,10 @@ TEST_F(Window, TheWheelScrollsTheBarUnderThePointer) {
     probe.runTo(2);
     const auto picture = probe.uiCentre("ImagenSelloGaleria");
     ASSERT_TRUE(picture);
-    // A notch sent while a slow build is still bringing its window up can be lost: it is sent again
-    // until one is heard. Only the first scroll is compared, so a second notch changes nothing.
-    const std::string trace = (dir / "trace").string();
-    const int status = playInWindow(
-        scenario,
-        "await 'inspect ImagenSelloGaleria'; for i in $(seq 10); do xdotool mousemove --window $W " +
-            at(*picture) + " click 5; sleep 1; grep -qF ' scroll ' " + trace +
-            " && break; done; await ' scroll '; sleep 0.3; " + TARVENA_CLOSE_WINDOW + " 'Tarvena AR stamps'",
-        "", kFast);
+    const int status = playInWindow(scenario,
+                                    "await 'inspect ImagenSelloGaleria'; xdotool mousemove --window $W " +
+                                        at(*picture) + " click 5; await ' scroll '; " + kClose,
+                                    "", kFast);
     EXPECT_EQ(status, 0) << readBytes(dir / "err");
     // One notch towards the person moves it down a tenth of the way from its top.
     const std::string live = effectOf(readBytes(dir / "trace"), "scroll ", 1);
