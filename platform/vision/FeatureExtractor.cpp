@@ -7,11 +7,10 @@ namespace runtime {
 
 namespace {
 // Candidates the detector finds for each feature kept, when they are spread: enough that a cell
-// of the stamp has its share among them.
-constexpr int kCandidatesPerFeature = 8;
-// One feature in this many is kept for its cell; the rest are the strongest of all, so a stamp
-// in a plain scene, whose corners are the strongest there, keeps most of what it had.
-constexpr std::size_t kSpreadPart = 2;
+// of the stamp has its share among them. The detector keeps the strongest on each of its levels
+// first, and on a sheet of printed text fewer would leave the stamp's cells next to none
+// (recall_bench, text: 51% at 8, 79% at 40).
+constexpr int kCandidatesPerFeature = 40;
 
 cv::Ptr<cv::Feature2D> orbFor(int features) {
     return cv::ORB::create(features, 1.2f, 8, 19, 0, 2, cv::ORB::HARRIS_SCORE, 19, 12);
@@ -31,8 +30,7 @@ std::vector<cv::KeyPoint> FeatureExtractor::spreadOver(std::vector<cv::KeyPoint>
               [](const cv::KeyPoint& a, const cv::KeyPoint& b) { return a.response > b.response; });
     const int columns = std::max(1, (size.width + kCellSide - 1) / kCellSide),
               rows = std::max(1, (size.height + kCellSide - 1) / kCellSide);
-    const std::size_t share =
-        std::max<std::size_t>(1, budget / kSpreadPart / static_cast<std::size_t>(columns * rows));
+    const std::size_t share = std::max<std::size_t>(1, budget / static_cast<std::size_t>(columns * rows));
     std::vector<std::size_t> inCell(static_cast<std::size_t>(columns * rows), 0);
     std::vector<bool> taken(candidates.size(), false);
     std::vector<cv::KeyPoint> kept;

@@ -24,13 +24,14 @@ public:
     explicit FeatureExtractor(int maxFeatures, FeatureSpread spread = FeatureSpread::Strongest);
     Features extract(const cv::Mat& grey) const;
     static constexpr int kDescriptorBytes = 32;
-    // The side of a grid cell, in pixels of the frame.
-    static constexpr int kCellSide = 80;
+    // The side of a grid cell, in pixels of the frame: small enough that a stamp among printed
+    // text covers several cells whole, where the letters' corners take none of its share.
+    static constexpr int kCellSide = 40;
 
 private:
     // The features `extract` keeps from the detector's candidates: in each cell of the grid its
-    // share of part of the budget, the strongest first; the rest of the budget, and what the
-    // cells with too few leave, goes to the strongest of the rest.
+    // share of the budget, the strongest first; what the cells with too few leave (a plain wall,
+    // a stamp's margin) goes to the strongest of the rest.
     std::vector<cv::KeyPoint> spreadOver(std::vector<cv::KeyPoint> candidates, cv::Size size) const;
 
     int maxFeatures_;

@@ -17,8 +17,8 @@ namespace runtime {
 struct StampTrackerSettings {
     double horizontalFovDegrees = 60;
     int frameFeatures = 1500;
-    // Half of the features shared out over a grid of the frame (FeatureSpread::Grid), so a stamp
-    // among printed text keeps a share of them.
+    // The features shared out over a grid of the frame (FeatureSpread::Grid), so a stamp among
+    // printed text keeps a share of them.
     bool spreadFeatures = false;
     int minInliers = StampRecognizer::kMinInliers;  // agreeing points that place a stamp found afresh
     int initializingFrames = 2;                     // the first frames after start say INITIALIZING

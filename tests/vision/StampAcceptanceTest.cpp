@@ -28,8 +28,8 @@ int featuresOn(const runtime::Features& f, const std::array<cv::Point2f, 4>& cor
 }
 
 // On an addressed envelope the letters' corners are the strongest in the frame: kept by strength
-// alone, nearly all the features are on the text. Half of them spread over the frame, the stamp
-// keeps a part of its share by area (the cells on its edge go to the text's stronger corners).
+// alone, nearly all the features are on the text. Spread over the frame, the stamp keeps most of
+// its share by area (the cells on its edge go to the text's stronger corners).
 TEST(FrameFeatures, SpreadOverTheFrameTheStampOnAnEnvelopeKeepsItsShare) {
     constexpr int kBudget = 1500;
     const FeatureExtractor strongest(kBudget, FeatureSpread::Strongest), spread(kBudget, FeatureSpread::Grid);
@@ -42,7 +42,7 @@ TEST(FrameFeatures, SpreadOverTheFrameTheStampOnAnEnvelopeKeepsItsShare) {
         const auto byStrength = strongest.extract(grey), spreadOut = spread.extract(grey);
         EXPECT_EQ(spreadOut.keypoints.size(), static_cast<std::size_t>(kBudget)) << name;
         EXPECT_EQ(spreadOut.descriptors.rows, static_cast<int>(spreadOut.keypoints.size())) << name;
-        EXPECT_GE(featuresOn(spreadOut, frame.corners[0]), 0.15 * share * kBudget) << name;
+        EXPECT_GE(featuresOn(spreadOut, frame.corners[0]), 0.6 * share * kBudget) << name;
         EXPECT_GT(featuresOn(spreadOut, frame.corners[0]), 2 * featuresOn(byStrength, frame.corners[0]))
             << name;
     }
