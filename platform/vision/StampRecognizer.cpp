@@ -227,6 +227,13 @@ bool StampRecognizer::coversDesign(const StampSighting& s) const {
     return std::count_if(inQuadrant.begin(), inQuadrant.end(), [&](int n) { return n >= enough; }) >= 3;
 }
 
+bool StampRecognizer::confirmedByAlignment(StampSighting& s, const cv::Mat& grey) const {
+    StampSighting aligned = s;
+    if (!align(aligned, grey) || likeness(aligned, grey) < kConfirmingLikeness) return false;
+    s = std::move(aligned);
+    return true;
+}
+
 double StampRecognizer::likeness(const StampSighting& s, const cv::Mat& grey) const {
     const DesignPicture& picture = pictureFor(s);
     if (picture.image.empty()) return 1;
@@ -338,7 +345,7 @@ std::vector<StampSighting> StampRecognizer::detect(const Features& frame, const 
         // like the design, and costs no refinement.
         if (likeness(s, grey) < kFirstLook) continue;
         if (rematch) refine(s, frame, frameSize);
-        if (!coversDesign(s)) continue;
+        if (!coversDesign(s) && !confirmedByAlignment(s, grey)) continue;
         found.push_back(std::move(s));
     }
     return found;

@@ -52,6 +52,14 @@ public:
     // Points all in one band of the design place the rest of it by extrapolation, often tens of
     // pixels off; a stamp partly covered or cut by the frame's edge still shows three.
     bool coversDesign(const StampSighting& s) const;
+    // Whether the design's whole picture, aligned from the sighting's placement, settles and then
+    // looks like the frame there closely (kConfirmingLikeness); if so the sighting takes the
+    // aligned placement. What lets a stamp whose points lie in one band of it be taken after all:
+    // an over-exposed stamp keeps features only in its dark lettering, yet its picture, pale parts
+    // and all, still lines up with the frame. A placement extrapolated tens of pixels off does not
+    // settle, or settles looking much less like the design.
+    bool confirmedByAlignment(StampSighting& s, const cv::Mat& grey) const;
+    static constexpr double kConfirmingLikeness = 0.6;
 
     // Aligns the design's picture with the frame around the sighting's placement, to a fraction of
     // a pixel, and moves the sighting's frame points onto the aligned placement. False, leaving the

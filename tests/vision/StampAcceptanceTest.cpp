@@ -1,5 +1,6 @@
 // What the tracker takes for a stamp: features that leave the stamp its share of a busy frame,
-// agreeing points that cover the design, never the design's mirror image; and where it puts it.
+// agreeing points that cover the design (or a design's picture that confirms them), never the
+// design's mirror image; and where it puts it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,6 +108,50 @@ TEST(StampRecognizer, APlacementIsTakenOnlyWhenItsPointsCoverThreeQuadrantsOfThe
                 }
             EXPECT_EQ(recognizer.coversDesign(s), c.covers) << c.what << ", target " << target;
         }
+    }
+}
+
+// An over-exposed stamp keeps features only where its design is dark, and its agreeing points may
+// all lie in one band of it. Such a placement is taken when the design's whole picture, aligned
+// from it, lines up with the frame there; the same points placed beside the stamp, or turned a
+// quarter on it, are not.
+TEST(StampRecognizer, APlacementOnOneBandIsTakenWhenTheDesignsPictureConfirmsIt) {
+    const auto& dataset = packagedDataset();
+    const runtime::StampRecognizer recognizer(dataset);
+    const int luna = targetIndex("Luna");
+    const auto& t = dataset.targets[static_cast<std::size_t>(luna)];
+    const Quadrants quadrants(t);
+    struct Case {
+        const char* what;
+        runtime::FrameSpoil spoil;
+        cv::Point2f shift;
+        std::size_t turn;  // corners moved on by this many places
+        bool taken;
+    };
+    const Case cases[] = {
+        {"in plain light", {.noiseSigma = 2}, {2, -1.5f}, 0, true},
+        {"over-exposed", {.noiseSigma = 2, .gain = 1.7, .bias = 60}, {2, -1.5f}, 0, true},
+        {"beside the stamp", {.noiseSigma = 2}, {300, 0}, 0, false},
+        {"turned a quarter", {.noiseSigma = 2}, {0, 0}, 1, false},
+    };
+    for (const auto& c : cases) {
+        const auto frame = designCamera().render({{.design = luna, .size = 0.4, .centre = {0.3, 0.5}}},
+                                                 c.spoil, 41, Backdrop::Text);
+        const auto& truth = frame.corners[0];
+        runtime::StampSighting s;
+        s.target = luna;
+        for (std::size_t i = 0; i < 4; ++i) s.corners[i] = truth[(i + c.turn) % 4] + c.shift;
+        const float w = static_cast<float>(t.designWidth), h = static_cast<float>(t.designHeight);
+        const cv::Mat toFrame =
+            cv::getPerspectiveTransform(std::vector<cv::Point2f>{{0, 0}, {w, 0}, {w, h}, {0, h}},
+                                        std::vector<cv::Point2f>(s.corners.begin(), s.corners.end()));
+        for (const auto& p : quadrants.points)
+            if (quadrants.of(p) >= 2) s.designPoints.push_back(p);  // the bottom band only
+        cv::perspectiveTransform(s.designPoints, s.framePoints, toFrame);
+        ASSERT_FALSE(recognizer.coversDesign(s)) << c.what;
+        EXPECT_EQ(recognizer.confirmedByAlignment(s, runtime::greyOf(frame.picture)), c.taken) << c.what;
+        if (!c.taken) continue;
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_LT(cv::norm(s.corners[i] - truth[i]), 2.0) << c.what;
     }
 }
 
