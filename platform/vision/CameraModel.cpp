@@ -1,5 +1,6 @@
 #include "platform/vision/CameraModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <opencv2/calib3d.hpp>
@@ -11,11 +12,32 @@ CameraModel::CameraModel(cv::Size frame, double horizontalFovDegrees) {
     k_ = cv::Matx33d(f, 0, frame.width / 2.0, 0, f, frame.height / 2.0, 0, 0, 1);
 }
 
+namespace {
+// The stamp's own axes as the camera's: x to the right and y down the design, z into it.
+std::vector<cv::Point3f> stampCorners(float printedWidth, float printedHeight) {
+    const float w = printedWidth / 2, h = printedHeight / 2;
+    return {{-w, -h, 0}, {w, -h, 0}, {w, h, 0}, {-w, h, 0}};
+}
+}  // namespace
+
+std::optional<double> CameraModel::offFlat(const std::array<cv::Point2f, 4>& corners, float printedWidth,
+                                           float printedHeight) const {
+    const auto stamp = stampCorners(printedWidth, printedHeight);
+    const std::vector<cv::Point2f> image(corners.begin(), corners.end());
+    cv::Vec3d rvec, tvec;
+    if (!cv::solvePnP(stamp, image, k_, cv::noArray(), rvec, tvec, false, cv::SOLVEPNP_IPPE))
+        return std::nullopt;
+    std::vector<cv::Point2f> seen;
+    cv::projectPoints(stamp, rvec, tvec, k_, cv::noArray(), seen);
+    double worst = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        worst = std::max(worst, static_cast<double>(cv::norm(seen[i] - image[i])));
+    return std::isfinite(worst) ? std::optional<double>(worst) : std::nullopt;
+}
+
 std::optional<StampPose> CameraModel::poseOf(const std::array<cv::Point2f, 4>& corners, float printedWidth,
                                              float printedHeight) const {
-    // The stamp's own axes as the camera's: x to the right and y down the design, z into it.
-    const float w = printedWidth / 2, h = printedHeight / 2;
-    const std::vector<cv::Point3f> stamp{{-w, -h, 0}, {w, -h, 0}, {w, h, 0}, {-w, h, 0}};
+    const auto stamp = stampCorners(printedWidth, printedHeight);
     const std::vector<cv::Point2f> image(corners.begin(), corners.end());
     cv::Vec3d rvec, tvec;
     if (!cv::solvePnP(stamp, image, k_, cv::noArray(), rvec, tvec, false, cv::SOLVEPNP_IPPE))

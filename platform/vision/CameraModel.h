@@ -22,6 +22,12 @@ public:
     // bottom-right, bottom-left) appear at these frame pixels; empty when no pose fits.
     std::optional<StampPose> poseOf(const std::array<cv::Point2f, 4>& corners, float printedWidth,
                                     float printedHeight) const;
+    // How far, in frame pixels, the farthest of these corners lies from where the camera would
+    // see the corners of that flat stamp in the pose that fits them best; empty when no pose fits.
+    // A few pixels for a real view; far more for four points no flat rectangle of that shape
+    // projects to.
+    std::optional<double> offFlat(const std::array<cv::Point2f, 4>& corners, float printedWidth,
+                                  float printedHeight) const;
     const cv::Matx33d& intrinsics() const { return k_; }
 
 private:

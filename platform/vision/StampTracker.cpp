@@ -12,6 +12,12 @@ namespace {
 constexpr double kFollowThreshold = 3.0;
 constexpr int kSmallestFrame = 64;
 constexpr double kStillLooksLikeIt = 0.4;
+// How far, as a part of its longest side, a stamp's corners may lie from those of the flat
+// rectangle of its printed shape that the camera would see there. Only a placement the design's
+// picture would not align with is held to it (a stamp partly covered): among those, the ones
+// farther off were a corner tens of pixels wrong in a blurred frame, the features agreeing on a
+// view no camera could take (recall_bench); the right ones were within 0.012.
+constexpr double kMostOffFlat = 0.03;
 constexpr int kFollowAlignIterations = 5;
 constexpr int kDriftAlignIterations = 15;
 constexpr int kAlignEvery = 3;  // frames
@@ -181,6 +187,15 @@ void StampTracker::settle(std::size_t t, const std::optional<StampSighting>& sig
     r.changed = r.status != before || r.info != infoBefore;
 }
 
+bool StampTracker::flatAsPrinted(const StampSighting& s) const {
+    const auto& target = dataset_.targets[static_cast<std::size_t>(s.target)];
+    double side = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        side = std::max(side, cv::norm(s.corners[i] - s.corners[(i + 1) % 4]));
+    const auto off = camera_->offFlat(s.corners, target.printedWidth, target.printedHeight);
+    return off && *off <= kMostOffFlat * side;
+}
+
 bool StampTracker::searchTurn() const {
     return sinceDetection_ == 0 || sinceDetection_ >= std::max(1, settings_.detectEvery);
 }
@@ -231,10 +246,11 @@ const std::vector<StampReading>& StampTracker::process(const Picture& frame) {
             // A placement the design's picture cannot be aligned to and does not resemble is
             // features agreeing by chance, not the stamp. (A stamp partly covered is not aligned
             // to, its cover spoiling the alignment, yet it is found: its points still cover three
-            // quadrants of the design, which chance agreements on one band of it do not.)
+            // quadrants of the design, which chance agreements on one band of it do not, and
+            // place it as a camera sees a flat stamp.)
             const bool aligned = settings_.alignToDesign && recognizer_.align(s, grey);
             const double looks = recognizer_.likeness(s, grey);
-            if (!aligned && looks < kStillLooksLikeIt) continue;
+            if (!aligned && (looks < kStillLooksLikeIt || !flatAsPrinted(s))) continue;
             // A stamp still followed, on fewer points, keeps its placement when that one fits
             // the picture better (a steep view is followed further than it is found).
             // Either way the new sighting's points are followed from now on, as many as needed

@@ -88,6 +88,9 @@ private:
     struct Follow;
     void follow(const cv::Mat& grey, const std::vector<cv::Mat>& pyramid,
                 std::vector<std::optional<StampSighting>>& seen);
+    // Whether the sighting's corners are where the camera would see a flat stamp of its printed
+    // shape (kMostOffFlat).
+    bool flatAsPrinted(const StampSighting& s) const;
     // Whether this frame is one in which stamps not followed are looked for.
     bool searchTurn() const;
     bool detectionDue(const std::vector<bool>& skip, bool lost) const;

@@ -1,12 +1,13 @@
 // What the tracker takes for a stamp: features that leave the stamp its share of a busy frame,
-// agreeing points that cover the design (or a design's picture that confirms them), never the
-// design's mirror image; and where it puts it.
+// agreeing points that cover the design (or a design's picture that confirms them), corners a
+// camera could see a flat stamp at, never the design's mirror image; and where it puts it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <opencv2/imgproc.hpp>
 
+#include "platform/vision/CameraModel.h"
 #include "platform/vision/FeatureExtractor.h"
 #include "platform/vision/GreyFrame.h"
 #include "platform/vision/StampRecognizer.h"
@@ -152,6 +153,28 @@ TEST(StampRecognizer, APlacementOnOneBandIsTakenWhenTheDesignsPictureConfirmsIt)
         EXPECT_EQ(recognizer.confirmedByAlignment(s, runtime::greyOf(frame.picture)), c.taken) << c.what;
         if (!c.taken) continue;
         for (std::size_t i = 0; i < 4; ++i) EXPECT_LT(cv::norm(s.corners[i] - truth[i]), 2.0) << c.what;
+    }
+}
+
+// Where the camera sees a flat stamp its corners are, within a pixel, those of the pose that fits
+// them best; four corners no flat stamp of that shape projects to are far from any pose's.
+TEST(CameraModel, CornersNoFlatStampProjectsToAreFarFromTheBestPosesOnes) {
+    const runtime::CameraModel camera(designCamera().frameSize(), 60);
+    const int luna = targetIndex("Luna");
+    const auto& t = packagedDataset().targets[static_cast<std::size_t>(luna)];
+    const StampView views[] = {
+        {.design = luna, .size = 0.4},
+        {.design = luna, .size = 0.3, .tiltDegrees = 55, .tiltAxisDegrees = 30, .rollDegrees = 120},
+        {.design = luna, .size = 0.2, .tiltDegrees = 70, .centre = {0.2, 0.7}},
+    };
+    for (const auto& view : views) {
+        auto corners = designCamera().render({view}, {}, 7).corners[0];
+        const auto off = camera.offFlat(corners, t.printedWidth, t.printedHeight);
+        ASSERT_TRUE(off) << "tilted " << view.tiltDegrees;
+        EXPECT_LT(*off, 0.5) << "tilted " << view.tiltDegrees;
+        corners[2] += cv::Point2f(40, 25);  // one corner dragged off, as a bad fit extrapolates it
+        const auto dragged = camera.offFlat(corners, t.printedWidth, t.printedHeight);
+        EXPECT_TRUE(!dragged || *dragged > 8) << "tilted " << view.tiltDegrees << ", dragged";
     }
 }
 
