@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace tarvena {
 
@@ -94,8 +95,10 @@ runtime::Picture StampPainter::paint(std::size_t index) {
     picture.height = height;
     picture.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
 
+    // Holes are half-discs cut into each edge, centred on the edge line every `perforation` pixels;
+    // one reaches `kHoleDepth` pixels in, so only the pixels that near an edge are looked at.
+    constexpr int kHoleDepth = 2;
     auto isHole = [&](int x, int y) {
-        // Holes are half-discs cut into each edge, centred on the edge line every `perforation` pixels.
         auto near = [&](int along, int across) {
             const int centre = (along / perforation) * perforation + perforation / 2;
             const int d = along - centre;
@@ -103,25 +106,36 @@ runtime::Picture StampPainter::paint(std::size_t index) {
         };
         return near(x, y) || near(x, height - 1 - y) || near(y, x) || near(y, width - 1 - x);
     };
+    static_assert(kHoleDepth * kHoleDepth < (perforation * perforation) / 9 &&
+                  (kHoleDepth + 1) * (kHoleDepth + 1) >= (perforation * perforation) / 9);
 
     const int innerLeft = margin + frameWidth;
     const int innerTop = margin + frameWidth;
     const int innerWidth = width - 2 * innerLeft;
     const int innerHeight = height - 2 * innerTop;
+    // The shape's coordinates of each column and row, worked out once.
+    std::vector<double> us(static_cast<std::size_t>(width)), vs(static_cast<std::size_t>(height));
+    for (int x = 0; x < width; ++x)
+        us[static_cast<std::size_t>(x)] = 2.0 * (x - innerLeft) / innerWidth - 1.0;
+    for (int y = 0; y < height; ++y)
+        vs[static_cast<std::size_t>(y)] = (2.0 * (y - innerTop) / innerHeight - 1.0) * 1.2;
+    std::uint8_t* pixel = picture.rgba.data();
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
+        const bool nearTopOrBottom = y <= kHoleDepth || height - 1 - y <= kHoleDepth;
+        const bool inFrameRows = y >= margin && y < height - margin;
+        const bool inInnerRows = y >= innerTop && y < height - innerTop;
+        for (int x = 0; x < width; ++x, pixel += 4) {
             Colour colour = paper;
-            if (isHole(x, y)) {
+            if ((nearTopOrBottom || x <= kHoleDepth || width - 1 - x <= kHoleDepth) && isHole(x, y)) {
                 colour = table;
-            } else if (x >= margin && x < width - margin && y >= margin && y < height - margin) {
+            } else if (inFrameRows && x >= margin && x < width - margin) {
                 colour = frame;
-                if (x >= innerLeft && x < width - innerLeft && y >= innerTop && y < height - innerTop) {
-                    const double u = 2.0 * (x - innerLeft) / innerWidth - 1.0;
-                    const double v = 2.0 * (y - innerTop) / innerHeight - 1.0;
-                    colour = insideShape(shape, u, v * 1.2) ? figure : field;
-                }
+                if (inInnerRows && x >= innerLeft && x < width - innerLeft)
+                    colour =
+                        insideShape(shape, us[static_cast<std::size_t>(x)], vs[static_cast<std::size_t>(y)])
+                            ? figure
+                            : field;
             }
-            auto* pixel = &picture.rgba[(static_cast<std::size_t>(y) * width + x) * 4];
             pixel[0] = colour.r;
             pixel[1] = colour.g;
             pixel[2] = colour.b;
