@@ -10,6 +10,7 @@
 #include "platform/core/Renderer.h"
 #include "platform/core/Tap.h"
 #include "platform/core/Ui.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/image/PngFileWriter.h"
 #include "platform/render/FrameRenderer.h"
 
@@ -243,6 +244,9 @@ runtime::Picture layOutContactSheet(const std::vector<ExperienceShot>& shots, in
 }
 
 int writeContactSheet(const std::filesystem::path& out, std::ostream& err) {
+    // A place the picture cannot be written to is said at once, not after every experience is drawn.
+    if (auto writable = runtime::AtomicFile::prepare(out, {}); !writable)
+        return reportFailure(err, writable.error());
     std::random_device random;
     const auto data =
         std::filesystem::temp_directory_path() / ("tarvena-contact-sheet-" + std::to_string(random()));
