@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <regex>
 
 #include "tests/e2e/ProgramRun.h"
@@ -28,11 +29,23 @@ std::string playCommand(const std::filesystem::path& program, const std::filesys
            data.string() + " " + extra;
 }
 
+// The four runs are apart from each other (each its own data folder and server), so they run at once.
 void expectPlaysAsTheBuildTree(const std::filesystem::path& installed, const std::filesystem::path& scratch) {
-    for (const std::string extra : {"", "--offline"}) {
-        SCOPED_TRACE("tour " + extra);
-        const auto built = shell(playCommand(TARVENA_PROGRAM, scratch / ("built" + extra), extra));
-        const auto copy = shell(playCommand(installed, scratch / ("installed" + extra), extra));
+    struct Tour {
+        std::string extra;
+        std::future<e2e::Run> built, copy;
+    };
+    std::vector<Tour> tours;
+    for (const std::string extra : {"", "--offline"})
+        tours.push_back({extra,
+                         std::async(std::launch::async, shell,
+                                    playCommand(TARVENA_PROGRAM, scratch / ("built" + extra), extra)),
+                         std::async(std::launch::async, shell,
+                                    playCommand(installed, scratch / ("installed" + extra), extra))});
+    for (auto& tour : tours) {
+        SCOPED_TRACE("tour " + tour.extra);
+        const auto built = tour.built.get();
+        const auto copy = tour.copy.get();
         ASSERT_EQ(built.status, 0) << built.out;
         ASSERT_EQ(copy.status, 0) << copy.out;
         EXPECT_GT(std::count(copy.out.begin(), copy.out.end(), '\n'), 100);
@@ -102,10 +115,15 @@ TEST(Install, TheDebianPackageListsDebiansRuntimePackagesAndPlays) {
     const auto root = scratch.path() / "root";
     const auto unpacked = shell("dpkg-deb -x " + deb.string() + " " + root.string());
     ASSERT_EQ(unpacked.status, 0) << unpacked.out;
+    // Debian's checker reads the package while the unpacked program plays.
+    const bool haveLintian = shell("command -v lintian").status == 0;
+    std::future<e2e::Run> linted;
+    if (haveLintian)
+        linted = std::async(std::launch::async, shell, "lintian --no-tag-display-limit " + deb.string());
     expectPlaysAsTheBuildTree(root / "usr/bin/tarvena", scratch.path());
 
-    if (shell("command -v lintian").status != 0) GTEST_SKIP() << "lintian is not installed";
-    const auto lint = shell("lintian --no-tag-display-limit " + deb.string());
+    if (!haveLintian) GTEST_SKIP() << "lintian is not installed";
+    const auto lint = linted.get();
     EXPECT_FALSE(std::regex_search(lint.out, std::regex("^[EW]: ", std::regex::multiline))) << lint.out;
 }
 
