@@ -41,13 +41,11 @@ runtime::Result<void> ensureWritableFolder(const std::filesystem::path& folder,
 }
 }  // namespace
 
-runtime::Result<ScenarioNames> packagedNames(const std::filesystem::path& scenes,
-                                             const std::filesystem::path& streamingAssets) {
-    ScenarioNames names;
-    runtime::ClassRegistry registry;
-    registerAppClasses(registry);
-    auto found = readSceneObjectNames(scenes, registry);
+namespace {
+runtime::Result<ScenarioNames> namesOf(const runtime::Result<std::vector<SceneObjectNames>>& found,
+                                       const std::filesystem::path& streamingAssets) {
     if (!found) return found.error();
+    ScenarioNames names;
     for (const auto& scene : *found) {
         names.scenes.push_back(scene.scene);
         for (const auto& object : scene.objects) names.objects.insert(object.name);
@@ -58,16 +56,35 @@ runtime::Result<ScenarioNames> packagedNames(const std::filesystem::path& scenes
     names.targets = std::move(*targets);
     return names;
 }
+}  // namespace
+
+runtime::Result<ScenarioNames> packagedNames(const std::filesystem::path& scenes,
+                                             const std::filesystem::path& streamingAssets) {
+    runtime::ClassRegistry registry;
+    registerAppClasses(registry);
+    return namesOf(readSceneObjectNames(scenes, registry), streamingAssets);
+}
+
+runtime::Result<ScenarioNames> packagedNames(AppHost& host, const std::filesystem::path& streamingAssets) {
+    return namesOf(readSceneObjectNames(host.scenes(), host.world().classes()), streamingAssets);
+}
 
 AppHost::AppHost(AppOptions options) : options_(std::move(options)) {}
 
-runtime::Result<std::unique_ptr<AppHost>> AppHost::start(AppOptions options) {
+runtime::Result<std::unique_ptr<AppHost>> AppHost::prepare(AppOptions options) {
     std::unique_ptr<AppHost> host(new AppHost(std::move(options)));
-    if (auto built = host->build(); !built) return built.error();
+    if (auto read = host->readScenes(); !read) return read.error();
     return host;
 }
 
-runtime::Result<void> AppHost::build() {
+runtime::Result<std::unique_ptr<AppHost>> AppHost::start(AppOptions options) {
+    auto host = prepare(std::move(options));
+    if (!host) return host.error();
+    if (auto opened = (*host)->open(); !opened) return opened.error();
+    return host;
+}
+
+runtime::Result<void> AppHost::readScenes() {
     // Absolute, so that the trace can show it under one fixed name wherever it is.
     if (options_.showDataAs) options_.data = std::filesystem::absolute(options_.data).lexically_normal();
     world_ = std::make_unique<runtime::World>();
@@ -77,7 +94,10 @@ runtime::Result<void> AppHost::build() {
     library_ = std::make_unique<runtime::SceneLibrary>(std::move(*read));
     if (auto valid = library_->validateAll(); !valid) return valid;
     if (options_.offline) library_->setVariant("offline");
+    return {};
+}
 
+runtime::Result<void> AppHost::open() {
     auto persistent = options_.data / "persistent";
     auto appData = options_.data / "app";
     std::vector<std::string> full;

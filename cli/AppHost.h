@@ -50,11 +50,6 @@ struct AppOptions {
     std::optional<std::string> showDataAs;
 };
 
-// The scenes of the build list, the objects they hold and the targets of the packaged tracker
-// dataset, for checking a scenario before anything runs, or why they cannot be read.
-runtime::Result<ScenarioNames> packagedNames(const std::filesystem::path& scenes,
-                                             const std::filesystem::path& streamingAssets);
-
 // The app as launched on a phone: a world with its services, the scenes, the web and the
 // local server behind it.
 class AppHost {
@@ -62,17 +57,23 @@ public:
     // The app ready to launch, or why it cannot be (unwritable data folder, bad scene file, port
     // taken).
     static runtime::Result<std::unique_ptr<AppHost>> start(AppOptions options);
+    // The first half of start(): the world and its scenes, read and checked, and nothing written
+    // yet, so that a scenario can be checked against them before its run touches the data folder.
+    // open() is the second half.
+    static runtime::Result<std::unique_ptr<AppHost>> prepare(AppOptions options);
+    runtime::Result<void> open();
     ~AppHost();
 
     runtime::World& world() { return *world_; }
     const runtime::ClassRegistry& classes() const { return world_->classes(); }
+    const runtime::SceneLibrary& scenes() const { return *library_; }
     // Asks for the first scene: by name, or build index 0.
     runtime::Result<void> launch(const std::optional<std::string>& scene);
     std::string serverUrl() const { return serverUrl_; }
 
 private:
     explicit AppHost(AppOptions options);
-    runtime::Result<void> build();
+    runtime::Result<void> readScenes();
 
     AppOptions options_;
     std::unique_ptr<DataFolderLock> lock_;
@@ -82,5 +83,12 @@ private:
     std::shared_ptr<runtime::PhysicsWorld> physics_;
     std::string serverUrl_;
 };
+
+// The scenes of the build list, the objects they hold and the targets of the packaged tracker
+// dataset, for checking a scenario before anything runs, or why they cannot be read: read here,
+// or taken from the scenes a prepared host has read.
+runtime::Result<ScenarioNames> packagedNames(const std::filesystem::path& scenes,
+                                             const std::filesystem::path& streamingAssets);
+runtime::Result<ScenarioNames> packagedNames(AppHost& host, const std::filesystem::path& streamingAssets);
 
 }  // namespace tarvena

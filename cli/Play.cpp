@@ -65,10 +65,6 @@ int play(const PlayOptions& options) {
     }
     if (!parsed) return reportFailure(std::cerr, parsed.error(), 2);
     const Scenario& scenario = *parsed;
-    auto names = packagedNames(install.scenes, install.streamingAssets);
-    if (!names) return reportFailure(std::cerr, names.error());
-    if (auto checked = checkScenario(scenario, scenarioFile.string(), *names); !checked)
-        return reportFailure(std::cerr, checked.error(), 2);
 
     AppOptions app;
     app.data = options.data;
@@ -84,11 +80,6 @@ int play(const PlayOptions& options) {
     // The scenes' meshes are read only for a run that draws them.
     if (options.frames || options.window || options.record) app.models = install.models;
 
-    // Found unwritable now rather than after the whole run.
-    if (options.timeline) {
-        if (auto writable = checkTimelineWritable(*options.timeline); !writable)
-            return reportFailure(std::cerr, writable.error());
-    }
     std::vector<runtime::TraceEvent> timeline;
     int outputError = 0;  // errno of the first failed write of the trace
     app.traceSink = [&](const runtime::TraceEvent& e) {
@@ -99,9 +90,21 @@ int play(const PlayOptions& options) {
         if (options.timeline) timeline.push_back(e);
     };
 
-    auto started = AppHost::start(app);
-    if (!started) return reportFailure(std::cerr, started.error());
-    std::unique_ptr<AppHost> host = std::move(*started);
+    // The scenario is checked against the scenes the app reads, before its run writes anything.
+    auto prepared = AppHost::prepare(app);
+    if (!prepared) return reportFailure(std::cerr, prepared.error());
+    std::unique_ptr<AppHost> host = std::move(*prepared);
+    auto names = packagedNames(*host, install.streamingAssets);
+    if (!names) return reportFailure(std::cerr, names.error());
+    if (auto checked = checkScenario(scenario, scenarioFile.string(), *names); !checked)
+        return reportFailure(std::cerr, checked.error(), 2);
+
+    // Found unwritable now rather than after the whole run.
+    if (options.timeline) {
+        if (auto writable = checkTimelineWritable(*options.timeline); !writable)
+            return reportFailure(std::cerr, writable.error());
+    }
+    if (auto opened = host->open(); !opened) return reportFailure(std::cerr, opened.error());
     runtime::World& world = host->world();
     world.time().setFrameRate(options.fps.value_or(scenario.fps.value_or(60)));
     if (options.openLinks) world.device().launcher = runtime::BrowserLauncher(options.linkOpener);

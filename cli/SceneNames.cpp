@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/SceneFile.h"
 #include "platform/core/SceneLibrary.h"
 #include "platform/core/ScrollView.h"
 #include "platform/core/Ui.h"
@@ -68,18 +67,23 @@ runtime::Result<std::vector<SceneObjectNames>> readSceneObjectNames(const std::f
                                                                     runtime::ClassRegistry& registry) {
     auto library = runtime::SceneLibrary::read(scenes, registry);
     if (!library) return library.error();
+    return readSceneObjectNames(*library, registry);
+}
+
+runtime::Result<std::vector<SceneObjectNames>> readSceneObjectNames(const runtime::SceneLibrary& library,
+                                                                    runtime::ClassRegistry& registry) {
     std::vector<SceneObjectNames> found;
-    for (const auto& entry : library->entries()) {
+    for (const auto& entry : library.entries()) {
         SceneObjectNames& scene = found.emplace_back(SceneObjectNames{entry.name, {}});
         NameCollector collector(registry, scene.objects);
         std::vector<std::filesystem::path> files{entry.file};
         for (const auto& [variant, file] : entry.variants) files.push_back(file);
         for (const auto& file : files) {
-            auto read = runtime::readSceneFile(file.is_absolute() ? file : scenes / file);
+            auto read = library.parsed(file);
             if (!read) return read.error();
-            collector.objects(read->value("objects", json::array()), "");
+            collector.objects((*read)->value("objects", json::array()), "");
             // What a template makes is named as the copy the world makes of it.
-            collector.objects(read->value("templates", json::array()), "(Clone)");
+            collector.objects((*read)->value("templates", json::array()), "(Clone)");
         }
     }
     return found;

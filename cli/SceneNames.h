@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/SceneLibrary.h"
 #include "platform/files/Result.h"
 
 namespace tarvena {
@@ -24,6 +25,9 @@ struct SceneObjectNames {
 // Reads the build list in `scenes` and every scene file it names; the registry knows the
 // classes the files name. A refused file gives "cannot read FILE: WHAT".
 runtime::Result<std::vector<SceneObjectNames>> readSceneObjectNames(const std::filesystem::path& scenes,
+                                                                    runtime::ClassRegistry& registry);
+// The same from a build list already read, and its scene files as it read them.
+runtime::Result<std::vector<SceneObjectNames>> readSceneObjectNames(const runtime::SceneLibrary& library,
                                                                     runtime::ClassRegistry& registry);
 
 }  // namespace tarvena

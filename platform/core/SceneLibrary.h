@@ -31,6 +31,8 @@ public:
     // Parses and checks every scene file of the list (every variant); the first refusal, if any.
     Result<void> validateAll() const;
     const Entry* find(const SceneRequest& request) const;
+    // A scene file of the list as read, parts and all; each is read once.
+    Result<const nlohmann::json*> parsed(const std::filesystem::path& file) const;
     const std::vector<Entry>& entries() const { return entries_; }
     // Builds the requested scene into the world; logs and returns false when it cannot.
     bool build(World& world, const SceneRequest& request) const;
@@ -44,7 +46,6 @@ private:
     std::vector<Entry> entries_;
     std::string variant_;
     mutable std::map<std::filesystem::path, nlohmann::json> parsed_;
-    Result<const nlohmann::json*> parsed(const std::filesystem::path& file) const;
     std::filesystem::path fileFor(const Entry& e) const;
 };
 
