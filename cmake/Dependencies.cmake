@@ -39,6 +39,8 @@ target_link_libraries(bullet_collision INTERFACE ${BULLET_LIBRARIES})
 
 if(TARVENA_TESTS)
   find_package(GTest REQUIRED)
+  # Print files for the decoders' tests in every form: TurboJPEG writes CMYK only as YCCK.
+  pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
 endif()
 if(TARVENA_TESTS OR TARVENA_BENCH)
   # The tests' and benchmarks' HTTP clients and stand-in servers.

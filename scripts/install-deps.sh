@@ -35,6 +35,8 @@ play=(
 )
 test=(
   libgtest-dev libgmock-dev
+  # Print files (CMYK JPEGs in every form) are written for the decoders' tests with libjpeg.
+  libjpeg62-turbo-dev
   # The tests' and benchmarks' own HTTP clients and stand-in servers.
   libcpp-httplib-dev
   # The catalogue and content past one machine: tests start a throw-away cluster and nginx on loopback.

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/image/JpegMarkers.h"
 #include "platform/image/PictureSideCheck.h"
 
 namespace runtime {
@@ -39,28 +41,6 @@ tjscalingfactor reduction(int width, int height, int fitSide) {
     return best;
 }
 
-// Whether the frame header is a progressive one (SOF2, SOF6, SOF10, SOF14): such a picture is
-// decoded scan by scan into coefficient buffers for the whole frame, not row by row.
-bool isProgressive(std::span<const std::uint8_t> bytes) {
-    std::size_t at = 2;  // past the start-of-image marker
-    while (at + 4 <= bytes.size()) {
-        if (bytes[at] != 0xFF) return false;
-        const std::uint8_t marker = bytes[at + 1];
-        if (marker == 0xFF) {  // fill bytes before a marker
-            ++at;
-            continue;
-        }
-        if (marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE) return true;
-        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
-            return false;
-        if (marker == 0xDA) return false;  // a scan before any frame header
-        const std::size_t length = std::size_t{bytes[at + 2]} << 8 | bytes[at + 3];
-        if (length < 2) return false;
-        at += 2 + length;
-    }
-    return false;
-}
-
 // The coefficients of the whole frame: 64 of 2 bytes for every 8x8 block of every component,
 // the chroma blocks fewer as the subsampling says.
 std::size_t coefficientBytes(int width, int height, int subsampling, int colourspace) {
@@ -76,6 +56,23 @@ std::size_t coefficientBytes(int width, int height, int subsampling, int colours
     if (subsampling == TJSAMP_GRAY) chromaPlanes = 0;
     if (colourspace == TJCS_CMYK || colourspace == TJCS_YCCK) chromaPlanes = 3;
     return (lumaBlocks + chromaPlanes * mcus) * 64 * 2;
+}
+
+// Print files hold inks, CMYK or YCCK (CMYK coded as YCbCr is), and a screen shows light: each ink
+// is taken at its plain value, without the printer's colour profile, C, M and Y each covering its
+// share of one primary and K of all three. Files with an Adobe segment store every ink inverted
+// (0 is full ink), as the programs that write print files do. Rewrites the CMYK in place as RGBA.
+void inksToRgba(std::vector<std::uint8_t>& pixels, bool inverted) {
+    for (std::size_t at = 0; at + 4 <= pixels.size(); at += 4) {
+        const auto clear = [&](std::size_t k) {  // the share of the paper an ink leaves uncovered
+            return inverted ? unsigned{pixels[at + k]} : 255u - pixels[at + k];
+        };
+        const unsigned paper = clear(3);
+        pixels[at] = static_cast<std::uint8_t>((clear(0) * paper + 127) / 255);
+        pixels[at + 1] = static_cast<std::uint8_t>((clear(1) * paper + 127) / 255);
+        pixels[at + 2] = static_cast<std::uint8_t>((clear(2) * paper + 127) / 255);
+        pixels[at + 3] = 255;
+    }
 }
 
 }  // namespace
@@ -104,8 +101,9 @@ Result<Picture> JpegDecoder::decode(std::span<const std::uint8_t> bytes, Picture
         return pixels.error();
     const std::size_t pixelBytes =
         static_cast<std::size_t>(scaledWidth) * static_cast<std::size_t>(scaledHeight) * 4;
+    const JpegMarkers markers = JpegMarkers::read(bytes);
     std::size_t working = 0;
-    if (subsampling >= 0 && subsampling < TJ_NUMSAMP && isProgressive(bytes)) {
+    if (subsampling >= 0 && subsampling < TJ_NUMSAMP && markers.progressive) {
         working = coefficientBytes(width, height, subsampling, colourspace);
         if (working > limits.maxWorkingBytes) {
             return failure("a progressive " + std::to_string(width) + "x" + std::to_string(height) +
@@ -124,10 +122,14 @@ Result<Picture> JpegDecoder::decode(std::span<const std::uint8_t> bytes, Picture
     picture.width = scaledWidth;
     picture.height = scaledHeight;
     picture.rgba.resize(pixelBytes);
+    // TurboJPEG gives CMYK and YCCK files only as CMYK, four bytes a pixel as RGBA is.
+    const bool inks = colourspace == TJCS_CMYK || colourspace == TJCS_YCCK;
     if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
-                      picture.rgba.data(), scaledWidth, 0, scaledHeight, TJPF_RGBA, kDecodeFlags) != 0) {
+                      picture.rgba.data(), scaledWidth, 0, scaledHeight, inks ? TJPF_CMYK : TJPF_RGBA,
+                      kDecodeFlags) != 0) {
         return failure(tjGetErrorStr2(handle.get()));
     }
+    if (inks) inksToRgba(picture.rgba, markers.adobe);
     return picture;
 }
 

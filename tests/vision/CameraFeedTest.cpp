@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/image/JpegEncoder.h"
@@ -12,6 +13,7 @@
 #include "platform/vision/CameraFeed.h"
 #include "platform/vision/SyntheticCamera.h"
 #include "tests/image/CraftedPictures.h"
+#include "tests/image/PrintJpeg.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/vision/StampDesigns.h"
 
@@ -28,6 +30,11 @@ std::vector<std::uint8_t> oneBitPng(std::uint32_t side) {
     return runtime::test::pngOfRows(
         side, side, 1, SPNG_COLOR_TYPE_GRAYSCALE,
         std::vector<std::uint8_t>(static_cast<std::size_t>((side + 7) / 8) * side, 0x5a));
+}
+
+std::string textOf(const std::filesystem::path& file) {
+    const auto bytes = fileBytes(file);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // A phone's 12-megapixel photo of the moon stamp on a busy table.
@@ -68,12 +75,44 @@ TEST(CameraFeed, APhotoIsReadDownToTheSideTheTrackerWorksAt) {
     const auto out = folder.path() / "out", err = folder.path() / "err";
     const std::string cmd =
         std::string(TARVENA_PROGRAM) + " track " + jpeg.string() + " >" + out.string() + " 2>" + err.string();
-    const auto text = [](const std::filesystem::path& file) {
-        const auto bytes = fileBytes(file);
-        return std::string(bytes.begin(), bytes.end());
-    };
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << text(err);
-    EXPECT_NE(text(out).find("photo.jpg: Luna inliers="), std::string::npos) << text(out);
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << textOf(err);
+    EXPECT_NE(textOf(out).find("photo.jpg: Luna inliers="), std::string::npos) << textOf(out);
+}
+
+// `track --json` of one picture: its object, and what it said on standard error.
+std::pair<nlohmann::json, std::string> trackJson(const std::filesystem::path& picture) {
+    const auto out = picture.parent_path() / "out", err = picture.parent_path() / "err";
+    const std::string cmd = std::string(TARVENA_PROGRAM) + " track --json '" + picture.string() + "' >" +
+                            out.string() + " 2>" + err.string();
+    const int status = std::system(cmd.c_str());
+    if (status != 0) return {nlohmann::json{{"status", status}}, textOf(err)};
+    return {nlohmann::json::parse(textOf(out)), textOf(err)};
+}
+
+// The largest distance between the corners `track` gave for its one stamp and `expected`.
+double cornerError(const nlohmann::json& seen, const std::array<cv::Point2f, 4>& expected) {
+    if (!seen.contains("stamps") || seen["stamps"].size() != 1) return 1e9;
+    const auto& corners = seen["stamps"][0]["corners"];
+    double worst = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        worst = std::max(worst, std::hypot(corners[i][0].get<double>() - expected[i].x,
+                                           corners[i][1].get<double>() - expected[i].y));
+    }
+    return worst;
+}
+
+TEST(CameraFeed, TrackFindsTheStampInItsPrintFile) {
+    // The design as its printer's file holds it: YCCK with the inks stored inverted.
+    TemporaryFolder folder;
+    const auto file = folder.path() / "luna-print.jpg";
+    const auto& design = stampDesigns()[static_cast<std::size_t>(targetIndex("Luna"))];
+    writeBytes(file, runtime::test::printJpeg(design, {}));
+    const auto [seen, err] = trackJson(file);
+    ASSERT_TRUE(seen.contains("stamps")) << seen.dump() << err;
+    ASSERT_EQ(seen["stamps"].size(), 1u) << seen.dump();
+    EXPECT_EQ(seen["stamps"][0]["name"], "Luna");
+    const float w = static_cast<float>(design.width), h = static_cast<float>(design.height);
+    EXPECT_LT(cornerError(seen, {{{0, 0}, {w, 0}, {w, h}, {0, h}}}), 2) << seen.dump();
 }
 
 TEST(CameraFeed, APictureThatClaimsMoreThanAPhotoIsRefusedFromItsHeader) {
