@@ -32,6 +32,7 @@ runtime::Result<std::unique_ptr<CameraInput>> CameraInput::open(const std::files
     auto decoded = runtime::StampDatasetFile::read(dataset);
     if (!decoded) return decoded.error();
     Frames frames;
+    auto notes = std::make_shared<std::vector<std::string>>();
     if (recording.string().rfind("/dev/", 0) == 0) {
         auto live = LiveCamera::openDevice(recording.string());
         if (!live) return live.error();
@@ -43,15 +44,18 @@ runtime::Result<std::unique_ptr<CameraInput>> CameraInput::open(const std::files
             return std::optional<runtime::Picture>(*view.picture);
         };
     } else {
-        auto feed = runtime::CameraFeed::open(recording, videoFileOpener());
+        auto feed = runtime::CameraFeed::open(recording, videoFileOpener(),
+                                              [notes](const std::string& note) { notes->push_back(note); });
         if (!feed) return feed.error();
         frames = [feed = std::make_shared<runtime::CameraFeed>(std::move(*feed))] { return feed->next(); };
     }
-    return std::unique_ptr<CameraInput>(new CameraInput(std::move(frames), std::move(*decoded), fovDegrees));
+    return std::unique_ptr<CameraInput>(
+        new CameraInput(std::move(frames), std::move(notes), std::move(*decoded), fovDegrees));
 }
 
-CameraInput::CameraInput(Frames frames, runtime::StampDataset dataset, double fovDegrees)
+CameraInput::CameraInput(Frames frames, Notes notes, runtime::StampDataset dataset, double fovDegrees)
     : frames_(std::move(frames)),
+      notes_(std::move(notes)),
       tracker_(std::make_shared<runtime::StampTracker>(std::move(dataset), withFov(fovDegrees))) {}
 
 void CameraInput::attach(runtime::World& world) {
@@ -71,6 +75,8 @@ void CameraInput::step(runtime::World& world) {
     // camera has stopped, the camera sees nothing at all.
     auto next = frames_();
     if (!next) world.log().error("Camera: skipped a frame: " + next.error().message);
+    for (const auto& note : *notes_) world.log().info("Camera: " + note);
+    notes_->clear();
     auto frame =
         std::make_shared<const runtime::Picture>(next && *next ? std::move(**next) : runtime::Picture{});
     world.tracker().camera().setPicture(frame->wellFormed() ? frame : nullptr);

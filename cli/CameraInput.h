@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/JobQueue.h"
@@ -29,11 +30,15 @@ public:
 private:
     // The next picture the camera shows; none when it shows nothing.
     using Frames = std::function<runtime::Result<std::optional<runtime::Picture>>()>;
-    CameraInput(Frames frames, runtime::StampDataset dataset, double fovDegrees);
+    // What the decoder passed over in pictures it still read, for the log at the next step: a
+    // still picture is read before the world is there.
+    using Notes = std::shared_ptr<std::vector<std::string>>;
+    CameraInput(Frames frames, Notes notes, runtime::StampDataset dataset, double fovDegrees);
     void step(runtime::World& world);
     void apply(runtime::World& world, const std::vector<runtime::StampReading>& readings);
 
     Frames frames_;
+    Notes notes_;
     std::shared_ptr<runtime::StampTracker> tracker_;
     std::shared_ptr<runtime::Job<std::vector<runtime::StampReading>>> pending_;
 };

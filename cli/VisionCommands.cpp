@@ -97,7 +97,9 @@ int trackPictures(const std::vector<std::filesystem::path>& pictures, const std:
     runtime::StampTracker tracker(std::move(*decoded), settings);
     int status = 0;
     for (const auto& file : pictures) {
-        auto picture = runtime::CameraFeed::readPicture(file);
+        auto picture = runtime::CameraFeed::readPicture(file, [&err](const std::string& note) {
+            err << "tarvena: " << runtime::Trace::printable(note) << "\n";
+        });
         if (!picture) {
             status = reportFailure(err, picture.error());
             writeFailure(file, picture.error().message, format, out);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "platform/image/Dxt1.h"
 #include "platform/image/PictureDecoder.h"
@@ -15,7 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.maxSide = 1024;
     limits.maxPixels = 512 * 512;
     limits.fitSide = size % 2 ? 64 : 0;
+    // A note is one line of its own, for a picture still decoded.
+    bool noted = false;
+    limits.note = [&noted](const std::string& line) {
+        if (line.empty() || line.find('\n') != std::string::npos) __builtin_trap();
+        noted = true;
+    };
     const auto decoded = runtime::PictureDecoder::decode(std::span(data, size), limits);
+    if (noted && !decoded) __builtin_trap();
     if (decoded) {
         if (!decoded->wellFormed()) __builtin_trap();
         if (decoded->width * decoded->height > 512 * 512) __builtin_trap();

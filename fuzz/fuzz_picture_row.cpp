@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "platform/core/DecodeBudget.h"
 #include "platform/image/PictureDecoder.h"
@@ -20,7 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runtime::PictureLimits limits;
     limits.fitSide = kRowSide;
     limits.budget = &budget;
+    // A note is one line of its own, for a picture still decoded.
+    bool noted = false;
+    limits.note = [&noted](const std::string& line) {
+        if (line.empty() || line.find('\n') != std::string::npos) __builtin_trap();
+        noted = true;
+    };
     const auto decoded = runtime::PictureDecoder::decode(std::span(data, size), limits);
+    if (noted && !decoded) __builtin_trap();
     if (decoded) {
         if (!decoded->wellFormed()) __builtin_trap();
         if (std::max(decoded->width, decoded->height) > kRowSide) __builtin_trap();

@@ -7,8 +7,10 @@ namespace runtime {
 
 namespace {
 
+constexpr std::uint8_t kApp1 = 0xE1;
 constexpr std::uint8_t kApp14 = 0xEE;
 constexpr std::uint8_t kStartOfScan = 0xDA;
+constexpr std::array<std::uint8_t, 6> kExifName{'E', 'x', 'i', 'f', 0, 0};
 constexpr std::array<std::uint8_t, 5> kAdobeName{'A', 'd', 'o', 'b', 'e'};
 // The decoder takes an Adobe segment for one only from this length on, and so do we: the
 // inverted CMYK is then read exactly when the decoder reads the segment's colour transform.
@@ -49,6 +51,8 @@ JpegMarkers JpegMarkers::read(std::span<const std::uint8_t> bytes) {
         if (isFrameHeader(marker) && !sawFrame) {
             sawFrame = true;
             found.progressive = isProgressiveFrame(marker);
+        } else if (marker == kApp1 && !found.exif && startsWith(data, kExifName)) {
+            found.exif = data.subspan(kExifName.size());
         } else if (marker == kApp14 && data.size() >= kAdobeLength && startsWith(data, kAdobeName)) {
             found.adobe = true;
         }

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/image/ExifOrientation.h"
 #include "platform/image/JpegDecoder.h"
+#include "platform/image/JpegMarkers.h"
+#include "platform/image/PictureOrientation.h"
 #include "platform/image/PictureScaler.h"
 #include "platform/image/PngDecoder.h"
 
@@ -19,22 +22,40 @@ bool startsWith(std::span<const std::uint8_t> bytes, const std::array<std::uint8
     return bytes.size() >= N && std::equal(signature.begin(), signature.end(), bytes.begin());
 }
 
+Picture fitted(Picture picture, const PictureLimits& limits) {
+    return limits.fitSide > 0 ? PictureScaler::fit(std::move(picture), limits.fitSide) : std::move(picture);
+}
+
+// The orientation a JPEG's EXIF data gives; one that cannot be read is told and taken as 1, for
+// the picture itself decoded well.
+int orientationOf(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
+    const auto exif = JpegMarkers::read(bytes).exif;
+    if (!exif) return 1;
+    auto orientation = ExifOrientation::read(*exif);
+    if (orientation) return *orientation;
+    if (limits.note) limits.note(orientation.error().message + "; the picture is shown as stored");
+    return 1;
+}
+
 }  // namespace
 
 Result<Picture> PictureDecoder::decode(std::span<const std::uint8_t> bytes, PictureLimits limits) {
-    if (!startsWith(bytes, kJpegSignature) && !startsWith(bytes, kPngSignature))
-        return Error{"not a JPEG or PNG picture"};
-    auto decoded = startsWith(bytes, kJpegSignature) ? decodeJpeg(bytes, limits) : decodePng(bytes, limits);
-    if (decoded && limits.fitSide > 0) return PictureScaler::fit(std::move(*decoded), limits.fitSide);
-    return decoded;
+    if (startsWith(bytes, kJpegSignature)) return decodeJpeg(bytes, limits);
+    if (startsWith(bytes, kPngSignature)) return decodePng(bytes, limits);
+    return Error{"not a JPEG or PNG picture"};
 }
 
 Result<Picture> PictureDecoder::decodeJpeg(std::span<const std::uint8_t> bytes, PictureLimits limits) {
-    return JpegDecoder::decode(bytes, limits);
+    auto decoded = JpegDecoder::decode(bytes, limits);
+    if (!decoded) return decoded;
+    // Turned once it is fitted, where it is smallest.
+    return PictureOrientation::upright(fitted(std::move(*decoded), limits), orientationOf(bytes, limits));
 }
 
 Result<Picture> PictureDecoder::decodePng(std::span<const std::uint8_t> bytes, PictureLimits limits) {
-    return PngDecoder::decode(bytes, limits);
+    auto decoded = PngDecoder::decode(bytes, limits);
+    if (!decoded) return decoded;
+    return fitted(std::move(*decoded), limits);
 }
 
 }  // namespace runtime

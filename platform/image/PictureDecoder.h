@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +12,9 @@
 #include "platform/files/Result.h"
 
 namespace runtime {
+
+// One line on what a decoder passed over in a picture it still decoded.
+using PictureNote = std::function<void(const std::string&)>;
 
 struct PictureLimits {
     int maxSide = 8192;  // widest and tallest picture accepted, in pixels
@@ -29,15 +33,20 @@ struct PictureLimits {
     // Shared with the other decodes running at the same time, when given: a decode waits for
     // room for its pixels and working memory before it allocates them.
     DecodeBudget* budget = nullptr;
+    // Told, when given, of what the decoder passed over in a picture it still decoded, one line
+    // each: an orientation it cannot read leaves the picture as stored, and says why.
+    PictureNote note;
 };
 
 // Decodes JPEG and PNG pictures from untrusted bytes (downloads). The sides are checked against the
 // limits before any pixel memory is allocated, and anything suspect (truncation, bad checksums,
 // decoder warnings) is an error rather than a half-decoded picture: one line saying why, the
-// reason alone ("PNG: truncated, the file ends early"), for the caller to name the file.
+// reason alone ("PNG: truncated, the file ends early"), for the caller to name the file. A JPEG
+// comes out turned as its EXIF orientation says, the way it is meant to be seen, and CMYK as RGB.
 class PictureDecoder {
 public:
-    // Chooses the format by its signature, not by any name or content type.
+    // Chooses the format by its signature, not by any name or content type. Each format's own
+    // entry decodes it the same way, the fit to `limits.fitSide` included.
     static Result<Picture> decode(std::span<const std::uint8_t> bytes, PictureLimits limits = {});
     static Result<Picture> decodeJpeg(std::span<const std::uint8_t> bytes, PictureLimits limits = {});
     static Result<Picture> decodePng(std::span<const std::uint8_t> bytes, PictureLimits limits = {});

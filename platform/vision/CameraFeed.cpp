@@ -31,9 +31,11 @@ std::pair<long long, std::string> orderOf(const std::filesystem::path& p) {
 
 }  // namespace
 
-Result<CameraFeed> CameraFeed::open(const std::filesystem::path& source, const VideoOpener& openVideo) {
+Result<CameraFeed> CameraFeed::open(const std::filesystem::path& source, const VideoOpener& openVideo,
+                                    const PictureNote& note) {
     const std::string cannot = "cannot read " + source.string() + ": ";
     CameraFeed feed;
+    feed.note_ = note;
     std::error_code ec;
     if (std::filesystem::is_directory(source, ec)) {
         for (const auto& entry : std::filesystem::directory_iterator(source, ec))
@@ -48,7 +50,7 @@ Result<CameraFeed> CameraFeed::open(const std::filesystem::path& source, const V
         return Error{cannot + "it is no folder of pictures and no video file"};
     // A picture is never a video: it is read by the bounded decoders, not probed as a film.
     if (isPicture(source)) {
-        auto still = readPicture(source);
+        auto still = readPicture(source, note);
         if (!still) return still.error();
         feed.still_ = std::move(*still);
         return feed;
@@ -73,15 +75,17 @@ Result<std::optional<Picture>> CameraFeed::next() {
     if (video_) return video_->next();
     if (still_) return std::optional<Picture>(*still_);
     if (next_ >= files_.size()) return std::optional<Picture>();
-    auto picture = readPicture(files_[next_++]);
+    auto picture = readPicture(files_[next_++], note_);
     if (!picture) return picture.error();
     return std::optional<Picture>(std::move(*picture));
 }
 
-Result<Picture> CameraFeed::readPicture(const std::filesystem::path& file) {
+Result<Picture> CameraFeed::readPicture(const std::filesystem::path& file, const PictureNote& note) {
     auto bytes = readFileBytes(file, kMaxPictureBytes);
     if (!bytes) return bytes.error();
-    auto decoded = PictureDecoder::decode(*bytes, pictureLimits());
+    PictureLimits limits = pictureLimits();
+    if (note) limits.note = [&](const std::string& line) { note(file.string() + ": " + line); };
+    auto decoded = PictureDecoder::decode(*bytes, limits);
     if (!decoded) return Error{"cannot read " + file.string() + ": " + decoded.error().message};
     return decoded;
 }

@@ -27,8 +27,10 @@ using VideoOpener =
 class CameraFeed {
 public:
     // The feed, or why not, naming the path: it is neither a readable folder of pictures, nor a
-    // picture that reads, nor a video `openVideo` opens (none given: no video is read).
-    static Result<CameraFeed> open(const std::filesystem::path& source, const VideoOpener& openVideo = {});
+    // picture that reads, nor a video `openVideo` opens (none given: no video is read). `note`
+    // hears what the decoder passed over in a picture it still read, the file named.
+    static Result<CameraFeed> open(const std::filesystem::path& source, const VideoOpener& openVideo = {},
+                                   const PictureNote& note = {});
     CameraFeed(CameraFeed&&) noexcept;
     CameraFeed& operator=(CameraFeed&&) noexcept;
     ~CameraFeed();
@@ -40,9 +42,9 @@ public:
     double framesPerSecond() const { return fps_; }
     std::size_t frameCount() const { return files_.size(); }
 
-    // One picture of a recording or a photo, bounded as `pictureLimits` says; the error names the
-    // file ("cannot read FILE: REASON").
-    static Result<Picture> readPicture(const std::filesystem::path& file);
+    // One picture of a recording or a photo, bounded as `pictureLimits` says and turned as it is
+    // seen; the error names the file ("cannot read FILE: REASON"), and so does a note ("FILE: ...").
+    static Result<Picture> readPicture(const std::filesystem::path& file, const PictureNote& note = {});
     // What a camera picture or a photo may be: up to 50 megapixels (of 2^20) and kMaxPhotoSide a
     // side, decoded to at most kWorkingSide on its longer side (a JPEG at a reduced size, so its
     // full size is never in memory; a PNG, which has no reduced decode, up to kMaxSide squared).
@@ -64,6 +66,7 @@ private:
     std::optional<Picture> still_;
     std::unique_ptr<VideoReader> video_;
     double fps_ = 0;
+    PictureNote note_;
 };
 
 }  // namespace runtime

@@ -9,10 +9,12 @@
 #include <sstream>
 
 #include "platform/image/JpegEncoder.h"
+#include "platform/image/PictureOrientation.h"
 #include "platform/image/PngEncoder.h"
 #include "platform/vision/CameraFeed.h"
 #include "platform/vision/SyntheticCamera.h"
 #include "tests/image/CraftedPictures.h"
+#include "tests/image/ExifSegment.h"
 #include "tests/image/PrintJpeg.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/vision/StampDesigns.h"
@@ -113,6 +115,49 @@ TEST(CameraFeed, TrackFindsTheStampInItsPrintFile) {
     EXPECT_EQ(seen["stamps"][0]["name"], "Luna");
     const float w = static_cast<float>(design.width), h = static_cast<float>(design.height);
     EXPECT_LT(cornerError(seen, {{{0, 0}, {w, 0}, {w, h}, {0, h}}}), 2) << seen.dump();
+}
+
+TEST(CameraFeed, APhotoTakenSidewaysIsTrackedAsItIsSeen) {
+    // A phone held on its side stores the frame turned a quarter and tags it to be turned back.
+    const auto shot = designCamera().render(
+        {{.design = targetIndex("Luna"), .size = 0.6, .rollDegrees = 12, .centre = {0.45, 0.55}}}, {}, 5);
+    TemporaryFolder folder;
+    const auto file = folder.path() / "sideways.jpg";
+    writeBytes(file, runtime::test::withExif(runtime::JpegEncoder::encode(
+                                                 runtime::PictureOrientation::upright(shot.picture, 8), 92),
+                                             runtime::test::orientationTiff(6)));
+    const auto read = CameraFeed::readPicture(file);
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_EQ(read->width, 640);
+    EXPECT_EQ(read->height, 480);
+
+    const auto [seen, err] = trackJson(file);
+    ASSERT_TRUE(seen.contains("stamps")) << seen.dump() << err;
+    ASSERT_EQ(seen["stamps"].size(), 1u) << seen.dump();
+    EXPECT_EQ(seen["stamps"][0]["name"], "Luna");
+    EXPECT_LT(cornerError(seen, shot.corners[0]), 3) << seen.dump();
+}
+
+TEST(CameraFeed, AnOrientationThatCannotBeReadIsToldAndThePictureStillRead) {
+    TemporaryFolder folder;
+    const auto file = folder.path() / "photo.jpg";
+    const auto jpeg = runtime::JpegEncoder::encode(stampDesigns()[0], 90);
+    writeBytes(file, runtime::test::withExif(jpeg, runtime::test::TiffWriter().header().u16(0xFFFF).data()));
+    std::vector<std::string> notes;
+    auto feed = CameraFeed::open(folder.path(), {}, [&](const std::string& note) { notes.push_back(note); });
+    ASSERT_TRUE(feed) << feed.error().message;
+    auto next = feed->next();
+    ASSERT_TRUE(next && *next);
+    EXPECT_EQ((*next)->width, stampDesigns()[0].width);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], file.string() +
+                            ": EXIF: the first directory's 65535 entries run past the 10 bytes of data; the "
+                            "picture is shown as stored");
+
+    // `track` says so on standard error, and tracks the picture as stored.
+    const auto [seen, err] = trackJson(file);
+    EXPECT_TRUE(seen.contains("stamps")) << seen.dump();
+    EXPECT_EQ(err, "tarvena: " + notes[0] + "\n");
 }
 
 TEST(CameraFeed, APictureThatClaimsMoreThanAPhotoIsRefusedFromItsHeader) {

@@ -7,9 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/image/JpegEncoder.h"
 #include "platform/image/PngEncoder.h"
 #include "platform/vision/StampTracker.h"
 #include "platform/vision/SyntheticCamera.h"
+#include "tests/image/ExifSegment.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/vision/StampDesigns.h"
 
@@ -159,6 +161,30 @@ TEST_F(CameraPlay, TheSampleRecordingPlaysTheMoon) {
     EXPECT_NE(shown, std::string::npos) << out;
     EXPECT_NE(stopped, std::string::npos) << out;
     EXPECT_LT(shown, stopped) << out;
+    EXPECT_EQ(out.find("log error"), std::string::npos) << out;
+}
+
+// A frame whose orientation cannot be read is still shown, as stored, and the log says why once.
+TEST_F(CameraPlay, AFrameWithAnUnreadableOrientationIsShownAsStoredAndLogged) {
+    runtime::SyntheticCamera camera({320, 240}, stampDesigns());
+    for (int i = 0; i < 3; ++i) {
+        auto jpeg = runtime::JpegEncoder::encode(
+            camera.render({{.design = targetIndex("Luna"), .size = 0.6}}, {}, static_cast<std::uint32_t>(i))
+                .picture,
+            90);
+        if (i == 1) jpeg = runtime::test::withExif(jpeg, runtime::test::TiffWriter().header(1u << 30).data());
+        std::ofstream(dir / "frames" / ("frame" + std::to_string(i) + ".jpg"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+    }
+    const std::string out = play("fps 5\noffline\nscene 01_PrincipalRA\nuntil 1\n", "sideways",
+                                 "--camera " + (dir / "frames").string());
+    const std::string note =
+        "Camera: " + (dir / "frames" / "frame1.jpg").string() +
+        ": EXIF: the first directory's offset 1073741824 is outside the 8 bytes of data; "
+        "the picture is shown as stored";
+    const auto at = out.find(note);
+    EXPECT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.find(note, at + 1), std::string::npos) << "told once";
     EXPECT_EQ(out.find("log error"), std::string::npos) << out;
 }
 
