@@ -67,31 +67,33 @@ std::string CatalogueDatabase::searchReply(std::string_view text) {
     if (!isCatalogueText(text)) return "4;";
     try {
         const std::string pattern = containsPattern(text);
-        const auto found = store_->search(
+        // The stamps of the best field only: a better one found later starts the reply again.
+        int best = 4;
+        std::string reply = "4;";
+        store_->search(
             pattern.size() <= kLongestLikePattern ? std::optional<std::string_view>(pattern) : std::nullopt,
-            text);
-        if (!found.stamps.empty())
-            return fmt::format("{};", static_cast<int>(found.field)) + records(found.stamps);
-        return "4;";
+            text, [&](CatalogueStore::Field field, const CatalogueStore::StampFields& stamp) {
+                const int kind = static_cast<int>(field);
+                if (kind > best) return;
+                if (kind < best) {
+                    best = kind;
+                    reply = std::to_string(kind) + ";";
+                }
+                appendRecord(reply, stamp);
+            });
+        return reply;
     } catch (const DatabaseError&) {
         return "0;";
     }
 }
 
-std::string CatalogueDatabase::records(const std::vector<CatalogueStamp>& stamps) const {
-    std::string reply;
-    for (const auto& stamp : stamps) {
-        for (const std::string* field : {&stamp.nombre, &stamp.tema, &stamp.year})
-            reply.append(*field).append(";");
-        reply.append(linkTo(stamp.picture)).append(";");
-        for (const std::string* field : {&stamp.descripcion, &stamp.tarifa}) reply.append(*field).append(";");
-    }
-    return reply;
-}
-
-std::string CatalogueDatabase::linkTo(std::string_view picture) const {
-    if (picture.empty()) return {};
-    return pictureBaseUrl_ + std::string(picturePath) + std::string(picture);
+// The six fields, each followed by ";", the picture as a link.
+void CatalogueDatabase::appendRecord(std::string& reply, const CatalogueStore::StampFields& stamp) const {
+    for (const std::string_view field : {stamp.nombre, stamp.tema, stamp.year})
+        reply.append(field).append(";");
+    if (!stamp.picture.empty()) reply.append(pictureBaseUrl_).append(picturePath).append(stamp.picture);
+    reply.append(";");
+    for (const std::string_view field : {stamp.descripcion, stamp.tarifa}) reply.append(field).append(";");
 }
 
 bool CatalogueDatabase::storeContact(std::string_view nombre, std::string_view mail,

@@ -52,8 +52,7 @@ public:
     std::size_t stampCount();
 
 private:
-    std::string records(const std::vector<CatalogueStamp>& stamps) const;
-    std::string linkTo(std::string_view picture) const;
+    void appendRecord(std::string& reply, const CatalogueStore::StampFields& stamp) const;
 
     std::unique_ptr<CatalogueStore> store_;
     std::string pictureBaseUrl_;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,19 +16,21 @@ namespace tarvena {
 // Every fault of the storage throws DatabaseError; every value reaches it as a bound parameter.
 class CatalogueStore {
 public:
-    // What the stamps found were matched by, numbered as the reply's status.
+    // What a stamp found was matched by, numbered as the reply's status.
     enum class Field { Name = 1, Topic = 2, Year = 3 };
-    struct Found {
-        Field field = Field::Name;
-        std::vector<CatalogueStamp> stamps;  // in catalogue order; none when nothing matched
+    // A stamp's fields as the store reads them, valid only during the call they are passed to.
+    struct StampFields {
+        std::string_view nombre, tema, year, picture, descripcion, tarifa;
     };
+    using Matched = std::function<void(Field, const StampFields&)>;
 
     virtual ~CatalogueStore() = default;
 
-    // In one query: the stamps whose name is LIKE `pattern` (ASCII letters in any case, "\"
-    // escaping); when there are none, those whose topic is; when there are none, those whose year
-    // equals `year`. Without a pattern only the year is searched.
-    virtual Found search(std::optional<std::string_view> pattern, std::string_view year) = 0;
+    // In one query, every stamp that matches, in catalogue order, passed to `each` with what it
+    // matches first: its name LIKE `pattern` (ASCII letters in any case, "\" escaping), else its
+    // topic, else its year equal to `year`. Without a pattern only the year is searched.
+    virtual void search(std::optional<std::string_view> pattern, std::string_view year,
+                        const Matched& each) = 0;
     virtual std::optional<StampPicture> picture(std::string_view name) = 0;
     // A value that changes whenever the picture under `name` may have changed, appeared or gone,
     // here or through another process; found without reading the picture's bytes.

@@ -15,19 +15,16 @@ constexpr std::string_view kApplication = "tarvena-catalogue";
 // Taken while the schema is checked or made, so that servers starting together make it once.
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(1415988033)";
 
-// As in the SQLite store: each stamp classed by what it matches first, only the best class kept, in
-// one round trip. LIKE in the C collation with ASCII letters folded gives the same matches as
-// SQLite's LIKE.
+// As in the SQLite store: each stamp classed by what it matches first, in one round trip. LIKE in
+// the C collation with ASCII letters folded gives the same matches as SQLite's LIKE.
 constexpr std::string_view kSearch = R"sql(
 SELECT kind::text, nombre, tema, year, picture, descripcion, tarifa FROM (
-    SELECT *, min(kind) OVER () AS best FROM (
-        SELECT CASE WHEN lower(nombre COLLATE "C") LIKE lower(nullif($1::text, '') COLLATE "C") ESCAPE '\' THEN 1
-                    WHEN lower(tema COLLATE "C") LIKE lower(nullif($1::text, '') COLLATE "C") ESCAPE '\' THEN 2
-                    WHEN year = $2::text THEN 3 END AS kind,
-               id, nombre, tema, year, picture, descripcion, tarifa
-        FROM stamps) AS classed
-    WHERE kind IS NOT NULL) AS ranked
-WHERE kind = best ORDER BY id
+    SELECT CASE WHEN lower(nombre COLLATE "C") LIKE lower(nullif($1::text, '') COLLATE "C") ESCAPE '\' THEN 1
+                WHEN lower(tema COLLATE "C") LIKE lower(nullif($1::text, '') COLLATE "C") ESCAPE '\' THEN 2
+                WHEN year = $2::text THEN 3 END AS kind,
+           id, nombre, tema, year, picture, descripcion, tarifa
+    FROM stamps) AS classed
+WHERE kind IS NOT NULL ORDER BY id
 )sql";
 
 constexpr std::string_view kInsertStamp =
@@ -144,18 +141,16 @@ void PostgresCatalogueStore::inTransaction(Body&& body) {
     });
 }
 
-CatalogueStore::Found PostgresCatalogueStore::search(std::optional<std::string_view> pattern,
-                                                     std::string_view year) {
-    return withConnection([&](PostgresConnection& connection) {
+void PostgresCatalogueStore::search(std::optional<std::string_view> pattern, std::string_view year,
+                                    const Matched& each) {
+    withConnection([&](PostgresConnection& connection) {
         const auto rows = connection.run(kSearch, {parameter(pattern.value_or("")), parameter(year)});
-        Found found;
-        found.stamps.reserve(static_cast<std::size_t>(rows.rows()));
         for (int row = 0; row < rows.rows(); ++row) {
-            found.field = static_cast<Field>(std::stoi(rows.text(row, 0)));
-            found.stamps.push_back({rows.text(row, 1), rows.text(row, 2), rows.text(row, 3),
-                                    rows.text(row, 4), rows.text(row, 5), rows.text(row, 6)});
+            each(static_cast<Field>(rows.view(row, 0).front() - '0'),
+                 {rows.view(row, 1), rows.view(row, 2), rows.view(row, 3), rows.view(row, 4),
+                  rows.view(row, 5), rows.view(row, 6)});
         }
-        return found;
+        return 0;
     });
 }
 

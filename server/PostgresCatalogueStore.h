@@ -17,7 +17,7 @@ public:
     // Throws DatabaseError when the server cannot be reached or the database is not a catalogue.
     explicit PostgresCatalogueStore(const std::string& uri);
 
-    Found search(std::optional<std::string_view> pattern, std::string_view year) override;
+    void search(std::optional<std::string_view> pattern, std::string_view year, const Matched& each) override;
     std::optional<StampPicture> picture(std::string_view name) override;
     std::string pictureRevision(std::string_view name) override;
     std::vector<std::string> pictureNames() override;

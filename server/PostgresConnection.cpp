@@ -82,6 +82,10 @@ std::string PostgresResult::text(int row, int column) const {
                        static_cast<std::size_t>(PQgetlength(result_, row, column)));
 }
 
+std::string_view PostgresResult::view(int row, int column) const {
+    return {PQgetvalue(result_, row, column), static_cast<std::size_t>(PQgetlength(result_, row, column))};
+}
+
 std::vector<std::uint8_t> PostgresResult::bytes(int row, int column) const {
     const auto* data = reinterpret_cast<const std::uint8_t*>(PQgetvalue(result_, row, column));
     return std::vector<std::uint8_t>(data, data + PQgetlength(result_, row, column));

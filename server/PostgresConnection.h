@@ -24,6 +24,8 @@ public:
 
     int rows() const;
     std::string text(int row, int column) const;
+    // The text in the result's own buffer, valid as long as the result.
+    std::string_view view(int row, int column) const;
     std::vector<std::uint8_t> bytes(int row, int column) const;  // of a column fetched in binary
 
 private:

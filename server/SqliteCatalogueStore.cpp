@@ -15,18 +15,15 @@ namespace {
 constexpr std::size_t kConnections = 64;
 constexpr std::size_t kContactsPerCommit = 256;
 
-// Each stamp classed by what it matches first (1 name, 2 topic, 3 year), and only the stamps of the
-// best class kept: the three searches in one pass. An empty pattern (NULL) matches no name or topic.
+// Each stamp classed by what it matches first (1 name, 2 topic, 3 year): the three searches in one
+// pass over the table in its own order, with nothing to sort or set aside. An empty pattern (NULL)
+// matches no name or topic.
 constexpr const char* kSearch = R"sql(
-SELECT kind, nombre, tema, year, picture, descripcion, tarifa FROM (
-    SELECT *, min(kind) OVER () AS best FROM (
-        SELECT CASE WHEN nombre LIKE nullif(?1, '') ESCAPE '\' THEN 1
-                    WHEN tema LIKE nullif(?1, '') ESCAPE '\' THEN 2
-                    WHEN year = ?2 THEN 3 END AS kind,
-               id, nombre, tema, year, picture, descripcion, tarifa
-        FROM stamps)
-    WHERE kind IS NOT NULL)
-WHERE kind = best ORDER BY id
+SELECT CASE WHEN nombre LIKE nullif(?1, '') ESCAPE '\' THEN 1
+            WHEN tema LIKE nullif(?1, '') ESCAPE '\' THEN 2
+            WHEN year = ?2 THEN 3 END AS kind,
+       nombre, tema, year, picture, descripcion, tarifa
+FROM stamps WHERE kind IS NOT NULL ORDER BY id
 )sql";
 
 std::int64_t pragmaValue(SqliteConnection& connection, const char* pragma) {
@@ -162,19 +159,17 @@ void SqliteCatalogueStore::prepareFile(SqliteConnection& connection) {
     connection.execute("PRAGMA journal_mode = WAL");
 }
 
-CatalogueStore::Found SqliteCatalogueStore::search(std::optional<std::string_view> pattern,
-                                                   std::string_view year) {
+void SqliteCatalogueStore::search(std::optional<std::string_view> pattern, std::string_view year,
+                                  const Matched& each) {
     auto connection = pool_.acquire();
     try {
         auto& statement = connection->cached(kSearch);
         statement.bind(1, pattern.value_or("")).bind(2, year);
-        Found found;
         while (statement.step()) {
-            found.field = static_cast<Field>(statement.integer(0));
-            found.stamps.push_back({statement.text(1), statement.text(2), statement.text(3),
-                                    statement.text(4), statement.text(5), statement.text(6)});
+            each(static_cast<Field>(statement.integer(0)),
+                 {statement.view(1), statement.view(2), statement.view(3), statement.view(4),
+                  statement.view(5), statement.view(6)});
         }
-        return found;
     } catch (...) {
         connection.discard();
         throw;

@@ -26,7 +26,7 @@ public:
     // Throws DatabaseError when the file cannot be opened, is not a catalogue, or is damaged.
     explicit SqliteCatalogueStore(const std::filesystem::path& file);
 
-    Found search(std::optional<std::string_view> pattern, std::string_view year) override;
+    void search(std::optional<std::string_view> pattern, std::string_view year, const Matched& each) override;
     std::optional<StampPicture> picture(std::string_view name) override;
     std::string pictureRevision(std::string_view name) override;
     std::vector<std::string> pictureNames() override;

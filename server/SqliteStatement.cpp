@@ -68,6 +68,13 @@ std::vector<std::uint8_t> SqliteStatement::blob(int column) const {
     return std::vector<std::uint8_t>(data, data + size);
 }
 
+std::string_view SqliteStatement::view(int column) const {
+    const auto* data = sqlite3_column_text(statement_, column);
+    if (data == nullptr) return {};
+    return {reinterpret_cast<const char*>(data),
+            static_cast<std::size_t>(sqlite3_column_bytes(statement_, column))};
+}
+
 std::int64_t SqliteStatement::integer(int column) const {
     return sqlite3_column_int64(statement_, column);
 }

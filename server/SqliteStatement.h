@@ -34,6 +34,8 @@ public:
 
     // Columns are numbered from 0.
     std::string text(int column) const;
+    // The text in SQLite's own buffer, valid until the next step or reset.
+    std::string_view view(int column) const;
     std::vector<std::uint8_t> blob(int column) const;
     std::int64_t integer(int column) const;
 
