@@ -1,17 +1,19 @@
 #pragma once
-// A small HTTP/1.1 load client for loopback benchmarks: each simulated client is a thread with one
-// kept-alive connection (or a fresh one per request), sending a prepared request and reading the
-// reply by its Content-Length. Every reply is checked (status 200 and an expected beginning of the
+// A small HTTP/1.1 load client for loopback benchmarks: each simulated client is one kept-alive
+// connection (or a fresh one per request), sending a prepared request and reading the reply by its
+// Content-Length. Every reply is checked (status 200 and an expected beginning of the
 // body), so that a fast error never counts as a fast answer.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -55,7 +57,27 @@ inline int connectTo(int port) {
     return socket;
 }
 
-// Sends `request` and reads one reply; false unless it is a 200 whose body starts with `expect`.
+// Whether `buffer` holds a whole reply; false while more is to come. `total` is set once the head is in.
+inline bool replyComplete(const std::string& buffer, std::size_t& headEnd, std::size_t& total) {
+    if (headEnd == std::string::npos) {
+        headEnd = buffer.find("\r\n\r\n");
+        if (headEnd == std::string::npos) return false;
+        const auto length = buffer.find("Content-Length: ");
+        total = length == std::string::npos || length > headEnd
+                    ? headEnd + 4
+                    : headEnd + 4 + std::strtoull(buffer.c_str() + length + 16, nullptr, 10);
+    }
+    return buffer.size() >= total;
+}
+
+// A whole reply passes when it is a 200 with a length whose body starts with `expect`.
+inline bool replyPasses(const std::string& buffer, std::size_t headEnd, const std::string& expect) {
+    const auto length = buffer.find("Content-Length: ");
+    return buffer.compare(0, 12, "HTTP/1.1 200") == 0 && length < headEnd &&
+           buffer.compare(headEnd + 4, expect.size(), expect) == 0;
+}
+
+// Sends `request` and reads one reply; false unless it passes.
 inline bool exchange(int socket, const std::string& request, const std::string& expect, std::string& buffer) {
     buffer.clear();
     if (::send(socket, request.data(), request.size(), MSG_NOSIGNAL) !=
@@ -64,59 +86,122 @@ inline bool exchange(int socket, const std::string& request, const std::string& 
     }
     std::size_t headEnd = std::string::npos, total = 0;
     char piece[65536];
-    for (;;) {
+    while (!replyComplete(buffer, headEnd, total)) {
         const ssize_t got = ::recv(socket, piece, sizeof piece, 0);
         if (got <= 0) return false;
         buffer.append(piece, static_cast<std::size_t>(got));
-        if (headEnd == std::string::npos) {
-            headEnd = buffer.find("\r\n\r\n");
-            if (headEnd == std::string::npos) continue;
-            const auto length = buffer.find("Content-Length: ");
-            if (length == std::string::npos || length > headEnd) return false;
-            total = headEnd + 4 + std::strtoull(buffer.c_str() + length + 16, nullptr, 10);
-        }
-        if (buffer.size() >= total) break;
     }
-    return buffer.compare(0, 12, "HTTP/1.1 200") == 0 &&
-           buffer.compare(headEnd + 4, expect.size(), expect) == 0;
+    return replyPasses(buffer, headEnd, expect);
 }
 
-// `clients` threads send `total` requests in all, request i being requests[i % size]; with
-// `keepAlive` false each request has its own connection.
+// A client of the load: one connection, the request it is waiting on, and what has come back.
+struct LoadConnection {
+    int socket = -1;
+    std::size_t request = 0;
+    bool reused = false;  // the connection carried an earlier request
+    bool retried = false;
+    std::chrono::steady_clock::time_point sent;
+    std::string buffer;
+    std::size_t headEnd = std::string::npos, total = 0;
+};
+
+// `clients` connections send `total` requests in all, request i being requests[i % size]; with
+// `keepAlive` false each request has its own connection. Eight threads drive them all, each its share
+// of the connections in an event loop, as the usual load tools do: the clients' threads never
+// outnumber the cores, so that they do not crowd out the server's threads, and client_cores shows
+// whether they had a core each to spare.
 inline LoadResult runLoad(int port, const std::vector<std::string>& requests, const std::string& expect,
                           std::size_t clients, std::size_t total, bool keepAlive = true) {
     using Clock = std::chrono::steady_clock;
+    constexpr std::size_t kThreads = 8;
+    constexpr auto kReplyLimit = std::chrono::seconds(5);
     std::atomic<std::size_t> next{0}, answered{0}, failed{0};
-    std::vector<std::vector<double>> latencies(clients);
+    const std::size_t threadCount = std::min(kThreads, clients);
+    std::vector<std::vector<double>> latencies(threadCount);
     std::vector<std::thread> threads;
     const auto begun = Clock::now();
     const double cpuBefore = processCpuSeconds();
-    for (std::size_t c = 0; c < clients; ++c) {
-        threads.emplace_back([&, c] {
-            std::string buffer;
-            int socket = -1;
-            latencies[c].reserve(total / clients + 1);
-            for (std::size_t i = next++; i < total; i = next++) {
-                const auto sent = Clock::now();
-                const bool reused = socket >= 0;
-                if (socket < 0) socket = connectTo(port);
-                bool ok = socket >= 0 && exchange(socket, requests[i % requests.size()], expect, buffer);
-                if (!ok && reused && buffer.empty()) {
-                    // The server closed the kept-alive connection between two requests, as it may:
-                    // a client sends the request again on a new one.
-                    ::close(socket);
-                    socket = connectTo(port);
-                    ok = socket >= 0 && exchange(socket, requests[i % requests.size()], expect, buffer);
+    for (std::size_t t = 0; t < threadCount; ++t) {
+        threads.emplace_back([&, t] {
+            const int poller = ::epoll_create1(EPOLL_CLOEXEC);
+            std::vector<LoadConnection> mine(clients / threadCount + (t < clients % threadCount ? 1 : 0));
+            latencies[t].reserve(total / threadCount + 1);
+            std::size_t waiting = 0;
+            auto drop = [&](LoadConnection& c) {
+                if (c.socket < 0) return;
+                ::epoll_ctl(poller, EPOLL_CTL_DEL, c.socket, nullptr);
+                ::close(c.socket);
+                c.socket = -1;
+            };
+            // Sends the connection's request, on a new socket unless it has one; false when it cannot.
+            auto send = [&](LoadConnection& c) {
+                c.reused = c.socket >= 0;
+                if (c.socket < 0) {
+                    c.socket = connectTo(port);
+                    if (c.socket < 0) return false;
+                    epoll_event event{};
+                    event.events = EPOLLIN;
+                    event.data.ptr = &c;
+                    ::epoll_ctl(poller, EPOLL_CTL_ADD, c.socket, &event);
                 }
-                latencies[c].push_back(
-                    std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+                c.buffer.clear();
+                c.headEnd = std::string::npos;
+                const std::string& request = requests[c.request % requests.size()];
+                return ::send(c.socket, request.data(), request.size(), MSG_NOSIGNAL) ==
+                       static_cast<ssize_t>(request.size());
+            };
+            auto finish = [&](LoadConnection& c, bool ok) {
+                latencies[t].push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - c.sent).count());
                 ++(ok ? answered : failed);
-                if (!ok || !keepAlive) {
-                    if (socket >= 0) ::close(socket);
-                    socket = -1;
+                --waiting;
+                if (!ok || !keepAlive) drop(c);
+            };
+            auto start = [&](LoadConnection& c) {
+                c.request = next++;
+                if (c.request >= total) return drop(c);
+                c.sent = Clock::now();
+                c.retried = false;
+                ++waiting;
+                if (!send(c)) finish(c, false);
+            };
+            for (auto& c : mine) start(c);
+            epoll_event events[64];
+            while (waiting > 0) {
+                const int ready = ::epoll_wait(poller, events, 64, 100);
+                for (int e = 0; e < ready; ++e) {
+                    auto& c = *static_cast<LoadConnection*>(events[e].data.ptr);
+                    char piece[65536];
+                    const ssize_t got = ::recv(c.socket, piece, sizeof piece, MSG_DONTWAIT);
+                    if (got < 0 && errno == EAGAIN) continue;
+                    if (got <= 0) {
+                        // The server closed the kept-alive connection between two requests, as it
+                        // may: a client sends the request again on a new one.
+                        const bool again = c.reused && c.buffer.empty() && !c.retried;
+                        drop(c);
+                        if (again) {
+                            c.retried = true;
+                            if (send(c)) continue;
+                        }
+                        finish(c, false);
+                        start(c);
+                        continue;
+                    }
+                    c.buffer.append(piece, static_cast<std::size_t>(got));
+                    if (!replyComplete(c.buffer, c.headEnd, c.total)) continue;
+                    finish(c, replyPasses(c.buffer, c.headEnd, expect));
+                    start(c);
+                }
+                const auto now = Clock::now();
+                for (auto& c : mine) {
+                    if (c.socket >= 0 && c.request < total && now - c.sent > kReplyLimit) {
+                        finish(c, false);
+                        start(c);
+                    }
                 }
             }
-            if (socket >= 0) ::close(socket);
+            for (auto& c : mine) drop(c);
+            ::close(poller);
         });
     }
     for (auto& thread : threads) thread.join();
