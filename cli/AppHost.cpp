@@ -7,6 +7,7 @@
 #include "cli/SceneNames.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/image/SpriteFolder.h"
 #include "platform/model/ModelFolder.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/settings/SettingsStore.h"
@@ -130,8 +131,10 @@ runtime::Result<void> AppHost::open() {
     if (options_.traceSink) w.trace().addSink(options_.traceSink);
     if (options_.showDataAs) w.trace().showFolderAs(options_.data.string(), *options_.showDataAs);
     physics_ = runtime::PhysicsWorld::install(w);
-    if (options_.models)
+    if (options_.models) {
         w.provide<runtime::ModelReader>(std::make_shared<runtime::ModelFolder>(*options_.models));
+        w.provide<runtime::SpriteReader>(std::make_shared<runtime::SpriteFolder>(*options_.models));
+    }
     w.paths() = {options_.streamingAssets, persistent, appData};
     w.random().seed(options_.seed);
     w.tracker().camera().hasTorch = options_.hasTorch;

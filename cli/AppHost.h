@@ -30,8 +30,8 @@ struct AppOptions {
     std::filesystem::path scenes;           // the build list and scene files
     std::filesystem::path streamingAssets;  // packaged assets
     std::filesystem::path content;          // packed bundles served by the in-process server
-    // The app's models, read into the scenes' meshes only when something draws them; without
-    // a folder every model is a name with an empty mesh.
+    // The app's models and pictures, read into the scenes' meshes and sprites only when something
+    // draws them; without a folder every model is a name with an empty mesh, every sprite a name.
     std::optional<std::filesystem::path> models;
     bool offline = false;
     std::uint64_t seed = 1;

@@ -5,7 +5,7 @@ set(tarvena_data ${CMAKE_INSTALL_DATADIR}/tarvena)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/scenes ${CMAKE_SOURCE_DIR}/scenarios DESTINATION ${tarvena_data})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets DESTINATION ${tarvena_data})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/content/ DESTINATION ${tarvena_data}/content FILES_MATCHING PATTERN "*.bundle" PATTERN "CMakeFiles" EXCLUDE)
-install(DIRECTORY ${CMAKE_BINARY_DIR}/models/ DESTINATION ${tarvena_data}/models FILES_MATCHING PATTERN "*.glb")
+install(DIRECTORY ${CMAKE_BINARY_DIR}/models/ DESTINATION ${tarvena_data}/models FILES_MATCHING PATTERN "*.glb" PATTERN "*.png")
 install(FILES ${CMAKE_BINARY_DIR}/stamp-sheet.pdf DESTINATION ${tarvena_data})
 # Debian's documents beside the README (the copyright and the changelog) and the manual page,
 # compressed without a timestamp so the same sources give the same package.

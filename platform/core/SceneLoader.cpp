@@ -11,6 +11,7 @@
 #include "platform/core/Listener.h"
 #include "platform/core/ModelReader.h"
 #include "platform/core/Sprite.h"
+#include "platform/core/SpriteReader.h"
 #include "platform/core/World.h"
 
 namespace runtime {
@@ -341,6 +342,23 @@ void SceneLoader::readModel(const json& e, std::string name) {
     staged_.add(model->material);
 }
 
+std::shared_ptr<const Sprite> SceneLoader::readSprite(const json& e, std::string name) const {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = std::move(name);
+    auto file = e.find("file");
+    if (file == e.end()) return sprite;
+    const std::string field = "resources.sprites." + sprite->name;
+    if (!file->is_string()) fail("", field, "\"file\" must name one of the app's pictures");
+    const auto* reader = world_.service<SpriteReader>();
+    if (!reader) return sprite;
+    auto texture = reader->readFile(file->get<std::string>(), sprite->name, *world_.pictureMemory());
+    if (!texture) fail("", field, texture.error().message);
+    sprite->texture = std::move(*texture);
+    sprite->rect = {0.f, 0.f, static_cast<float>(sprite->texture->width),
+                    static_cast<float>(sprite->texture->height)};
+    return sprite;
+}
+
 void SceneLoader::loadResources(const json& r) {
     if (r.is_null()) return;
     if (!r.is_object()) fail("", "resources", "expected an object");
@@ -397,12 +415,7 @@ void SceneLoader::loadResources(const json& r) {
         staged_.add(name, *controller);
     }
     for (auto& e : list("models")) readModel(e, named(e, "models"));
-    for (auto& e : list("sprites")) {
-        auto s = std::make_shared<Sprite>();
-        s->name = named(e, "sprites");
-        std::string name = s->name;
-        staged_.add(name, std::move(s));
-    }
+    for (auto& e : list("sprites")) staged_.add(named(e, "sprites"), readSprite(e, named(e, "sprites")));
 }
 
 namespace {

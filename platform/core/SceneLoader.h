@@ -55,6 +55,8 @@ private:
     std::shared_ptr<const Mesh> readMesh(const nlohmann::json& entry, std::string name) const;
     // A model file's mesh and material, both under the entry's name.
     void readModel(const nlohmann::json& entry, std::string name);
+    // A sprite with its picture when the entry names a file and the world can read it.
+    std::shared_ptr<const Sprite> readSprite(const nlohmann::json& entry, std::string name) const;
     void build(const nlohmann::json& scene);
     void abandon();
     SceneObject* createTree(const nlohmann::json& node, SceneObject* parent, bool isTemplate,

@@ -1,0 +1,257 @@
+// Paints the pictures the app's screens show as sprites: the search rows' tariff badges and
+// placeholder, and the gallery's nine stamps and its cover. Run at build time into the folder of
+// the app's models, where the scenes' sprites name them by file:
+//   tarvena_sprite_painter assets/stamps OUT_FOLDER
+// The gallery's last four stamps are the printed designs of assets/stamps/ (the stamps whose
+// experiences the app plays); the first five are drawn here as the scenes that name them.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <numbers>
+#include <opencv2/imgproc.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/files/FileReader.h"
+#include "platform/image/PictureDecoder.h"
+#include "platform/image/PngFileWriter.h"
+
+namespace {
+
+constexpr int kStampSide = 256;
+constexpr int kBadgeSide = 96;
+// The picture inside a gallery stamp's perforated margin, above its caption.
+const cv::Rect kPictureArea(20, 20, 216, 176);
+
+// Pictures are RGBA: colours are given as red, green, blue and drawn opaque.
+cv::Scalar rgb(int r, int g, int b) {
+    return cv::Scalar(r, g, b, 255);
+}
+
+cv::Mat blank(int side) {
+    return cv::Mat(side, side, CV_8UC4, cv::Scalar(255, 255, 255, 0));
+}
+
+void gradient(cv::Mat& area, const cv::Scalar& top, const cv::Scalar& bottom) {
+    for (int y = 0; y < area.rows; ++y) {
+        const double t = static_cast<double>(y) / std::max(area.rows - 1, 1);
+        area.row(y).setTo(top * (1 - t) + bottom * t);
+    }
+}
+
+void text(cv::Mat& m, const std::string& s, cv::Point centre, double scale, const cv::Scalar& colour,
+          int thickness) {
+    int base = 0;
+    const cv::Size size = cv::getTextSize(s, cv::FONT_HERSHEY_DUPLEX, scale, thickness, &base);
+    cv::putText(m, s, centre + cv::Point(-size.width / 2, size.height / 2), cv::FONT_HERSHEY_DUPLEX, scale,
+                colour, thickness, cv::LINE_AA);
+}
+
+void lighthouse(cv::Mat& p) {
+    gradient(p, rgb(250, 190, 120), rgb(120, 170, 230));
+    cv::rectangle(p, cv::Rect(0, 130, p.cols, p.rows - 130), rgb(30, 80, 150), cv::FILLED);
+    for (int x = 0; x < p.cols; x += 24)
+        cv::line(p, {x, 146}, {x + 12, 146}, rgb(200, 225, 250), 2, cv::LINE_AA);
+    std::vector<cv::Point> rock{{70, 176}, {90, 124}, {150, 118}, {176, 176}};
+    cv::fillConvexPoly(p, rock, rgb(90, 80, 70), cv::LINE_AA);
+    // Beams from the lantern, then the tower in red and white bands.
+    std::vector<cv::Point> left{{120, 40}, {0, 16}, {0, 64}}, right{{124, 40}, {216, 22}, {216, 58}};
+    cv::fillConvexPoly(p, left, rgb(255, 240, 150), cv::LINE_AA);
+    cv::fillConvexPoly(p, right, rgb(255, 240, 150), cv::LINE_AA);
+    for (int band = 0; band < 4; ++band) {
+        const int y0 = 120 - band * 18, y1 = y0 - 18;
+        const int w0 = 22 - band * 2, w1 = 20 - band * 2;
+        std::vector<cv::Point> b{{122 - w0, y0}, {122 + w0, y0}, {122 + w1, y1}, {122 - w1, y1}};
+        cv::fillConvexPoly(p, b, band % 2 ? rgb(245, 245, 240) : rgb(200, 30, 40), cv::LINE_AA);
+    }
+    cv::rectangle(p, cv::Rect(110, 34, 24, 14), rgb(255, 220, 60), cv::FILLED);
+    std::vector<cv::Point> roof{{106, 34}, {138, 34}, {122, 20}};
+    cv::fillConvexPoly(p, roof, rgb(40, 40, 50), cv::LINE_AA);
+}
+
+void bridge(cv::Mat& p) {
+    gradient(p, rgb(150, 200, 245), rgb(225, 240, 250));
+    cv::rectangle(p, cv::Rect(0, 120, p.cols, p.rows - 120), rgb(60, 130, 170), cv::FILLED);
+    cv::rectangle(p, cv::Rect(0, 70, p.cols, 62), rgb(200, 170, 120), cv::FILLED);
+    cv::line(p, {0, 70}, {p.cols, 70}, rgb(120, 95, 60), 4);
+    // Seven arches over the river, each with its reflection.
+    const int span = p.cols / 7;
+    for (int i = 0; i < 7; ++i) {
+        const cv::Point foot(span * i + span / 2, 132);
+        cv::ellipse(p, foot, {span / 2 - 4, 40}, 0, 180, 360, rgb(60, 130, 170), cv::FILLED, cv::LINE_AA);
+        cv::ellipse(p, foot, {span / 2 - 4, 40}, 0, 180, 360, rgb(120, 95, 60), 2, cv::LINE_AA);
+        cv::ellipse(p, foot, {span / 2 - 4, 28}, 0, 0, 180, rgb(90, 160, 195), 2, cv::LINE_AA);
+    }
+    cv::circle(p, {180, 30}, 14, rgb(255, 225, 90), cv::FILLED, cv::LINE_AA);
+}
+
+void lynx(cv::Mat& p) {
+    gradient(p, rgb(200, 215, 140), rgb(110, 140, 70));
+    const cv::Point c(108, 100);
+    const cv::Scalar fur = rgb(205, 150, 90), dark = rgb(40, 30, 25);
+    for (int side : {-1, 1}) {
+        std::vector<cv::Point> ear{
+            {c.x + side * 24, c.y - 40}, {c.x + side * 62, c.y - 46}, {c.x + side * 50, c.y - 92}};
+        cv::fillConvexPoly(p, ear, fur, cv::LINE_AA);
+        cv::line(p, {c.x + side * 50, c.y - 92}, {c.x + side * 54, c.y - 118}, dark, 4, cv::LINE_AA);
+        // The ruff of the cheeks, pointed downwards.
+        std::vector<cv::Point> ruff{
+            {c.x + side * 30, c.y + 10}, {c.x + side * 78, c.y + 44}, {c.x + side * 22, c.y + 52}};
+        cv::fillConvexPoly(p, ruff, rgb(240, 225, 200), cv::LINE_AA);
+    }
+    cv::circle(p, c, 56, fur, cv::FILLED, cv::LINE_AA);
+    cv::ellipse(p, c + cv::Point(0, 26), {30, 22}, 0, 0, 360, rgb(245, 235, 215), cv::FILLED, cv::LINE_AA);
+    for (int side : {-1, 1}) {
+        cv::ellipse(p, c + cv::Point(side * 22, -10), {11, 8}, 0, 0, 360, rgb(230, 200, 60), cv::FILLED,
+                    cv::LINE_AA);
+        cv::ellipse(p, c + cv::Point(side * 22, -10), {3, 7}, 0, 0, 360, dark, cv::FILLED, cv::LINE_AA);
+        for (int k = 0; k < 3; ++k)
+            cv::circle(p, c + cv::Point(side * (38 + k * 4), 2 + k * 12), 3, dark, cv::FILLED);
+    }
+    std::vector<cv::Point> nose{{c.x - 8, c.y + 12}, {c.x + 8, c.y + 12}, {c.x, c.y + 22}};
+    cv::fillConvexPoly(p, nose, rgb(150, 70, 70), cv::LINE_AA);
+    cv::line(p, {c.x, c.y + 22}, {c.x, c.y + 32}, dark, 2, cv::LINE_AA);
+}
+
+void almond(cv::Mat& p) {
+    gradient(p, rgb(170, 210, 245), rgb(235, 245, 250));
+    const cv::Scalar bark = rgb(100, 65, 45);
+    cv::line(p, {0, 160}, {120, 100}, bark, 12, cv::LINE_AA);
+    cv::line(p, {120, 100}, {210, 30}, bark, 8, cv::LINE_AA);
+    cv::line(p, {70, 126}, {60, 40}, bark, 6, cv::LINE_AA);
+    cv::line(p, {150, 76}, {200, 120}, bark, 5, cv::LINE_AA);
+    const cv::Point flowers[] = {{60, 40},  {90, 70},   {40, 100}, {130, 95},  {170, 50},
+                                 {205, 28}, {195, 118}, {110, 40}, {160, 140}, {20, 150}};
+    for (const cv::Point& f : flowers) {
+        for (int k = 0; k < 5; ++k) {
+            const double a = k * 2 * std::numbers::pi / 5;
+            const cv::Point petal =
+                f + cv::Point(static_cast<int>(9 * std::cos(a)), static_cast<int>(9 * std::sin(a)));
+            cv::circle(p, petal, 8, rgb(250, 215, 230), cv::FILLED, cv::LINE_AA);
+        }
+        cv::circle(p, f, 4, rgb(200, 60, 110), cv::FILLED, cv::LINE_AA);
+    }
+}
+
+void tram(cv::Mat& p) {
+    gradient(p, rgb(245, 225, 180), rgb(230, 200, 160));
+    // The street climbs to the right; houses behind.
+    for (int i = 0; i < 5; ++i)
+        cv::rectangle(p, cv::Rect(i * 46, 20 + (i % 2) * 14, 40, 120),
+                      i % 2 ? rgb(220, 150, 110) : rgb(235, 190, 130), cv::FILLED);
+    cv::line(p, {0, 14}, {p.cols, 6}, rgb(40, 40, 40), 2, cv::LINE_AA);
+    cv::rectangle(p, cv::Rect(0, 150, p.cols, p.rows - 150), rgb(120, 115, 110), cv::FILLED);
+    cv::line(p, {0, 160}, {p.cols, 160}, rgb(60, 60, 60), 2);
+    const cv::Rect body(34, 62, 150, 84);
+    cv::line(p, {110, 62}, {120, 10}, rgb(40, 40, 40), 3, cv::LINE_AA);
+    cv::rectangle(p, body, rgb(30, 90, 190), cv::FILLED);
+    cv::rectangle(p, cv::Rect(body.x, body.y + 58, body.width, 8), rgb(245, 240, 225), cv::FILLED);
+    for (int i = 0; i < 5; ++i)
+        cv::rectangle(p, cv::Rect(body.x + 8 + i * 28, body.y + 10, 22, 34), rgb(200, 230, 250), cv::FILLED);
+    cv::rectangle(p, cv::Rect(body.x - 4, body.y - 8, body.width + 8, 10), rgb(20, 60, 140), cv::FILLED);
+    for (int x : {64, 154}) cv::circle(p, {x, 150}, 11, rgb(30, 30, 30), cv::FILLED, cv::LINE_AA);
+}
+
+// A picture area filled by a printed design, as large as it goes.
+void design(cv::Mat& p, const cv::Mat& printed) {
+    cv::resize(printed, p, p.size(), 0, 0, cv::INTER_AREA);
+}
+
+// White perforated paper around `picture`, with the operator's name and a value below it.
+cv::Mat galleryStamp(const std::function<void(cv::Mat&)>& paint, const std::string& value) {
+    cv::Mat m = blank(kStampSide);
+    const int tooth = 7;
+    cv::rectangle(m, cv::Rect(tooth, tooth, kStampSide - 2 * tooth, kStampSide - 2 * tooth),
+                  rgb(252, 250, 244), cv::FILLED);
+    for (int x = tooth; x <= kStampSide - tooth; x += 3 * tooth)
+        for (int y : {tooth, kStampSide - tooth}) {
+            cv::circle(m, {x, y}, tooth, rgb(252, 250, 244), cv::FILLED, cv::LINE_AA);
+            cv::circle(m, {y, x}, tooth, rgb(252, 250, 244), cv::FILLED, cv::LINE_AA);
+        }
+    cv::Mat area = m(kPictureArea);
+    paint(area);
+    cv::rectangle(m, kPictureArea, rgb(60, 60, 60), 1);
+    cv::putText(m, "TARVENA", {24, 226}, cv::FONT_HERSHEY_DUPLEX, 0.7, rgb(30, 30, 30), 1, cv::LINE_AA);
+    int base = 0;
+    const int width = cv::getTextSize(value, cv::FONT_HERSHEY_DUPLEX, 0.7, 1, &base).width;
+    cv::putText(m, value, {232 - width, 226}, cv::FONT_HERSHEY_DUPLEX, 0.7, rgb(170, 30, 40), 1, cv::LINE_AA);
+    return m;
+}
+
+// A round tariff badge: its code in white on its colour.
+cv::Mat badge(const std::string& code, const cv::Scalar& colour) {
+    cv::Mat m = blank(kBadgeSide);
+    const cv::Point centre(kBadgeSide / 2, kBadgeSide / 2);
+    cv::circle(m, centre, kBadgeSide / 2 - 2, colour, cv::FILLED, cv::LINE_AA);
+    cv::circle(m, centre, kBadgeSide / 2 - 8, rgb(255, 255, 255), 3, cv::LINE_AA);
+    text(m, code, centre, code.size() > 1 ? 1.3 : 1.7, rgb(255, 255, 255), 3);
+    return m;
+}
+
+runtime::Result<cv::Mat> readDesign(const std::filesystem::path& file) {
+    auto bytes = runtime::readFileBytes(file, 16u << 20);
+    if (!bytes) return bytes.error();
+    auto picture = runtime::PictureDecoder::decodePng(*bytes);
+    if (!picture) return runtime::Error{file.string() + ": " + picture.error().message};
+    return cv::Mat(picture->height, picture->width, CV_8UC4, picture->rgba.data()).clone();
+}
+
+runtime::Result<void> write(const cv::Mat& rgba, const std::filesystem::path& file) {
+    runtime::Picture picture{rgba.cols, rgba.rows, std::vector<std::uint8_t>(rgba.datastart, rgba.dataend)};
+    return runtime::writePngFile(file, picture);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: tarvena_sprite_painter STAMP_DESIGNS OUT_FOLDER\n");
+        return 2;
+    }
+    const std::filesystem::path designs = argv[1], out = argv[2];
+    std::vector<std::pair<std::string, cv::Mat>> pictures;
+    using Painter = std::function<void(cv::Mat&)>;
+    const std::pair<Painter, const char*> drawn[] = {
+        {lighthouse, "0,70"}, {bridge, "0,85"}, {lynx, "1,50"}, {almond, "0,70"}, {tram, "1,00"}};
+    int number = 1;
+    for (const auto& [paint, value] : drawn)
+        pictures.emplace_back("galeria_sello0" + std::to_string(number++) + ".png",
+                              galleryStamp(paint, value));
+    for (const char* printed : {"Luna", "Catedral", "ValoresTiempo", "Magdalena"}) {
+        auto read = readDesign(designs / (std::string(printed) + ".png"));
+        if (!read) {
+            std::fprintf(stderr, "tarvena_sprite_painter: %s\n", read.error().message.c_str());
+            return 1;
+        }
+        pictures.emplace_back("galeria_sello0" + std::to_string(number++) + ".png",
+                              galleryStamp([&](cv::Mat& p) { design(p, *read); }, "1,50"));
+    }
+    pictures.emplace_back("galeria_portada.png",
+                          galleryStamp(
+                              [](cv::Mat& p) {
+                                  gradient(p, rgb(30, 80, 150), rgb(90, 150, 210));
+                                  text(p, "GALERIA", {108, 70}, 1.1, rgb(255, 255, 255), 2);
+                                  text(p, "9 sellos", {108, 118}, 0.9, rgb(255, 230, 150), 2);
+                              },
+                              ""));
+    pictures.emplace_back("tarifa_a.png", badge("A", rgb(200, 40, 50)));
+    pictures.emplace_back("tarifa_a2.png", badge("A2", rgb(220, 110, 30)));
+    pictures.emplace_back("tarifa_b.png", badge("B", rgb(30, 120, 60)));
+    pictures.emplace_back("tarifa_c.png", badge("C", rgb(40, 80, 170)));
+    pictures.emplace_back("tarifa_sin.png", badge("-", rgb(150, 150, 150)));
+    pictures.emplace_back("sello_sin_imagen.png", galleryStamp(
+                                                      [](cv::Mat& p) {
+                                                          p.setTo(rgb(225, 225, 225));
+                                                          text(p, "?", {108, 88}, 3.0, rgb(150, 150, 150), 6);
+                                                      },
+                                                      ""));
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+    for (const auto& [file, picture] : pictures)
+        if (auto written = write(picture, out / file); !written) {
+            std::fprintf(stderr, "tarvena_sprite_painter: %s\n", written.error().message.c_str());
+            return 1;
+        }
+    return 0;
+}

@@ -1,0 +1,29 @@
+#include "platform/image/SpriteFolder.h"
+
+#include "platform/core/PictureMemory.h"
+#include "platform/core/Trace.h"
+#include "platform/files/FileReader.h"
+#include "platform/image/PictureDecoder.h"
+
+namespace runtime {
+
+Result<std::shared_ptr<const Texture>> SpriteFolder::readFile(const std::string& file,
+                                                              const std::string& name,
+                                                              PictureMemory& memory) const {
+    const std::string failed = "cannot read picture " + name + ": ";
+    if (!isPictureFileName(file))
+        return Error{failed + Trace::quote(file) + " is not the file name of one of the app's pictures"};
+    auto bytes = readFileBytes(folder_ / file, kMaxFileBytes);
+    if (!bytes) return Error{failed + bytes.error().message};
+    PictureLimits limits;
+    limits.maxSide = kMaxSide;
+    limits.budget = &memory.decoding();
+    auto picture = PictureDecoder::decodePng(*bytes, limits);
+    if (!picture) return Error{failed + file + ": " + picture.error().message};
+    auto admitted = memory.admit(
+        Texture{picture->width, picture->height, TextureFormat::RGBA32, std::move(picture->rgba)});
+    if (!admitted) return Error{failed + admitted.error().message};
+    return std::shared_ptr<const Texture>(std::move(*admitted));
+}
+
+}  // namespace runtime
