@@ -1,5 +1,5 @@
-// Small stamps that show a printed design: the ones the tornado throws, those of the calendar's
-// pages, the lost stamps of the hunt and the gallery's; and the tick on a stamp that was found.
+// Small stamps that show a printed design: those of the calendar's pages and the lost stamps of
+// the hunt; the ones the tornado throws; and the tick on a stamp that was found.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +14,11 @@ namespace {
 
 // A small stamp is a tenth of the printed one: 0.04 units for its 40 printed units.
 constexpr float kUnitsPerPixel = 0.0001f;  // the designs are drawn at ten pixels per printed unit
+// The tornado shrinks each stamp it throws to between a hundredth and a tenth of its model, so its
+// model is three times the printed stamp: thrown, a stamp is from about a thirtieth of the printed
+// one to about a third of it.
+constexpr float kThrownUnitsPerPixel = 0.003f;
+constexpr float kThrownThickness = 0.03f;
 
 std::vector<std::uint8_t> readAll(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -26,6 +31,10 @@ glm::vec2 sidesOf(const std::vector<std::uint8_t>& png) {
         return static_cast<float>((png[i] << 24) | (png[i + 1] << 16) | (png[i + 2] << 8) | png[i + 3]);
     };
     return png.size() < 24 ? glm::vec2(400.f, 300.f) : glm::vec2(at(16), at(20));
+}
+
+bool thrownByTheTornado(const std::string& design) {
+    return design == "Luna" || design == "Catedral" || design == "Palacio" || design == "Navidad";
 }
 
 MeshBuilder tick() {
@@ -55,6 +64,11 @@ void addStampModels(ModelList& list, const std::filesystem::path& stamps) {
         }
         MeshBuilder m;
         m.card({0.f, 0.f, 0.f}, sidesOf(look.png) * kUnitsPerPixel, 0.002f);
+        if (thrownByTheTornado(design)) {
+            MeshBuilder thrown;
+            thrown.card({0.f, 0.f, 0.f}, sidesOf(look.png) * kThrownUnitsPerPixel, kThrownThickness);
+            list.push_back({"sello_tornado_" + std::string(design) + ".glb", std::move(thrown), look});
+        }
         list.push_back({"sello_" + std::string(design) + ".glb", std::move(m), std::move(look)});
     }
     addPainted(list, "marca_encontrado.glb", tick());

@@ -3,7 +3,8 @@
 // falls. Checked twice at two moments of the offline build with the app's models: by the moving
 // objects' transforms, and by the drawn pixels where those objects are seen (the region their
 // meshes project to), which must change between the moments and, for a stamp's content, differ
-// from the view before the stamp was found. Small pictures and few frames keep it quick.
+// from the view before the stamp was found. The tornado's stamps are also drawn large enough to
+// read as stamps. Small pictures and few frames keep it quick.
 #include <cmath>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
@@ -129,9 +130,6 @@ struct Motion {
     const char* mover;     // the moving objects' name
     Moved moved;
     glm::vec3 eye, lookAt;  // the AR camera; the scene's own camera when they are equal
-    // Whether the movers must show where there was nothing before the stamp was found (a
-    // tornado's stamps, a few pixels each in flight, are left to the row of its stamp's content).
-    bool appears = true;
 };
 
 float turned(const Pose& a, const Pose& b) {
@@ -177,8 +175,7 @@ TEST_F(ExperienceMotion, ContentMovesAsItShouldInItsTransformsAndItsPixels) {
              return b.position.y > a.position.y && swept > glm::radians(10.f);
          },
          {0.f, 0.7f, -1.2f},
-         {0.f, 0.55f, 0.f},
-         false},
+         {0.f, 0.55f, 0.f}},
         {"the calendar's book opens and tilts up",
          "01_PrincipalRA",
          "ValoresTiempo",
@@ -281,10 +278,48 @@ TEST_F(ExperienceMotion, ContentMovesAsItShouldInItsTransformsAndItsPixels) {
         }
         ASSERT_GT(movedArea, 0) << m.mover << " is out of view";
         EXPECT_GT(moved, std::max(4, movedArea / 20)) << "its pixels stay as they were";
-        if (m.target && m.appears) {
+        if (m.target) {
             EXPECT_GT(appeared, std::max(4, appearedArea / 20)) << "nothing appears where it is";
         }
     }
+}
+
+// The tornado shrinks the stamps it throws to between a hundredth and a tenth of their model:
+// drawn, they must still read as stamps, each showing one of the printed designs, not as dots.
+TEST_F(ExperienceMotion, TheTornadosStampsAreSeenAsStampsWithTheirDesigns) {
+    offline = true;
+    AppOptions o = options();
+    o.models = InstallPaths::detect().models;
+    launch(std::string("01_PrincipalRA"), o);
+    auto* camera = world().findIncludingInactive("ARCamera");
+    ASSERT_NE(camera, nullptr);
+    const glm::vec3 eye(0.f, 0.7f, -1.2f), at(0.f, 0.55f, 0.f);
+    camera->transform().setPosition(eye);
+    camera->transform().setRotation(glm::quatLookAtLH(glm::normalize(at - eye), glm::vec3(0, 1, 0)));
+    const double start = now();
+    const runtime::Picture unfound = picture();
+    report("Catedral", runtime::TargetStatus::Tracked);
+    runUntil(start + 2.0);
+    const runtime::Picture thrown = picture();
+
+    const auto stamps = shown("SelloGiro");
+    ASSERT_GE(stamps.size(), 10u) << "the tornado is throwing";
+    int seen = 0, legible = 0, showing = 0;
+    for (auto* stamp : stamps) {
+        const auto* r = stamp->getComponent<runtime::Renderer>();
+        ASSERT_TRUE(r->material && r->material->texture) << "a thrown stamp without a design";
+        auto box = shownBox(*stamp);
+        ASSERT_TRUE(box);
+        auto region = box ? projected(world(), *box) : std::nullopt;
+        if (!region) continue;
+        ++seen;
+        if (std::max(region->x1 - region->x0, region->y1 - region->y0) >= 4) ++legible;
+        if (changedIn(unfound, thrown, *region) > region->area() / 4) ++showing;
+    }
+    ASSERT_GT(seen, 0) << "no thrown stamp is in view";
+    // Their sizes are drawn at random: most, not all, span a few pixels of this small picture.
+    EXPECT_GT(legible, seen / 2) << legible << " of " << seen << " span 4 pixels or more";
+    EXPECT_GT(showing, seen / 2) << showing << " of " << seen << " are drawn where they are";
 }
 
 }  // namespace
