@@ -13,6 +13,7 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/image/PngFileWriter.h"
 #include "platform/render/FrameRenderer.h"
+#include "platform/ui/UiDrawListBuilder.h"
 
 namespace tarvena {
 
@@ -36,6 +37,9 @@ struct Moment {
     // A button pressed this many seconds in, when given (the calendar's page button).
     const char* press = nullptr;
     double pressAt = 0;
+    // How much more than the content the picture holds: above 1, the camera backs away and looks
+    // higher, so what flies over the content is in the picture too.
+    float reach = 1.f;
 };
 
 // The stamps lie in the scene's xz plane at the origin, their content standing on them, +z up the
@@ -43,8 +47,8 @@ struct Moment {
 const glm::vec3 kFront(0.f, 0.3f, -0.65f);
 const Moment kMoments[] = {
     {"moon", "Luna", 17, kFront},
-    // Rising, its stamps still in the air (they fly far around it: the cathedral is what is framed).
-    {"cathedral", "Catedral", 8, kFront, "Catedral"},
+    // Rising, with the tornado's stamps whirling over it.
+    {"cathedral", "Catedral", 8, {0.f, 0.1f, -0.65f}, "Catedral", true, nullptr, 0, 4.f},
     {"palace", "Palacio", 3, {0.f, 0.2f, -0.8f}},
     {"astronaut", "Astronauta", 2, {0.f, 0.12f, -0.6f}},
     {"cartoonist", "Mirtel", 3, kFront},
@@ -154,10 +158,11 @@ runtime::Result<ExperienceShot> shootStamp(Stage& stage, const Moment& m) {
         if (auto box = shownBox(*root)) {
             // The box's sphere just inside the picture, seen the way the table says.
             const float radius = std::max(glm::length(box->highest - box->lowest) * 0.5f, 0.01f);
-            at = box->centre();
+            at = box->centre() + glm::vec3(0.f, (m.reach - 1.f) * radius * 0.8f, 0.f);
             // No nearer than lets all of it lie past the renderer's near plane.
             const float distance =
-                std::max(radius / std::sin(glm::radians(kFovDegrees) / 2.f) * 0.9f, radius + kNearest);
+                std::max(radius / std::sin(glm::radians(kFovDegrees) / 2.f) * 0.9f, radius + kNearest) *
+                m.reach;
             eye = at + glm::normalize(m.from) * distance;
         }
     }
@@ -185,6 +190,27 @@ runtime::Result<ExperienceShot> shootSkiRun(Stage& stage) {
     if (!button) return missing;
     button->click();
     stage.run(8);
+    auto after = stage.picture();
+    if (!after) return after.error();
+    shot.shot = std::move(*after);
+    return shot;
+}
+
+// The gallery's nine stamps, reached through its mailbox: a screen of the canvas alone.
+runtime::Result<ExperienceShot> shootGallery(Stage& stage) {
+    if (auto launched = stage.launch(); !launched) return launched.error();
+    auto* mailbox = stage.world().find("BuzonGaleria");
+    if (!mailbox) return runtime::Error{"cannot draw the gallery: the scene lacks its mailbox"};
+    ExperienceShot shot{"gallery", {}, {}};
+    auto before = stage.picture();
+    if (!before) return before.error();
+    shot.before = std::move(*before);
+    auto canvas = runtime::ui::UiDrawListBuilder::create();
+    if (!canvas) return runtime::Error{"cannot draw the gallery: " + canvas.error().message};
+    stage.world().provide<runtime::render::CanvasPainter>(
+        std::shared_ptr<runtime::render::CanvasPainter>(std::move(*canvas)));
+    runtime::tap(*mailbox);
+    stage.run(1);
     auto after = stage.picture();
     if (!after) return after.error();
     shot.shot = std::move(*after);
@@ -223,6 +249,9 @@ runtime::Result<std::vector<ExperienceShot>> shootExperiences(const std::filesys
     auto ski = shootSkiRun(stage);
     if (!ski) return ski.error();
     shots.push_back(std::move(*ski));
+    auto gallery = shootGallery(stage);
+    if (!gallery) return gallery.error();
+    shots.push_back(std::move(*gallery));
     return shots;
 }
 

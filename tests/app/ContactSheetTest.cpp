@@ -44,7 +44,7 @@ TEST_F(ContactSheet, EveryExperienceShowsItsContentWhereItsStampIs) {
     }
     EXPECT_EQ(names,
               (std::vector<std::string>{"moon", "cathedral", "palace", "astronaut", "cartoonist", "christmas",
-                                        "two-part", "calendar", "hunt", "bubbles", "ski"}));
+                                        "two-part", "calendar", "hunt", "bubbles", "ski", "gallery"}));
     const runtime::Picture sheet = layOutContactSheet(*shots, kSide, 4);
     EXPECT_EQ(sheet.width, 4 * kSide);
     EXPECT_EQ(sheet.height, 3 * kSide);
