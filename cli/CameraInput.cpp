@@ -17,6 +17,18 @@ runtime::StampTrackerSettings withFov(double fov) {
     return s;
 }
 
+// What a live camera shows, frame after frame: the newest picture, the same again when none newer
+// has come, and once why it stopped.
+std::function<runtime::Result<std::optional<runtime::Picture>>()> framesOf(std::unique_ptr<LiveCamera> live) {
+    return [camera = std::shared_ptr<LiveCamera>(
+                std::move(live))]() -> runtime::Result<std::optional<runtime::Picture>> {
+        auto view = camera->take();
+        if (view.stopped) return runtime::Error{*view.stopped};
+        if (!view.picture) return std::optional<runtime::Picture>();
+        return std::optional<runtime::Picture>(*view.picture);
+    };
+}
+
 }  // namespace
 
 std::filesystem::path trackerDatasetFile(const std::filesystem::path& persistent,
@@ -28,7 +40,7 @@ std::filesystem::path trackerDatasetFile(const std::filesystem::path& persistent
 
 runtime::Result<std::unique_ptr<CameraInput>> CameraInput::open(const std::filesystem::path& recording,
                                                                 const std::filesystem::path& dataset,
-                                                                double fovDegrees) {
+                                                                double fovDegrees, bool wallClock) {
     auto decoded = runtime::StampDatasetFile::read(dataset);
     if (!decoded) return decoded.error();
     Frames frames;
@@ -36,18 +48,18 @@ runtime::Result<std::unique_ptr<CameraInput>> CameraInput::open(const std::files
     if (recording.string().rfind("/dev/", 0) == 0) {
         auto live = LiveCamera::openDevice(recording.string());
         if (!live) return live.error();
-        frames = [camera = std::shared_ptr<LiveCamera>(
-                      std::move(*live))]() -> runtime::Result<std::optional<runtime::Picture>> {
-            auto view = camera->take();
-            if (view.stopped) return runtime::Error{*view.stopped};
-            if (!view.picture) return std::optional<runtime::Picture>();
-            return std::optional<runtime::Picture>(*view.picture);
-        };
+        frames = framesOf(std::move(*live));
     } else {
         auto feed = runtime::CameraFeed::open(recording, videoFileOpener(),
                                               [notes](const std::string& note) { notes->push_back(note); });
         if (!feed) return feed.error();
-        frames = [feed = std::make_shared<runtime::CameraFeed>(std::move(*feed))] { return feed->next(); };
+        // On the wall clock a film stands in for a device: from here on it is read as one is.
+        if (auto video = wallClock ? feed->takeVideo() : nullptr)
+            frames = framesOf(std::make_unique<LiveCamera>(std::move(video), recording.string()));
+        else
+            frames = [feed = std::make_shared<runtime::CameraFeed>(std::move(*feed))] {
+                return feed->next();
+            };
     }
     return std::unique_ptr<CameraInput>(
         new CameraInput(std::move(frames), std::move(notes), std::move(*decoded), fovDegrees));

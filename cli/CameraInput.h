@@ -14,15 +14,16 @@
 namespace tarvena {
 
 // Camera pictures from a recording or a live camera (a video device such as /dev/video0), seen by
-// the tracker. Each frame's picture is recognised off
-// the main thread while the frame runs; what it saw reaches the app at the start of the next
-// frame's inputs, so a run gives the same statuses at the same frames on every machine.
+// the tracker. Each frame's picture is recognised off the main thread while the frame runs; what
+// it saw reaches the app at the start of the next frame's inputs, so a recording gives the same
+// statuses at the same frames on every machine. A run on the wall clock reads a film as it reads a
+// device: at the film's own rate, the newest frame seen.
 class CameraInput {
 public:
     // The input, or why not, naming what cannot be read (the recording, the device or the dataset).
     static runtime::Result<std::unique_ptr<CameraInput>> open(const std::filesystem::path& recording,
                                                               const std::filesystem::path& dataset,
-                                                              double fovDegrees);
+                                                              double fovDegrees, bool wallClock = false);
 
     // Runs before the world's other inputs (the scenario's commands).
     void attach(runtime::World& world);

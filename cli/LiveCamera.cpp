@@ -24,10 +24,10 @@ struct LiveCamera::State {
 };
 
 void LiveCamera::read(std::shared_ptr<State> state, std::unique_ptr<runtime::VideoReader> reader,
-                      std::string name) {
+                      std::string name, Pace pace) {
     using Clock = std::chrono::steady_clock;
     // A camera's reads wait for its next frame; a film's would not, so it is held to its rate.
-    const double fps = reader->frameCount() > 0 ? reader->framesPerSecond() : 0;
+    const double fps = pace == Pace::Film ? reader->framesPerSecond() : 0;
     const auto start = Clock::now();
     std::string why;
     for (std::int64_t n = 1;; ++n) {
@@ -63,12 +63,12 @@ runtime::Result<std::unique_ptr<LiveCamera>> LiveCamera::openDevice(const std::s
     if (!codecs) return codecs.error();
     auto reader = (*codecs)->openVideoDevice(device, {}, {});
     if (!reader) return reader.error();
-    return std::make_unique<LiveCamera>(std::move(*reader), device);
+    return std::make_unique<LiveCamera>(std::move(*reader), device, Pace::Device);
 }
 
-LiveCamera::LiveCamera(std::unique_ptr<runtime::VideoReader> reader, std::string name)
+LiveCamera::LiveCamera(std::unique_ptr<runtime::VideoReader> reader, std::string name, Pace pace)
     : state_(std::make_shared<State>()) {
-    std::thread(read, state_, std::move(reader), std::move(name)).detach();
+    std::thread(read, state_, std::move(reader), std::move(name), pace).detach();
 }
 
 LiveCamera::~LiveCamera() {

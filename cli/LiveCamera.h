@@ -18,9 +18,11 @@ class LiveCamera {
 public:
     // A video device such as /dev/video0, opened through the media module, or why not.
     static runtime::Result<std::unique_ptr<LiveCamera>> openDevice(const std::string& device);
-    // Any reader, read as a camera is: a film is paced at its own frame rate, as a camera would
-    // send it.
-    LiveCamera(std::unique_ptr<runtime::VideoReader> reader, std::string name);
+    // How the reader's frames come: a device's as it sends them, a film's held to the film's own
+    // frame rate, as a camera would send them.
+    enum class Pace { Film, Device };
+    // Any reader, read as a camera is.
+    LiveCamera(std::unique_ptr<runtime::VideoReader> reader, std::string name, Pace pace = Pace::Film);
     ~LiveCamera();
     LiveCamera(const LiveCamera&) = delete;
     LiveCamera& operator=(const LiveCamera&) = delete;
@@ -42,7 +44,7 @@ private:
     // The reading thread's loop; it shares the state, so it may outlive the camera when a read
     // never returns.
     static void read(std::shared_ptr<State> state, std::unique_ptr<runtime::VideoReader> reader,
-                     std::string name);
+                     std::string name, Pace pace);
     std::shared_ptr<State> state_;
 };
 

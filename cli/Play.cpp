@@ -113,10 +113,11 @@ int play(const PlayOptions& options) {
     ScenarioDriver driver(scenario);
     driver.attach(world);
     std::unique_ptr<CameraInput> camera;
+    const bool wallClock = options.realtime || options.window || options.speed;
     if (options.camera) {
         auto opened = CameraInput::open(
             *options.camera, trackerDatasetFile(world.paths().persistentData, install.streamingAssets),
-            options.cameraFov);
+            options.cameraFov, wallClock);
         if (!opened) return reportFailure(std::cerr, opened.error());
         camera = std::move(*opened);
         camera->attach(world);
@@ -164,8 +165,7 @@ int play(const PlayOptions& options) {
     const double longest = options.window ? kLongestRun : 60.0;
     const std::int64_t until =
         world.time().ticksFor(options.until.value_or(scenario.until.value_or(longest)));
-    FramePacer pacer(world, options.realtime || options.window || options.speed, FramePacer::kHoldBound,
-                     options.speed.value_or(1));
+    FramePacer pacer(world, wallClock, FramePacer::kHoldBound, options.speed.value_or(1));
     while (world.time().ticks() < until && !outputError) {
         const double step = driver.takeStep();
         world.frameTicks(pacer.next(step > 0 ? world.time().ticksFor(step) : runtime::Time::kTicksPerFrame));

@@ -41,6 +41,9 @@ public:
     // Frames per second the recording asks for (a video's own rate), 0 when it says none.
     double framesPerSecond() const { return fps_; }
     std::size_t frameCount() const { return files_.size(); }
+    // A video's reader, handed over to be read elsewhere (on a camera's own clock); none for
+    // pictures. The feed shows nothing after.
+    std::unique_ptr<VideoReader> takeVideo() { return std::move(video_); }
 
     // One picture of a recording or a photo, bounded as `pictureLimits` says and turned as it is
     // seen; the error names the file ("cannot read FILE: REASON"), and so does a note ("FILE: ...").

@@ -50,7 +50,8 @@ bool within(std::chrono::milliseconds limit, Check check) {
 
 TEST(LiveCamera, TheNewestFrameIsShownAndTheOlderDropped) {
     std::promise<void> gone;
-    LiveCamera camera(std::make_unique<FakeCamera>(5, gone.get_future().share()), "fake");
+    LiveCamera camera(std::make_unique<FakeCamera>(5, gone.get_future().share()), "fake",
+                      LiveCamera::Pace::Device);
     ASSERT_TRUE(within(2000ms, [&] { return camera.dropped() == 4; }));
     auto view = camera.take();
     ASSERT_TRUE(view.picture);
@@ -64,7 +65,8 @@ TEST(LiveCamera, TheNewestFrameIsShownAndTheOlderDropped) {
 
 TEST(LiveCamera, ACameraThatDisappearsIsSaidOnceThenShowsNothing) {
     std::promise<void> gone;
-    LiveCamera camera(std::make_unique<FakeCamera>(1, gone.get_future().share()), "/dev/video7");
+    LiveCamera camera(std::make_unique<FakeCamera>(1, gone.get_future().share()), "/dev/video7",
+                      LiveCamera::Pace::Device);
     ASSERT_TRUE(within(2000ms, [&] { return camera.take().picture != nullptr; }));
     gone.set_value();
     LiveCamera::View view;
@@ -84,7 +86,10 @@ TEST(LiveCamera, ACameraThatDisappearsIsSaidOnceThenShowsNothing) {
 TEST(LiveCamera, ClosingDoesNotWaitOnAReadThatNeverEnds) {
     std::promise<void> gone;
     const auto start = std::chrono::steady_clock::now();
-    { LiveCamera camera(std::make_unique<FakeCamera>(0, gone.get_future().share()), "stuck"); }
+    {
+        LiveCamera camera(std::make_unique<FakeCamera>(0, gone.get_future().share()), "stuck",
+                          LiveCamera::Pace::Device);
+    }
     const auto took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(took, LiveCamera::kCloseSeconds + 1.0);
     gone.set_value();  // the abandoned read ends, and its thread with it
