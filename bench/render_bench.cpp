@@ -115,30 +115,13 @@ BENCHMARK(BM_BusyMainSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The peer: the lists of one frame (the same meshes, matrices, textures and quads) drawn with
 // plain GL calls, one after another in list order, no state kept between them, then read back.
+// What has a texture samples it; what has none is drawn in its colour alone, as any GL program
+// would draw a plain panel.
 class BareGl {
 public:
     explicit BareGl(const runtime::render::GlApi& gl) : gl_(gl) {
-        const char* vs =
-            "#version 300 es\nuniform mat4 mvp; in vec3 p; in vec2 t; out vec2 vt;\n"
-            "void main() { vt = t; gl_Position = mvp * vec4(p, 1.0); }\n";
-        const char* fs =
-            "#version 300 es\nprecision mediump float; uniform sampler2D s; uniform vec4 c;\n"
-            "in vec2 vt; out vec4 o; void main() { o = texture(s, vt) * c; }\n";
-        program_ = gl.glCreateProgram();
-        for (auto [kind, src] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
-            GLuint s = gl.glCreateShader(static_cast<GLenum>(kind));
-            gl.glShaderSource(s, 1, &src, nullptr);
-            gl.glCompileShader(s);
-            gl.glAttachShader(program_, s);
-        }
-        gl.glBindAttribLocation(program_, 0, "p");
-        gl.glBindAttribLocation(program_, 1, "t");
-        gl.glBindAttribLocation(program_, 2, "n");
-        gl.glLinkProgram(program_);
-        mvp_ = gl.glGetUniformLocation(program_, "mvp");
-        colour_ = gl.glGetUniformLocation(program_, "c");
-        normalMatrix_ = gl.glGetUniformLocation(program_, "nm");
-        light_ = gl.glGetUniformLocation(program_, "l");
+        textured_ = link("o = texture(s, vt) * c;");
+        plain_ = link("o = c;");
         gl.glGenFramebuffers(1, &fbo_);
         gl.glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         GLuint rb[2];
@@ -168,7 +151,6 @@ public:
         gl.glViewport(0, 0, kWidth, kHeight);
         gl.glClearColor(lists.clear.r, lists.clear.g, lists.clear.b, 1);
         gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        gl.glUseProgram(program_);
         gl.glBindVertexArray(vao_);
         // The background: one quad over the screen in pixels.
         const glm::mat4 pixels(glm::vec4(2.f / kWidth, 0, 0, 0), glm::vec4(0, -2.f / kHeight, 0, 0),
@@ -183,7 +165,8 @@ public:
         gl.glEnable(GL_DEPTH_TEST);
         const glm::mat4 viewProjection = lists.scene.projection * lists.scene.view;
         const glm::vec3 l = -lists.scene.lightDirection;
-        gl.glUniform3f(light_, l.x, l.y, l.z);
+        gl.glUseProgram(textured_.id);
+        gl.glUniform3f(textured_.light, l.x, l.y, l.z);
         for (const auto& d : lists.scene.meshes) {
             const auto& m = *d.mesh;
             std::vector<glm::vec3> normals = m.normals;
@@ -231,7 +214,8 @@ public:
         for (const auto& c : lists.canvas.commands) {
             std::vector<std::uint32_t> idx(lists.canvas.indices.begin() + c.firstIndex,
                                            lists.canvas.indices.begin() + c.firstIndex + c.indexCount);
-            drawArrays(ui, idx, pixels, glm::mat4(1.f), glm::vec4(1.f), c.texture.get());
+            drawArrays(ui, idx, pixels, glm::mat4(1.f), glm::vec4(1.f), c.texture.get(),
+                       c.texture ? &textured_ : &plain_);
         }
         gl.glDisable(GL_BLEND);
         out.width = kWidth;
@@ -241,6 +225,10 @@ public:
     }
 
 private:
+    struct Program {
+        GLuint id = 0;
+        GLint mvp = -1, colour = -1, normalMatrix = -1, light = -1;
+    };
     void texture(const runtime::Texture* t) {
         if (textures_.count(t)) return;
         GLuint id = 0;
@@ -256,13 +244,16 @@ private:
         textures_[t] = id;
     }
     void drawArrays(const std::vector<float>& v, const std::vector<std::uint32_t>& idx, const glm::mat4& mvp,
-                    const glm::mat4& normalMatrix, const glm::vec4& colour, const runtime::Texture* t) {
+                    const glm::mat4& normalMatrix, const glm::vec4& colour, const runtime::Texture* t,
+                    const Program* program = nullptr) {
         const auto& gl = gl_;
+        const Program& p = program ? *program : textured_;
         auto found = textures_.find(t);
         gl.glBindTexture(GL_TEXTURE_2D, found == textures_.end() ? textures_[nullptr] : found->second);
-        gl.glUniformMatrix4fv(mvp_, 1, GL_FALSE, glm::value_ptr(mvp));
-        gl.glUniformMatrix4fv(normalMatrix_, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        gl.glUniform4f(colour_, colour.r, colour.g, colour.b, colour.a);
+        gl.glUseProgram(p.id);
+        gl.glUniformMatrix4fv(p.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+        gl.glUniformMatrix4fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        gl.glUniform4f(p.colour, colour.r, colour.g, colour.b, colour.a);
         gl.glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
         gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
                         GL_STREAM_DRAW);
@@ -278,9 +269,39 @@ private:
         gl.glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
     }
 
+    Program link(const char* shading) const {
+        const auto& gl = gl_;
+        const char* vs =
+            "#version 300 es\nuniform mat4 mvp; in vec3 p; in vec2 t; out vec2 vt;\n"
+            "void main() { vt = t; gl_Position = mvp * vec4(p, 1.0); }\n";
+        const std::string fs =
+            std::string(
+                "#version 300 es\nprecision mediump float; uniform sampler2D s; uniform vec4 c;\n"
+                "in vec2 vt; out vec4 o; void main() { ") +
+            shading + " }\n";
+        Program p;
+        p.id = gl.glCreateProgram();
+        for (auto [kind, src] :
+             {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs.c_str()}}) {
+            GLuint s = gl.glCreateShader(static_cast<GLenum>(kind));
+            gl.glShaderSource(s, 1, &src, nullptr);
+            gl.glCompileShader(s);
+            gl.glAttachShader(p.id, s);
+        }
+        gl.glBindAttribLocation(p.id, 0, "p");
+        gl.glBindAttribLocation(p.id, 1, "t");
+        gl.glBindAttribLocation(p.id, 2, "n");
+        gl.glLinkProgram(p.id);
+        p.mvp = gl.glGetUniformLocation(p.id, "mvp");
+        p.colour = gl.glGetUniformLocation(p.id, "c");
+        p.normalMatrix = gl.glGetUniformLocation(p.id, "nm");
+        p.light = gl.glGetUniformLocation(p.id, "l");
+        return p;
+    }
+
     const runtime::render::GlApi& gl_;
-    GLuint program_ = 0, fbo_ = 0, vao_ = 0, buffers_[2] = {0, 0};
-    GLint mvp_ = -1, colour_ = -1, normalMatrix_ = -1, light_ = -1;
+    Program textured_, plain_;
+    GLuint fbo_ = 0, vao_ = 0, buffers_[2] = {0, 0};
     std::unordered_map<const runtime::Texture*, GLuint> textures_;
 };
 

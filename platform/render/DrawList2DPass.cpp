@@ -31,6 +31,19 @@ void main() {
 }
 )";
 
+// Commands without a texture: the vertex colour alone, no texel fetched. Most of a canvas's
+// pixels are plain panels and buttons, and the software rasteriser's texture fetch is a large
+// part of what a blended pixel costs.
+const char* const kPlainFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColour;
+out vec4 colour;
+void main() {
+    colour = vColour;
+}
+)";
+
 // Whether a command's indices lie in the list and name its vertices.
 bool inBounds(const DrawList2D& list, const DrawCommand2D& c) {
     if (c.indexCount == 0 || c.firstIndex > list.indices.size() ||
@@ -45,36 +58,50 @@ bool inBounds(const DrawList2D& list, const DrawCommand2D& c) {
 
 Result<std::unique_ptr<DrawList2DPass>> DrawList2DPass::create(const GlApi& gl, GlState& state,
                                                                TextureCache& textures) {
-    auto program = ShaderProgram::build(gl, kVertex, kFragment, {{0, "position"}, {1, "uv"}, {2, "colour"}});
-    if (!program) return program.error();
-    return std::unique_ptr<DrawList2DPass>(new DrawList2DPass(gl, state, textures, std::move(*program)));
+    auto textured = ShaderProgram::build(gl, kVertex, kFragment, {{0, "position"}, {1, "uv"}, {2, "colour"}});
+    if (!textured) return textured.error();
+    auto plain =
+        ShaderProgram::build(gl, kVertex, kPlainFragment, {{0, "position"}, {1, "uv"}, {2, "colour"}});
+    if (!plain) return plain.error();
+    return std::unique_ptr<DrawList2DPass>(
+        new DrawList2DPass(gl, state, textures, std::move(*textured), std::move(*plain)));
 }
 
 DrawList2DPass::DrawList2DPass(const GlApi& gl, GlState& state, TextureCache& textures,
-                               std::unique_ptr<ShaderProgram> program)
+                               std::unique_ptr<ShaderProgram> textured, std::unique_ptr<ShaderProgram> plain)
     : gl_(gl),
       state_(state),
       textures_(textures),
-      program_(std::move(program)),
+      textured_(std::move(textured)),
+      plain_(std::move(plain)),
       arrays_(gl, state, sizeof(Vertex2D),
               {{0, 2, GL_FLOAT, false, offsetof(Vertex2D, x)},
                {1, 2, GL_FLOAT, false, offsetof(Vertex2D, u)},
                {2, 4, GL_UNSIGNED_BYTE, true, offsetof(Vertex2D, rgba)}}) {
-    screen_ = program_->uniform("screen");
-    sampler_ = program_->uniform("image");
+    texturedScreen_ = textured_->uniform("screen");
+    plainScreen_ = plain_->uniform("screen");
+    sampler_ = textured_->uniform("image");
 }
 
 void DrawList2DPass::draw(const DrawList2D& list, int width, int height) {
     if (list.commands.empty() || list.vertices.empty()) return;
-    state_.useProgram(program_->id());
-    gl_.glUniform2f(screen_, static_cast<float>(width), static_cast<float>(height));
+    const auto w = static_cast<float>(width), h = static_cast<float>(height);
+    state_.useProgram(plain_->id());
+    gl_.glUniform2f(plainScreen_, w, h);
+    state_.useProgram(textured_->id());
+    gl_.glUniform2f(texturedScreen_, w, h);
     gl_.glUniform1i(sampler_, 0);
     arrays_.upload(list.vertices.data(), list.vertices.size() * sizeof(Vertex2D), list.indices);
     state_.depth(false, false);
     state_.blend(true);
     for (const DrawCommand2D& c : list.commands) {
         if (!inBounds(list, c)) continue;
-        state_.bindTexture(textures_.texture(c.texture, c.textureRevision));
+        if (c.texture) {
+            state_.useProgram(textured_->id());
+            state_.bindTexture(textures_.texture(c.texture, c.textureRevision));
+        } else {
+            state_.useProgram(plain_->id());
+        }
         state_.scissor(c.clip.x, c.clip.y, c.clip.width, c.clip.height, height);
         arrays_.draw(c.firstIndex, c.indexCount);
     }

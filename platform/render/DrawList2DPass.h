@@ -11,7 +11,8 @@
 namespace runtime::render {
 
 // Draws a DrawList2D over whatever the framebuffer holds: no depth, straight alpha blended, each
-// command with its texture and clip rectangle.
+// command with its texture and clip rectangle (a command without one by a program that fetches
+// no texel).
 class DrawList2DPass {
 public:
     static Result<std::unique_ptr<DrawList2DPass>> create(const GlApi& gl, GlState& state,
@@ -23,12 +24,12 @@ public:
 
 private:
     DrawList2DPass(const GlApi& gl, GlState& state, TextureCache& textures,
-                   std::unique_ptr<ShaderProgram> program);
+                   std::unique_ptr<ShaderProgram> textured, std::unique_ptr<ShaderProgram> plain);
     const GlApi& gl_;
     GlState& state_;
     TextureCache& textures_;
-    std::unique_ptr<ShaderProgram> program_;
-    GLint screen_ = -1, sampler_ = -1;
+    std::unique_ptr<ShaderProgram> textured_, plain_;
+    GLint texturedScreen_ = -1, plainScreen_ = -1, sampler_ = -1;
     StreamedArrays arrays_;
 };
 

@@ -58,12 +58,15 @@ TEST_F(DrawList2DPassTest, TexturesClipsAndAlphaApply) {
     addRect(list, 0, 0, 32, 48, 0xffffffffu, checker);
     // White, half transparent, over the whole picture but clipped to its right half's top.
     addRect(list, 0, 0, 64, 48, 0x80ffffffu, nullptr, ClipRect{32, 0, 32, 24});
+    // Textured again after a plain one: its texels, not its colour alone.
+    addRect(list, 56, 40, 8, 8, 0xffffffffu, checker);
     Picture p = drawn(list);
     EXPECT_EQ(pixel(p, 8, 30), (Rgba{0, 255, 0, 255}));
     const Rgba blended = pixel(p, 48, 8);
     EXPECT_NEAR(blended.r, 192, 2);
     EXPECT_EQ(blended.a, 255);                                // the screen stays opaque under blending
     EXPECT_EQ(pixel(p, 48, 40), (Rgba{128, 128, 128, 255}));  // below the clip: untouched
+    EXPECT_EQ(pixel(p, 60, 44), (Rgba{0, 255, 0, 255}));
 }
 
 TEST_F(DrawList2DPassTest, BlockCompressedPicturesAreDrawnAsTheyWereMade) {
