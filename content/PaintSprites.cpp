@@ -1,6 +1,6 @@
 // Paints the pictures the app's screens show as sprites: the search rows' tariff badges and
-// placeholder, and the gallery's nine stamps and its cover. Run at build time into the folder of
-// the app's models, where the scenes' sprites name them by file:
+// placeholder, the gallery's nine stamps and its cover, and the calendar's stamps for its panel. Run at build
+// time into the folder of the app's models, where the scenes' sprites name them by file:
 //   tarvena_sprite_painter assets/stamps OUT_FOLDER
 // The gallery's last four stamps are the printed designs of assets/stamps/ (the stamps whose
 // experiences the app plays); the first five are drawn here as the scenes that name them.
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <opencv2/imgproc.hpp>
 #include <string>
@@ -158,24 +159,47 @@ void design(cv::Mat& p, const cv::Mat& printed) {
     cv::resize(printed, p, p.size(), 0, 0, cv::INTER_AREA);
 }
 
-// White perforated paper around `picture`, with the operator's name and a value below it.
-cv::Mat galleryStamp(const std::function<void(cv::Mat&)>& paint, const std::string& value) {
-    cv::Mat m = blank(kStampSide);
+// White paper with round teeth along its edges.
+cv::Mat perforated(int width, int height) {
+    cv::Mat m(height, width, CV_8UC4, cv::Scalar(255, 255, 255, 0));
     const int tooth = 7;
-    cv::rectangle(m, cv::Rect(tooth, tooth, kStampSide - 2 * tooth, kStampSide - 2 * tooth),
-                  rgb(252, 250, 244), cv::FILLED);
-    for (int x = tooth; x <= kStampSide - tooth; x += 3 * tooth)
-        for (int y : {tooth, kStampSide - tooth}) {
-            cv::circle(m, {x, y}, tooth, rgb(252, 250, 244), cv::FILLED, cv::LINE_AA);
-            cv::circle(m, {y, x}, tooth, rgb(252, 250, 244), cv::FILLED, cv::LINE_AA);
-        }
+    const cv::Scalar paper = rgb(252, 250, 244);
+    cv::rectangle(m, cv::Rect(tooth, tooth, width - 2 * tooth, height - 2 * tooth), paper, cv::FILLED);
+    for (int x = tooth; x <= width - tooth; x += 3 * tooth)
+        for (int y : {tooth, height - tooth}) cv::circle(m, {x, y}, tooth, paper, cv::FILLED, cv::LINE_AA);
+    for (int y = tooth; y <= height - tooth; y += 3 * tooth)
+        for (int x : {tooth, width - tooth}) cv::circle(m, {x, y}, tooth, paper, cv::FILLED, cv::LINE_AA);
+    return m;
+}
+
+// The operator's name at the left and a value at the right, on the baseline `y`.
+void caption(cv::Mat& m, int y, const std::string& value) {
+    cv::putText(m, "TARVENA", {24, y}, cv::FONT_HERSHEY_DUPLEX, 0.7, rgb(30, 30, 30), 1, cv::LINE_AA);
+    int base = 0;
+    const int width = cv::getTextSize(value, cv::FONT_HERSHEY_DUPLEX, 0.7, 1, &base).width;
+    cv::putText(m, value, {m.cols - 24 - width, y}, cv::FONT_HERSHEY_DUPLEX, 0.7, rgb(170, 30, 40), 1,
+                cv::LINE_AA);
+}
+
+// A square stamp: its picture above the caption.
+cv::Mat galleryStamp(const std::function<void(cv::Mat&)>& paint, const std::string& value) {
+    cv::Mat m = perforated(kStampSide, kStampSide);
     cv::Mat area = m(kPictureArea);
     paint(area);
     cv::rectangle(m, kPictureArea, rgb(60, 60, 60), 1);
-    cv::putText(m, "TARVENA", {24, 226}, cv::FONT_HERSHEY_DUPLEX, 0.7, rgb(30, 30, 30), 1, cv::LINE_AA);
-    int base = 0;
-    const int width = cv::getTextSize(value, cv::FONT_HERSHEY_DUPLEX, 0.7, 1, &base).width;
-    cv::putText(m, value, {232 - width, 226}, cv::FONT_HERSHEY_DUPLEX, 0.7, rgb(170, 30, 40), 1, cv::LINE_AA);
+    caption(m, 226, value);
+    return m;
+}
+
+// An upright stamp as the calendar's panel shows it: a printed design, its name and the caption.
+cv::Mat uprightStamp(const cv::Mat& printed, const std::string& name) {
+    cv::Mat m = perforated(240, 300);
+    const cv::Rect area(20, 24, 200, 150);
+    cv::Mat inside = m(area);
+    design(inside, printed);
+    cv::rectangle(m, area, rgb(60, 60, 60), 1);
+    text(m, name, {120, 212}, name.size() > 10 ? 0.75 : 0.95, rgb(40, 40, 60), 2);
+    caption(m, 268, "2027");
     return m;
 }
 
@@ -210,23 +234,40 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path designs = argv[1], out = argv[2];
-    std::vector<std::pair<std::string, cv::Mat>> pictures;
-    using Painter = std::function<void(cv::Mat&)>;
-    const std::pair<Painter, const char*> drawn[] = {
-        {lighthouse, "0,70"}, {bridge, "0,85"}, {lynx, "1,50"}, {almond, "0,70"}, {tram, "1,00"}};
-    int number = 1;
-    for (const auto& [paint, value] : drawn)
-        pictures.emplace_back("galeria_sello0" + std::to_string(number++) + ".png",
-                              galleryStamp(paint, value));
-    for (const char* printed : {"Luna", "Catedral", "ValoresTiempo", "Magdalena"}) {
-        auto read = readDesign(designs / (std::string(printed) + ".png"));
+    // The printed designs, in the order of the calendar's pages.
+    const char* const kDesigns[] = {"Luna",    "Catedral",  "Palacio",       "Astronauta", "Mirtel",
+                                    "Navidad", "Caldereta", "ValoresTiempo", "Magdalena"};
+    std::map<std::string, cv::Mat> printed;
+    for (const char* name : kDesigns) {
+        auto read = readDesign(designs / (std::string(name) + ".png"));
         if (!read) {
             std::fprintf(stderr, "tarvena_sprite_painter: %s\n", read.error().message.c_str());
             return 1;
         }
-        pictures.emplace_back("galeria_sello0" + std::to_string(number++) + ".png",
-                              galleryStamp([&](cv::Mat& p) { design(p, *read); }, "1,50"));
+        printed[name] = std::move(*read);
     }
+    std::vector<std::pair<std::string, cv::Mat>> pictures;
+    using Painter = std::function<void(cv::Mat&)>;
+    auto showing = [&](const char* name) -> Painter {
+        return [&, name](cv::Mat& p) { design(p, printed[name]); };
+    };
+    const std::pair<Painter, const char*> gallery[] = {{lighthouse, "0,70"},
+                                                       {bridge, "0,85"},
+                                                       {lynx, "1,50"},
+                                                       {almond, "0,70"},
+                                                       {tram, "1,00"},
+                                                       {showing("Luna"), "1,50"},
+                                                       {showing("Catedral"), "1,50"},
+                                                       {showing("ValoresTiempo"), "1,50"},
+                                                       {showing("Magdalena"), "1,50"}};
+    int number = 1;
+    for (const auto& [paint, value] : gallery)
+        pictures.emplace_back("galeria_sello0" + std::to_string(number++) + ".png",
+                              galleryStamp(paint, value));
+    number = 1;
+    for (const char* name : kDesigns)
+        pictures.emplace_back("calendario0" + std::to_string(number++) + ".png",
+                              uprightStamp(printed[name], name));
     pictures.emplace_back("galeria_portada.png",
                           galleryStamp(
                               [](cv::Mat& p) {

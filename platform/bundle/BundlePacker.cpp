@@ -6,6 +6,7 @@
 #include "platform/bundle/BundleCodec.h"
 #include "platform/core/ModelReader.h"
 #include "platform/core/SceneLibrary.h"
+#include "platform/core/SpriteReader.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileReader.h"
 
@@ -58,6 +59,10 @@ Result<std::vector<std::uint8_t>> packBundle(const nlohmann::json& source,
     auto& resources = carried["resources"];
     if (auto done = carry(resources, "models", models, "models'",
                           [](const std::string& f) { return ModelReader::isModelFileName(f); });
+        !done)
+        return done.error();
+    if (auto done = carry(resources, "sprites", models, "models'",
+                          [](const std::string& f) { return SpriteReader::isPictureFileName(f); });
         !done)
         return done.error();
     if (auto done = carry(resources, "audio", clips, "clips'",

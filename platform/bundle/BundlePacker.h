@@ -11,9 +11,10 @@ namespace runtime {
 
 // Packs a bundle description (templates in the scene format, "resources", and "main" naming
 // the main asset) into the container; for a bad description, the reason alone (the caller knows
-// what the description is called). A model the description names by its "file" is carried as
-// that file's bytes, read from the `models` folder; so is a sound or a film (an "audio" or "video"
-// clip) from the `clips` folder ("audio/magdalena_sello.opus").
+// what the description is called). A model or a sprite the description names by its "file" is
+// carried as that file's bytes, read from the `models` folder (the app's models and pictures); so
+// is a sound or a film (an "audio" or "video" clip) from the `clips` folder
+// ("audio/magdalena_sello.opus").
 Result<std::vector<std::uint8_t>> packBundle(const nlohmann::json& source,
                                              const std::filesystem::path& models = {},
                                              const std::filesystem::path& clips = {});

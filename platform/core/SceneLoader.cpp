@@ -346,12 +346,19 @@ std::shared_ptr<const Sprite> SceneLoader::readSprite(const json& e, std::string
     auto sprite = std::make_shared<Sprite>();
     sprite->name = std::move(name);
     auto file = e.find("file");
-    if (file == e.end()) return sprite;
+    auto data = e.find("data");
+    if (file == e.end() && data == e.end()) return sprite;
     const std::string field = "resources.sprites." + sprite->name;
-    if (!file->is_string()) fail("", field, "\"file\" must name one of the app's pictures");
+    if (file != e.end() && data != e.end())
+        fail("", field, "a picture is \"file\" (one of the app's) or \"data\" (its bytes), not both");
+    if (file != e.end() && !file->is_string())
+        fail("", field, "\"file\" must name one of the app's pictures");
+    if (data != e.end() && !data->is_binary()) fail("", field, "\"data\" must be the bytes of its file");
     const auto* reader = world_.service<SpriteReader>();
     if (!reader) return sprite;
-    auto texture = reader->readFile(file->get<std::string>(), sprite->name, *world_.pictureMemory());
+    auto& memory = *world_.pictureMemory();
+    auto texture = file != e.end() ? reader->readFile(file->get<std::string>(), sprite->name, memory)
+                                   : reader->readBytes(data->get_binary(), sprite->name, memory);
     if (!texture) fail("", field, texture.error().message);
     sprite->texture = std::move(*texture);
     sprite->rect = {0.f, 0.f, static_cast<float>(sprite->texture->width),

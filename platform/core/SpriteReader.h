@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/core/Texture.h"
@@ -21,6 +23,10 @@ public:
     // A picture of the app's packaged pictures, by its file name inside their folder.
     virtual Result<std::shared_ptr<const Texture>> readFile(const std::string& file, const std::string& name,
                                                             PictureMemory& memory) const = 0;
+    // A picture carried inside a downloaded bundle, as the bytes of its PNG file.
+    virtual Result<std::shared_ptr<const Texture>> readBytes(std::span<const std::uint8_t> bytes,
+                                                             const std::string& name,
+                                                             PictureMemory& memory) const = 0;
 };
 
 }  // namespace runtime

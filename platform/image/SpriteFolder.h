@@ -17,6 +17,9 @@ public:
 
     Result<std::shared_ptr<const Texture>> readFile(const std::string& file, const std::string& name,
                                                     PictureMemory& memory) const override;
+    Result<std::shared_ptr<const Texture>> readBytes(std::span<const std::uint8_t> bytes,
+                                                     const std::string& name,
+                                                     PictureMemory& memory) const override;
 
 private:
     std::filesystem::path folder_;
