@@ -170,28 +170,28 @@ void HttpServer::admit(tcp::socket socket) {
     std::make_shared<HttpSession>(*this, std::move(socket))->start();
 }
 
-void HttpServer::waitsForRequest(HttpSession* session, Clock::time_point deadline) {
-    std::lock_guard lock(waitingMutex_);
-    auto& waiting = waiting_[session];
-    if (waiting.session.expired()) waiting.session = session->weak_from_this();
-    waiting.deadline = deadline;
+void HttpServer::opened(HttpSession& session) {
+    std::lock_guard lock(sessionsMutex_);
+    sessions_.emplace(&session, session.weak_from_this());
 }
 
-void HttpServer::requestArrived(HttpSession* session) {
-    std::lock_guard lock(waitingMutex_);
-    waiting_.erase(session);
+void HttpServer::closed(HttpSession* session) {
+    std::lock_guard lock(sessionsMutex_);
+    sessions_.erase(session);
 }
 
 bool HttpServer::closeLongestWaiting() {
     std::shared_ptr<HttpSession> oldest;
     {
-        std::lock_guard lock(waitingMutex_);
+        // A connection leaves the list only under this lock, so each one listed is whole.
+        std::lock_guard lock(sessionsMutex_);
         const auto found = std::min_element(
-            waiting_.begin(), waiting_.end(),
-            [](const auto& a, const auto& b) { return a.second.deadline < b.second.deadline; });
-        if (found == waiting_.end()) return false;
-        oldest = found->second.session.lock();
-        waiting_.erase(found);  // so that the next call picks another
+            sessions_.begin(), sessions_.end(),
+            [](const auto& a, const auto& b) { return a.first->waitingUntil() < b.first->waitingUntil(); });
+        if (found == sessions_.end() || found->first->waitingUntil() == HttpSession::kNotWaiting)
+            return false;
+        found->first->stopWaiting();  // so that the next call picks another
+        oldest = found->second.lock();
     }
     if (oldest) oldest->closeSoon();
     return true;

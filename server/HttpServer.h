@@ -61,17 +61,15 @@ public:
 
 private:
     friend class HttpSession;
-    struct Waiting {
-        std::weak_ptr<HttpSession> session;
-        Clock::time_point deadline;
-    };
 
     void accept();
     void admit(boost::asio::ip::tcp::socket socket);
     void acceptLater();
-    // A connection between requests, or whose head has not arrived yet, can be closed to make room.
-    void waitsForRequest(HttpSession* session, Clock::time_point deadline);
-    void requestArrived(HttpSession* session);
+    // Each connection is listed from its start to its end.
+    void opened(HttpSession& session);
+    void closed(HttpSession* session);
+    // Closes the connection that has waited longest for a request (between requests, or before its
+    // head has come) to make room; false when none waits.
     bool closeLongestWaiting();
 
     HttpLimits limits_;
@@ -79,8 +77,10 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<std::size_t> open_{0};
     std::atomic<std::size_t> requests_{0};
-    std::mutex waitingMutex_;
-    std::unordered_map<HttpSession*, Waiting> waiting_;
+    // Every open connection, for closeLongestWaiting to choose from. Listed once for its whole life,
+    // a connection takes no lock when it starts or stops waiting for a request.
+    std::mutex sessionsMutex_;
+    std::unordered_map<HttpSession*, std::weak_ptr<HttpSession>> sessions_;
     // Destroyed before the members above: connections left in them when they stop go with them
     // and leave the lists above as they go.
     std::vector<std::unique_ptr<boost::asio::io_context>> loops_;

@@ -38,11 +38,12 @@ HttpSession::HttpSession(HttpServer& server, asio::ip::tcp::socket socket)
 }
 
 HttpSession::~HttpSession() {
-    server_.requestArrived(this);
+    server_.closed(this);
     --server_.open_;
 }
 
 void HttpSession::start() {
+    server_.opened(*this);
     asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
         self->readHead(Clock::now() + self->server_.limits_.headDeadline);
     });
@@ -55,14 +56,14 @@ void HttpSession::closeSoon() {
 void HttpSession::readHead(Clock::time_point deadline) {
     parser_ = server_.router_.newParser();
     stream_.expires_at(deadline);
-    server_.waitsForRequest(this, deadline);
+    waitingUntil_.store(deadline.time_since_epoch().count(), std::memory_order_relaxed);
     http::async_read_header(
         stream_, buffer_, *parser_,
         [self = shared_from_this()](const error_code& error, std::size_t) { self->onHead(error); });
 }
 
 void HttpSession::onHead(const error_code& error) {
-    server_.requestArrived(this);
+    stopWaiting();
     if (error) {
         const auto status = HttpRouter::statusForParseError(error);
         return status ? refuse(*status) : close();
@@ -183,7 +184,7 @@ void HttpSession::awaitNext() {
     if (buffer_.size() > 0) return readHead(Clock::now() + server_.limits_.headDeadline);
     const auto deadline = Clock::now() + server_.limits_.idleTimeout;
     stream_.expires_at(deadline);
-    server_.waitsForRequest(this, deadline);
+    waitingUntil_.store(deadline.time_since_epoch().count(), std::memory_order_relaxed);
     stream_.async_read_some(buffer_.prepare(kReadPiece),
                             [self = shared_from_this()](const error_code& error, std::size_t got) {
                                 if (error) return self->close();

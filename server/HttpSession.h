@@ -1,9 +1,11 @@
 #pragma once
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/serializer.hpp>
 #include <boost/beast/http/span_body.hpp>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,8 +27,19 @@ public:
     HttpSession(const HttpSession&) = delete;
     HttpSession& operator=(const HttpSession&) = delete;
 
+    // While a request is under way, instead of the time until which it waits for one.
+    static constexpr std::chrono::steady_clock::rep kNotWaiting =
+        std::numeric_limits<std::chrono::steady_clock::rep>::max();
+
     // Starts reading the first request; from any thread.
     void start();
+    // Until when the connection waits for a request (between two, or before a head has come), in
+    // ticks of the steady clock; kNotWaiting while one is under way. From any thread.
+    std::chrono::steady_clock::rep waitingUntil() const {
+        return waitingUntil_.load(std::memory_order_relaxed);
+    }
+    // Counts as having a request under way until it next waits for one; from any thread.
+    void stopWaiting() { waitingUntil_.store(kNotWaiting, std::memory_order_relaxed); }
     // Closes the connection whatever it is doing; from any thread.
     void closeSoon();
 
@@ -63,6 +76,7 @@ private:
     std::vector<char> piece_;
     bool keepAlive_ = false;
     std::size_t served_ = 0;
+    std::atomic<Clock::rep> waitingUntil_{kNotWaiting};
 };
 
 }  // namespace tarvena
