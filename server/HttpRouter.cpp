@@ -8,6 +8,7 @@
 #include <charconv>
 
 #include "server/ByteRange.h"
+#include "server/HeaderText.h"
 #include "server/RequestFraming.h"
 
 namespace tarvena {
@@ -84,10 +85,22 @@ HttpReply HttpRouter::answer(const HttpRequest::Message& request) const {
     return reply;
 }
 
+// With If-Range, the client holds part of a body and asks for the rest only if the body is still
+// the one it has: otherwise the range would be cut from another body and joined to its part, so
+// the whole body is sent. The entity tag must be strong and equal, a date exactly Last-Modified.
+bool HttpRouter::rangeStillApplies(const HttpRequest::Message& request, const HttpReply& reply) {
+    const auto ifRange = request.find(http::field::if_range);
+    if (ifRange == request.end()) return true;
+    const std::string_view held = trimmedBlanks(ifRange->value());
+    const http::field validator = held.starts_with('"') ? http::field::etag : http::field::last_modified;
+    const auto current = reply.message.find(validator);
+    return current != reply.message.end() && !held.empty() && current->value() == held;
+}
+
 void HttpRouter::applyRange(const HttpRequest::Message& request, HttpReply& reply) {
     if (reply.status() != 200) return;
     const auto header = request.find(http::field::range);
-    if (header == request.end()) return;
+    if (header == request.end() || !rangeStillApplies(request, reply)) return;
     const std::uint64_t size = reply.bodySize();
     const auto range = ByteRange::of(header->value(), size);
     if (!range) return;

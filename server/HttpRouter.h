@@ -48,6 +48,7 @@ private:
 
     // One range of a GET's body, when the request asks for one the body holds.
     static void applyRange(const HttpRequest::Message& request, HttpReply& reply);
+    static bool rangeStillApplies(const HttpRequest::Message& request, const HttpReply& reply);
 
     const HttpLimits& limits_;
     std::vector<Route> routes_;

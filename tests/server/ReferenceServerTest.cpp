@@ -175,7 +175,8 @@ TEST_F(ReferenceServerTest, PicturesAnswerNotModifiedUntilTheyChange) {
 }
 
 // A range of a picture, its head and the whole of it come from the same bytes with the same
-// validators, and a client that holds the picture hears "not modified" whatever range it asks for.
+// validators; a client that holds the picture hears "not modified" whatever range it asks for, and
+// one that holds part of another version gets the whole picture.
 TEST_F(ReferenceServerTest, PictureRangesAndHeadsCarryTheValidators) {
     constexpr const char* kPicture = "/PHPSellos/imagenes/sello-01.png";
     const auto whole = client().Get(kPicture);
@@ -184,6 +185,9 @@ TEST_F(ReferenceServerTest, PictureRangesAndHeadsCarryTheValidators) {
     const std::string& bytes = whole->body;
     const std::string size = std::to_string(bytes.size());
     const std::string etag = whole->get_header_value("ETag");
+    const std::string lastModified = whole->get_header_value("Last-Modified");
+    const std::string part = bytes.substr(10, 10), partRange = "bytes 10-19/" + size;
+    const std::string last = std::to_string(bytes.size() - 5) + "-" + std::to_string(bytes.size() - 1);
 
     struct Case {
         httplib::Headers headers;
@@ -192,17 +196,17 @@ TEST_F(ReferenceServerTest, PictureRangesAndHeadsCarryTheValidators) {
         std::string contentRange;
     };
     const std::vector<Case> cases = {
-        {{{"Range", "bytes=10-19"}}, 206, bytes.substr(10, 10), "bytes 10-19/" + size},
-        {{{"Range", "bytes=-5"}},
-         206,
-         bytes.substr(bytes.size() - 5),
-         "bytes " + std::to_string(bytes.size() - 5) + "-" + std::to_string(bytes.size() - 1) + "/" + size},
+        {{{"Range", "bytes=10-19"}}, 206, part, partRange},
+        {{{"Range", "bytes=-5"}}, 206, bytes.substr(bytes.size() - 5), "bytes " + last + "/" + size},
         {{{"Range", "bytes=" + size + "-"}}, 200, bytes, ""},  // holds no byte of it: the whole picture
         {{{"Range", "bytes=10-19"}, {"If-None-Match", etag}}, 304, "", ""},
-        {{{"Range", "bytes=10-19"}, {"If-None-Match", "\"other\""}},
-         206,
-         bytes.substr(10, 10),
-         "bytes 10-19/" + size},
+        {{{"Range", "bytes=10-19"}, {"If-None-Match", "\"other\""}}, 206, part, partRange},
+        // The rest of the picture the client holds part of, and only of that one.
+        {{{"Range", "bytes=10-19"}, {"If-Range", etag}}, 206, part, partRange},
+        {{{"Range", "bytes=10-19"}, {"If-Range", lastModified}}, 206, part, partRange},
+        {{{"Range", "bytes=10-19"}, {"If-Range", "\"other\""}}, 200, bytes, ""},
+        {{{"Range", "bytes=10-19"}, {"If-Range", "W/" + etag}}, 200, bytes, ""},  // a weak tag never holds
+        {{{"Range", "bytes=10-19"}, {"If-Range", "Thu, 01 Jan 1970 00:00:00 GMT"}}, 200, bytes, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.headers.begin()->second);
