@@ -15,10 +15,10 @@ namespace {
 // A small stamp is a tenth of the printed one: 0.04 units for its 40 printed units.
 constexpr float kUnitsPerPixel = 0.0001f;  // the designs are drawn at ten pixels per printed unit
 // The tornado shrinks each stamp it throws to between a hundredth and a tenth of its model, so its
-// model is three times the printed stamp: thrown, a stamp is from about a thirtieth of the printed
-// one to about a third of it.
-constexpr float kThrownUnitsPerPixel = 0.003f;
-constexpr float kThrownThickness = 0.03f;
+// model is twice the printed stamp: thrown, a stamp is from a fiftieth of the printed one to a
+// fifth of it, and the nearest to the viewer do not fill the view.
+constexpr float kThrownUnitsPerPixel = 0.002f;
+constexpr float kThrownThickness = 0.02f;
 
 std::vector<std::uint8_t> readAll(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
