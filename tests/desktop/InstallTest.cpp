@@ -1,5 +1,6 @@
 // The install and its Debian package: the program finds its files relative to itself, wherever
-// the installed tree is put, and plays as the build tree's program does.
+// the installed tree is put, and plays as the build tree's program does with the source and build
+// trees out of its reach.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -29,19 +30,42 @@ std::string playCommand(const std::filesystem::path& program, const std::filesys
            data.string() + " " + extra;
 }
 
+// Whether a command can be run with the source and build trees out of its reach: in a mount
+// namespace of its own (which needs no rights a user lacks, where the system allows user
+// namespaces), each tree covered by an empty folder that only it sees. The other tests, running
+// meanwhile, still see both. The scratch folder must lie outside them.
+bool treesCanBeHidden(const std::filesystem::path& scratch) {
+    const auto inside = [&](const std::string& tree) { return scratch.string().rfind(tree + "/", 0) == 0; };
+    return !inside(TARVENA_SOURCE_DIR) && !inside(TARVENA_BINARY_DIR) &&
+           shell("unshare --user --map-root-user --mount true").status == 0;
+}
+
+// `cmd` (which holds no single quote) run so, when `hide`; the trees are checked gone first.
+std::string withTheTreesHidden(const std::string& cmd, bool hide) {
+    if (!hide) return cmd;
+    const std::string source = TARVENA_SOURCE_DIR, binary = TARVENA_BINARY_DIR;
+    return "unshare --user --map-root-user --mount sh -c 'mount -t tmpfs hidden " + binary +
+           " && mount -t tmpfs hidden " + source + " && test ! -e " + source +
+           "/CMakeLists.txt && test ! -e " + binary + "/CMakeCache.txt && " + cmd + "'";
+}
+
 // The four runs are apart from each other (each its own data folder and server), so they run at once.
-void expectPlaysAsTheBuildTree(const std::filesystem::path& installed, const std::filesystem::path& scratch) {
+// The installed program's, when `hide`, cannot reach the source and build trees.
+void expectPlaysAsTheBuildTree(const std::filesystem::path& installed, const std::filesystem::path& scratch,
+                               bool hide) {
     struct Tour {
         std::string extra;
         std::future<e2e::Run> built, copy;
     };
     std::vector<Tour> tours;
     for (const std::string extra : {"", "--offline"})
-        tours.push_back({extra,
-                         std::async(std::launch::async, shell,
-                                    playCommand(TARVENA_PROGRAM, scratch / ("built" + extra), extra)),
-                         std::async(std::launch::async, shell,
-                                    playCommand(installed, scratch / ("installed" + extra), extra))});
+        tours.push_back(
+            {extra,
+             std::async(std::launch::async, shell,
+                        playCommand(TARVENA_PROGRAM, scratch / ("built" + extra), extra)),
+             std::async(
+                 std::launch::async, shell,
+                 withTheTreesHidden(playCommand(installed, scratch / ("installed" + extra), extra), hide))});
     for (auto& tour : tours) {
         SCOPED_TRACE("tour " + tour.extra);
         const auto built = tour.built.get();
@@ -84,12 +108,17 @@ TEST(Install, ACopiedInstallFindsItsFilesAndPlaysTheTour) {
     }
 #endif
 
-    expectPlaysAsTheBuildTree(moved / "bin/tarvena", scratch.path());
+    const bool hide = treesCanBeHidden(scratch.path());
+    expectPlaysAsTheBuildTree(moved / "bin/tarvena", scratch.path(), hide);
     // Its modules are found beside it too.
-    const auto printed = shell("cd / && " + (moved / "bin/tarvena").string() + " print-stamps " +
-                               (scratch.path() / "sheet.pdf").string());
+    const auto printed =
+        shell(withTheTreesHidden("cd / && " + (moved / "bin/tarvena").string() + " print-stamps " +
+                                     (scratch.path() / "sheet.pdf").string(),
+                                 hide));
     EXPECT_EQ(printed.status, 0) << printed.out;
     EXPECT_TRUE(std::filesystem::is_regular_file(scratch.path() / "sheet.pdf"));
+    if (!hide)
+        GTEST_SKIP() << "played with the source and build trees in reach: no mount namespace of its own";
 }
 
 TEST(Install, TheDebianPackageListsDebiansRuntimePackagesAndPlays) {
@@ -120,8 +149,11 @@ TEST(Install, TheDebianPackageListsDebiansRuntimePackagesAndPlays) {
     std::future<e2e::Run> linted;
     if (haveLintian)
         linted = std::async(std::launch::async, shell, "lintian --no-tag-display-limit " + deb.string());
-    expectPlaysAsTheBuildTree(root / "usr/bin/tarvena", scratch.path());
+    const bool hide = treesCanBeHidden(scratch.path());
+    expectPlaysAsTheBuildTree(root / "usr/bin/tarvena", scratch.path(), hide);
 
+    if (!hide)
+        GTEST_SKIP() << "played with the source and build trees in reach: no mount namespace of its own";
     if (!haveLintian) GTEST_SKIP() << "lintian is not installed";
     const auto lint = linted.get();
     EXPECT_FALSE(std::regex_search(lint.out, std::regex("^[EW]: ", std::regex::multiline))) << lint.out;
