@@ -193,7 +193,8 @@ TEST_F(Window, ItsSoundGoesToTheSoundDevice) {
 }
 
 TEST_F(Window, NoSoundDeviceIsOneLogLineAndSilence) {
-    const int status = playInWindow("until 2\n", "", "SDL_AUDIODRIVER=none-such");
+    // Half a second is thirty frames, each of which could say it again.
+    const int status = playInWindow("until 0.5\n", "", "SDL_AUDIODRIVER=none-such");
     EXPECT_EQ(status, 0) << readBytes(dir / "err");
     const std::string trace = readBytes(dir / "trace");
     std::size_t lines = 0;
