@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "tests/app/ScreenshotWorld.h"
+#include "tests/support/AwaitReplaced.h"
 #include "tests/support/TemporaryFolder.h"
 
 using tarvena::testing::cameraPicture;
@@ -51,12 +52,16 @@ TEST(ScreenshotKill, AWriteKilledAtAnyMomentLeavesTheOldOrTheNewPicture) {
     int roundsWithANewPicture = 0;
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
+        const ino_t before = inodeOf(file);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) keepTakingScreenshots(folder.path());
-        // Now and then a longer life, so that writes complete even on a machine under load.
-        const int pause = round % 20 == 19 ? 150000 : pauseMicroseconds(random);
-        std::this_thread::sleep_for(std::chrono::microseconds(pause));
+        // Now and then a life that lasts until a write has completed, so some do even on a machine
+        // under load.
+        if (round % 20 == 19)
+            awaitReplaced(file, before);
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(pauseMicroseconds(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);

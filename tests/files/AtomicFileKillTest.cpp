@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files/AtomicFile.h"
+#include "tests/support/AwaitReplaced.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace runtime {
@@ -51,12 +52,16 @@ TEST(AtomicFileKill, AReplaceKilledAtAnyMomentLeavesTheOldOrTheNewContents) {
     int roundsWithProgress = 0;
     for (int round = 0; round < 150; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
+        const ino_t before = inodeOf(file);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) keepReplacing(file, last + 1);
-        // Now and then a longer life, so that writes complete even on a machine under load.
-        const int pause = round % 25 == 24 ? 100000 : pauseMicroseconds(random);
-        std::this_thread::sleep_for(std::chrono::microseconds(pause));
+        // Now and then a life that lasts until a replace has completed, so some do even on a
+        // machine under load.
+        if (round % 25 == 24)
+            awaitReplaced(file, before);
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(pauseMicroseconds(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
