@@ -16,11 +16,12 @@ constexpr std::string_view kApplication = "tarvena-catalogue";
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(1415988033)";
 
 // As in the SQLite store: each stamp classed by what it matches first, in one round trip. LIKE in
-// the C collation with ASCII letters folded gives the same matches as SQLite's LIKE.
+// the C collation with ASCII letters folded gives the same matches as SQLite's LIKE; the pattern
+// comes folded already, so that it is not folded again for every stamp.
 constexpr std::string_view kSearch = R"sql(
 SELECT kind::text, nombre, tema, year, picture, descripcion, tarifa FROM (
-    SELECT CASE WHEN lower(nombre COLLATE "C") LIKE lower(nullif($1::text, '') COLLATE "C") ESCAPE '\' THEN 1
-                WHEN lower(tema COLLATE "C") LIKE lower(nullif($1::text, '') COLLATE "C") ESCAPE '\' THEN 2
+    SELECT CASE WHEN lower(nombre COLLATE "C") LIKE nullif($1::text, '') ESCAPE '\' THEN 1
+                WHEN lower(tema COLLATE "C") LIKE nullif($1::text, '') ESCAPE '\' THEN 2
                 WHEN year = $2::text THEN 3 END AS kind,
            id, nombre, tema, year, picture, descripcion, tarifa
     FROM stamps) AS classed
@@ -143,8 +144,13 @@ void PostgresCatalogueStore::inTransaction(Body&& body) {
 
 void PostgresCatalogueStore::search(std::optional<std::string_view> pattern, std::string_view year,
                                     const Matched& each) {
+    // As lower() folds in the C collation: ASCII letters only.
+    std::string folded(pattern.value_or(""));
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
     withConnection([&](PostgresConnection& connection) {
-        const auto rows = connection.run(kSearch, {parameter(pattern.value_or("")), parameter(year)});
+        const auto rows = connection.run(kSearch, {parameter(folded), parameter(year)});
         for (int row = 0; row < rows.rows(); ++row) {
             each(static_cast<Field>(rows.view(row, 0).front() - '0'),
                  {rows.view(row, 1), rows.view(row, 2), rows.view(row, 3), rows.view(row, 4),
