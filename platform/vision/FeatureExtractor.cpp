@@ -12,15 +12,18 @@ namespace {
 // (recall_bench, text: 51% at 8, 79% at 40).
 constexpr int kCandidatesPerFeature = 40;
 
-cv::Ptr<cv::Feature2D> orbFor(int features) {
-    return cv::ORB::create(features, 1.2f, 8, 19, 0, 2, cv::ORB::HARRIS_SCORE, 19, 12);
+// The detector's pyramid: eight levels from the picture's own size down, 1.2 times smaller each,
+// and `finer` more above it, the picture enlarged.
+cv::Ptr<cv::Feature2D> orbFor(int features, int finer) {
+    return cv::ORB::create(features, 1.2f, 8 + finer, 19, finer, 2, cv::ORB::HARRIS_SCORE, 19, 12);
 }
 }  // namespace
 
-FeatureExtractor::FeatureExtractor(int maxFeatures, FeatureSpread spread)
+FeatureExtractor::FeatureExtractor(int maxFeatures, FeatureSpread spread, int finerLevels)
     : maxFeatures_(maxFeatures),
       spread_(spread),
-      orb_(orbFor(spread == FeatureSpread::Grid ? kCandidatesPerFeature * maxFeatures : maxFeatures)) {}
+      orb_(orbFor(spread == FeatureSpread::Grid ? kCandidatesPerFeature * maxFeatures : maxFeatures,
+                  std::max(0, finerLevels))) {}
 
 std::vector<cv::KeyPoint> FeatureExtractor::spreadOver(std::vector<cv::KeyPoint> candidates,
                                                        cv::Size size) const {

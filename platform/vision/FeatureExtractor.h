@@ -21,7 +21,10 @@ enum class FeatureSpread {
 
 class FeatureExtractor {
 public:
-    explicit FeatureExtractor(int maxFeatures, FeatureSpread spread = FeatureSpread::Strongest);
+    // `finerLevels`: the picture is also looked at this many times 1.2 larger, so the corners of
+    // something a few dozen pixels across, too close together at its own size, are told apart.
+    explicit FeatureExtractor(int maxFeatures, FeatureSpread spread = FeatureSpread::Strongest,
+                              int finerLevels = 0);
     Features extract(const cv::Mat& grey) const;
     static constexpr int kDescriptorBytes = 32;
     // The side of a grid cell, in pixels of the frame: small enough that a stamp among printed

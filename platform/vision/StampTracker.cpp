@@ -56,7 +56,8 @@ StampTracker::StampTracker(StampDataset dataset, StampTrackerSettings settings)
     : dataset_(std::move(dataset)),
       settings_(settings),
       extractor_(settings.frameFeatures,
-                 settings.spreadFeatures ? FeatureSpread::Grid : FeatureSpread::Strongest),
+                 settings.spreadFeatures ? FeatureSpread::Grid : FeatureSpread::Strongest,
+                 settings.finerLevels),
       recognizer_(dataset_),
       readings_(dataset_.targets.size()),
       follows_(dataset_.targets.size()) {

@@ -20,6 +20,9 @@ struct StampTrackerSettings {
     // The features shared out over a grid of the frame (FeatureSpread::Grid), so a stamp among
     // printed text keeps a share of them.
     bool spreadFeatures = false;
+    // The frame also looked at enlarged, this many times 1.2 (FeatureExtractor), for a stamp a few
+    // dozen pixels across.
+    int finerLevels = 0;
     int minInliers = StampRecognizer::kMinInliers;  // agreeing points that place a stamp found afresh
     int initializingFrames = 2;                     // the first frames after start say INITIALIZING
     int extendedFrames = 15;                        // a stamp out of view stays EXTENDED_TRACKED this long
@@ -39,14 +42,16 @@ struct StampTrackerSettings {
 };
 
 // For pictures taken one at a time (`tarvena track`), where a frame's search has no camera to keep
-// up with: the features spread, so a stamp on an addressed envelope is found, and more of them,
-// so the stamp in a plain scene keeps as many as it has by strength alone; a small stamp placed
-// by fewer points. Measured by recall_bench; for the camera's frames it costs a third more of a
-// searched frame's time.
+// up with: the features spread, so a stamp on an addressed envelope is found, and 3,000 of them,
+// so every part of the frame has a share worth matching; the frame also looked at 1.44 times
+// enlarged, and a small stamp placed by fewer points, so one 50 pixels across is found.
+// Measured by recall_bench: a VGA picture's search takes about 1.6 times what 1,800 features at
+// its own size took, far more than a camera's frame may.
 inline StampTrackerSettings stillPictureSettings() {
     StampTrackerSettings s;
-    s.frameFeatures = 1800;
+    s.frameFeatures = 3000;
     s.spreadFeatures = true;
+    s.finerLevels = 2;
     s.minInliers = StampRecognizer::kFewestInliers;
     return s;
 }

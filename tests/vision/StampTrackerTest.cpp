@@ -109,6 +109,34 @@ TEST(StampTracker, TwoStampsInOneFrameAreBothFound) {
     EXPECT_LT(cornerError(r[static_cast<std::size_t>(targetIndex("Catedral"))], frame.corners[1]), 4);
 }
 
+// A still picture is also looked at enlarged: stamps some 56 pixels long on a plain wall, whose
+// corners lie too close together at the frame's own size (none of them found there), are found,
+// nearly all, and never taken for another.
+TEST(StampTracker, AStillPictureFindsStampsAFewDozenPixelsLong) {
+    runtime::StampTracker tracker(packagedDataset(), runtime::stillPictureSettings());
+    const cv::Size frameSize = designCamera().frameSize();
+    int found = 0;
+    for (int design = 0; design < 9; ++design) {
+        const auto& picture = stampDesigns()[static_cast<std::size_t>(design)];
+        const double fit = std::min(static_cast<double>(frameSize.width) / picture.width,
+                                    static_cast<double>(frameSize.height) / picture.height);
+        const StampView view{.design = design,
+                             .size = 56 / (fit * std::max(picture.width, picture.height)),
+                             .rollDegrees = 20.0 * design};
+        tracker.reset();
+        const auto& r =
+            tracker.process(designCamera()
+                                .render({view}, {.noiseSigma = 2}, 500 + design, runtime::Backdrop::Gradient)
+                                .picture);
+        for (std::size_t t = 0; t < r.size(); ++t) {
+            if (!r[t].inView) continue;
+            EXPECT_EQ(static_cast<int>(t), design) << "stamp " << design;
+            found += static_cast<int>(t) == design;
+        }
+    }
+    EXPECT_GE(found, 7);
+}
+
 TEST(StampTracker, OddFramesShowNothingAndBreakNothing) {
     runtime::StampTracker tracker(packagedDataset());
     std::vector<runtime::Picture> odd;
