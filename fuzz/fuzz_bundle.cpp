@@ -1,6 +1,8 @@
 // Bundle loader against arbitrary bytes: refuse or load, never crash, never leave objects behind.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -9,10 +11,13 @@
 #include "platform/bundle/BundleCodec.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/World.h"
+#include "platform/image/SpriteFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     runtime::World world;
     tarvena::registerAppClasses(world.classes());
+    // Pictures a bundle carries are decoded as a drawing run decodes them; no folder to read from.
+    world.provide<runtime::SpriteReader>(std::make_shared<runtime::SpriteFolder>(std::filesystem::path()));
     // An odd first byte: the rest is a payload in a valid container, so the fuzzer gets past
     // the checksum into the decoder and the loader.
     std::vector<std::uint8_t> wrapped;
