@@ -57,7 +57,7 @@ SqliteStatement SqliteConnection::prepare(std::string_view sql) {
 }
 
 SqliteStatement& SqliteConnection::cached(std::string_view sql) {
-    auto found = statements_.find(std::string(sql));
+    auto found = statements_.find(sql);
     if (found == statements_.end()) {
         found =
             statements_.emplace(std::string(sql), std::make_unique<SqliteStatement>(db_, sql, true)).first;
