@@ -31,7 +31,7 @@ using bench::get;
 using bench::LoadResult;
 using bench::runLoad;
 
-constexpr std::size_t kSearches = 20000;
+constexpr std::size_t kSearches = 50000;
 constexpr std::size_t kPictures = 40000;
 const std::string kSearch = formPost("/PHPSellos/BuscarSellos_02.php5", "Nombre=2019");
 const std::string kPicture = get("/PHPSellos/imagenes/sello-02.jpg");
