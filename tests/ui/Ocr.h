@@ -27,7 +27,7 @@ inline std::string readWithOcr(const std::filesystem::path& png) {
 inline std::string readWithOcr(const runtime::Picture& picture) {
     TemporaryFolder folder;
     const auto file = folder.path() / "frame.png";
-    const auto png = runtime::PngEncoder::encode(picture);
+    const auto png = runtime::PngEncoder::encode(picture, runtime::PngEffort::Fastest);
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     return readWithOcr(file);

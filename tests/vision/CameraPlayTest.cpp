@@ -29,7 +29,7 @@ std::string slurp(const std::filesystem::path& file) {
 }
 
 void writePng(const runtime::Picture& picture, const std::filesystem::path& file) {
-    const auto png = runtime::PngEncoder::encode(picture);
+    const auto png = runtime::PngEncoder::encode(picture, runtime::PngEffort::Fastest);
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 }
