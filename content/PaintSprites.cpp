@@ -1,5 +1,6 @@
 // Paints the pictures the app's screens show as sprites: the search rows' tariff badges and
-// placeholder, the gallery's nine stamps and its cover, and the calendar's stamps for its panel. Run at build
+// placeholder, the gallery's nine stamps and its cover, the calendar's stamps for its panel, and
+// the faces of the buttons whose picture tells their state (language, torch). Run at build
 // time into the folder of the app's models, where the scenes' sprites name them by file:
 //   tarvena_sprite_painter assets/stamps OUT_FOLDER
 // The gallery's last four stamps are the printed designs of assets/stamps/ (the stamps whose
@@ -213,6 +214,25 @@ cv::Mat badge(const std::string& code, const cv::Scalar& colour) {
     return m;
 }
 
+// A button's face, at twice the size it is laid out at: rounded, in its colour, with a band of
+// other colours along its foot when given (a language's flag).
+cv::Mat buttonFace(int width, int height, const cv::Scalar& colour,
+                   const std::vector<cv::Scalar>& band = {}) {
+    cv::Mat m(height, width, CV_8UC4, cv::Scalar(255, 255, 255, 0));
+    const int r = 18;
+    cv::rectangle(m, cv::Rect(r, 0, width - 2 * r, height), colour, cv::FILLED);
+    cv::rectangle(m, cv::Rect(0, r, width, height - 2 * r), colour, cv::FILLED);
+    for (const cv::Point& c : {cv::Point(r, r), cv::Point(width - r - 1, r), cv::Point(r, height - r - 1),
+                               cv::Point(width - r - 1, height - r - 1)})
+        cv::circle(m, c, r, colour, cv::FILLED, cv::LINE_AA);
+    const int stripe = 8, from = height - r - 3 * stripe / 2;
+    for (std::size_t i = 0; i < band.size(); ++i) {
+        const int w = (width - 2 * r) / static_cast<int>(band.size());
+        cv::rectangle(m, cv::Rect(r + static_cast<int>(i) * w, from, w, stripe), band[i], cv::FILLED);
+    }
+    return m;
+}
+
 runtime::Result<cv::Mat> readDesign(const std::filesystem::path& file) {
     auto bytes = runtime::readFileBytes(file, 16u << 20);
     if (!bytes) return bytes.error();
@@ -276,6 +296,17 @@ int main(int argc, char** argv) {
                                   text(p, "9 sellos", {108, 118}, 0.9, rgb(255, 230, 150), 2);
                               },
                               ""));
+    // The language buttons show the chosen language in colour and the other in grey; the torch's
+    // button lights up while the torch is on.
+    const cv::Scalar blue = rgb(15, 84, 153), grey = rgb(140, 140, 145);
+    pictures.emplace_back("boton_esp_color.png",
+                          buttonFace(192, 144, blue, {rgb(200, 20, 30), rgb(250, 200, 0), rgb(200, 20, 30)}));
+    pictures.emplace_back(
+        "boton_ing_color.png",
+        buttonFace(192, 144, blue, {rgb(200, 20, 40), rgb(250, 250, 250), rgb(20, 40, 140)}));
+    pictures.emplace_back("boton_gris.png", buttonFace(192, 144, grey));
+    pictures.emplace_back("flash_off.png", buttonFace(416, 144, blue));
+    pictures.emplace_back("flash_on.png", buttonFace(416, 144, rgb(235, 150, 20)));
     pictures.emplace_back("tarifa_a.png", badge("A", rgb(200, 40, 50)));
     pictures.emplace_back("tarifa_a2.png", badge("A2", rgb(220, 110, 30)));
     pictures.emplace_back("tarifa_b.png", badge("B", rgb(30, 120, 60)));

@@ -1,8 +1,10 @@
 // The screens' sprites show the app's painted pictures, not plain boxes: the search rows' tariff
-// badges, the gallery's nine stamps and the stamp its panel shows. A plain box is one colour; each
-// picture holds many, and no two of the gallery's stamps look alike.
+// badges, the gallery's nine stamps and the stamp its panel shows, the buttons whose face tells
+// their state. A plain box is one colour; each picture holds many, and no two of the gallery's
+// stamps look alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 #include <map>
 #include <vector>
@@ -88,4 +90,28 @@ TEST(ScreenSprites, TheGalleryShowsNineStampsAndThePanelTheOnePressed) {
         if (d < best) best = d, nearest = name;
     }
     EXPECT_EQ(nearest, "BotonSelloGaleria06");
+}
+
+// The language buttons show the chosen language in colour and the other in grey, and the torch's
+// button lights up while the torch is on: the state a person reads off the buttons.
+TEST(ScreenSprites, TheButtonsShowTheLanguageChosenAndTheTorchLit) {
+    InstalledApp app("01_PrincipalRA");
+    app.run(0.2);
+    // How far a box is from grey: its mean colour's largest channel minus its smallest.
+    auto colourOf = [&](const runtime::Picture& p, const char* name) {
+        const glm::vec3 c = meanColour(p, drawnAt(app).at(name));
+        return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+    };
+    const runtime::Picture spanish = app.frame();
+    EXPECT_GT(colourOf(spanish, "BotonEspanol"), colourOf(spanish, "BotonIngles") + 40);
+    const glm::vec3 torchOff = meanColour(spanish, drawnAt(app).at("BotonFlash"));
+
+    app.world().find("BotonIngles")->getComponent<runtime::Button>()->click();
+    app.world().find("BotonFlash")->getComponent<runtime::Button>()->click();
+    app.run(0.2);
+    const runtime::Picture english = app.frame();
+    EXPECT_GT(colourOf(english, "BotonIngles"), colourOf(english, "BotonEspanol") + 40);
+    const glm::vec3 torchOn = meanColour(english, drawnAt(app).at("BotonFlash"));
+    EXPECT_LT(torchOff.r, torchOff.b) << "an unlit torch's button is blue";
+    EXPECT_GT(torchOn.r, torchOn.b + 60) << "a lit one is amber";
 }
