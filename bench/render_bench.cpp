@@ -3,8 +3,10 @@
 //
 // The scene holds the shipped models, read as a run that draws reads them (every stamp of the
 // dataset in view but the two-part one, the tornado at its cap); the figures count the triangles,
-// meshes and quads each side drew. The UI canvas is the program's own (the
-// scene's panels and texts, drawn by the UI's painter as --frames draws them).
+// meshes and quads each side drew, and the meshes the frame left out as they could not show
+// (scaled to nothing, out of view), which the peer, drawing the frame's lists, leaves out too.
+// The UI canvas is the program's own (the scene's panels and texts, drawn by the UI's painter as
+// --frames draws them).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -103,11 +105,13 @@ void BM_BusyMainSceneFrame(benchmark::State& state) {
     builder.build(w, nullptr, kWidth, kHeight, lists);
     state.counters["triangles"] = static_cast<double>(triangles(lists));
     state.counters["meshes"] = static_cast<double>(lists.scene.meshes.size());
+    state.counters["meshes_culled"] = static_cast<double>(lists.scene.culled);
     state.counters["ui_commands"] = static_cast<double>(lists.canvas.commands.size());
     state.counters["drawn_pixels"] = static_cast<double>(notGrey(picture));
     if (picture.width != kWidth || picture.height != kHeight) state.SkipWithError("wrong picture size");
-    // The tornado's stamps alone are sixty meshes: fewer, and the models were not read.
-    if (lists.scene.meshes.size() < bench::BusyMainScene::kTornadoCap)
+    // The tornado's stamps alone are sixty meshes, drawn or left out of view: fewer, and the
+    // models were not read.
+    if (lists.scene.meshes.size() + lists.scene.culled < bench::BusyMainScene::kTornadoCap)
         state.SkipWithError("the scene's models were not read");
     state.SetLabel(renderer.rendererName());
 }

@@ -48,8 +48,11 @@ struct DrawList3D {
     std::vector<BillboardVertex> billboardVertices;
     std::vector<std::uint32_t> billboardIndices;
     std::vector<BillboardCommand> billboards;
+    // Meshes of shown renderers left out as they could not show (scaled to nothing, out of view).
+    std::size_t culled = 0;
 
     void clear() {
+        culled = 0;
         meshes.clear();
         billboardVertices.clear();
         billboardIndices.clear();

@@ -13,6 +13,7 @@
 #include "platform/core/World.h"
 #include "platform/render/CanvasPainter.h"
 #include "platform/render/VideoFrameSource.h"
+#include "platform/render/ViewCulling.h"
 
 namespace runtime::render {
 
@@ -121,6 +122,7 @@ void FrameBuilder::build(World& world, const Camera* camera, int width, int heig
                   static_cast<float>(world.time().time())};
         out.scene.view = glm::inverse(walk.cameraWorld);
         out.scene.projection = projection(static_cast<float>(focal), width, height);
+        walk.viewProjection = out.scene.projection * out.scene.view;
         out.seen.hasCamera = true;
         out.seen.view = out.scene.view;
         out.seen.projection = out.scene.projection;
@@ -167,30 +169,37 @@ void FrameBuilder::visit(Walk& walk, const SceneObject& object, const glm::mat4*
             particles = p->isAlive();
         }
     }
-    if (renderer && renderer->mesh) {
-        MeshDraw d;
-        d.mesh = renderer->mesh;
-        d.model = object.transform().localToWorld();
-        if (rebase) d.model = *rebase * d.model;
-        const Material* m = renderer->material.get();
-        d.colour = (m ? m->colour : glm::vec4(1.f)) * renderer->tint;
-        d.texture = m ? m->texture : nullptr;
-        d.transparent = (m && m->transparent) || d.colour.a < 1.f;
-        d.unlit = m && m->unlit;
-        if (video) {
-            auto* source = walk.world->service<VideoFrameSource>();
-            auto frame = source ? textureOf(source->frame(*video)) : nullptr;
-            if (frame) {
-                d.texture = std::move(frame);
-            } else {
-                d.texture = nullptr;
-                d.colour = kDarkScreen;
-            }
-        }
-        walk.scene->meshes.push_back(std::move(d));
-    }
+    if (renderer && renderer->mesh) addMesh(walk, *renderer, video, rebase ? *rebase : glm::mat4(1.f));
     if (particles) addParticles(walk, object, rebase);
     for (const Transform* child : object.transform().children()) visit(walk, child->object(), rebase);
+}
+
+void FrameBuilder::addMesh(Walk& walk, const Renderer& renderer, const VideoPlayer* video,
+                           const glm::mat4& rebase) {
+    MeshDraw d;
+    d.model = rebase * renderer.object().transform().localToWorld();
+    // A screen's film is read on while it cannot show, so it shows the right frame when it can.
+    auto* source = video ? walk.world->service<VideoFrameSource>() : nullptr;
+    auto frame = source ? source->frame(*video) : nullptr;
+    if (!mayShow(*renderer.mesh, d.model, walk.viewProjection)) {
+        ++walk.scene->culled;
+        return;
+    }
+    d.mesh = renderer.mesh;
+    const Material* m = renderer.material.get();
+    d.colour = (m ? m->colour : glm::vec4(1.f)) * renderer.tint;
+    d.texture = m ? m->texture : nullptr;
+    d.transparent = (m && m->transparent) || d.colour.a < 1.f;
+    d.unlit = m && m->unlit;
+    if (video) {
+        if (auto texture = textureOf(frame)) {
+            d.texture = std::move(texture);
+        } else {
+            d.texture = nullptr;
+            d.colour = kDarkScreen;
+        }
+    }
+    walk.scene->meshes.push_back(std::move(d));
 }
 
 void FrameBuilder::addParticles(Walk& walk, const SceneObject& object, const glm::mat4* rebase) {

@@ -13,14 +13,16 @@ class World;
 class Camera;
 class SceneObject;
 class Transform;
+class Renderer;
+class VideoPlayer;
 }  // namespace runtime
 
 namespace runtime::render {
 
 // Builds a frame's draw lists from what a world holds, once a frame: the device camera's picture
 // fitted to the screen behind the AR camera's view, every shown renderer's mesh by its world
-// transform, particle systems as camera-facing quads, video screens with their frames, then the
-// canvas from the host's painter.
+// transform (except those that cannot show, see mayShow), particle systems as camera-facing quads,
+// video screens with their frames, then the canvas from the host's painter.
 class FrameBuilder {
 public:
     struct Settings {
@@ -64,8 +66,10 @@ private:
         glm::mat4 cameraWorld;
         glm::vec3 cameraRight, cameraUp;
         float time;
+        glm::mat4 viewProjection{1.f};
     };
     void visit(Walk& walk, const SceneObject& object, const glm::mat4* rebase);
+    void addMesh(Walk& walk, const Renderer& renderer, const VideoPlayer* video, const glm::mat4& rebase);
     void addParticles(Walk& walk, const SceneObject& object, const glm::mat4* rebase);
     void addBackground(const std::shared_ptr<const Picture>& picture, int width, int height,
                        DrawList2D& into);
