@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -54,8 +55,10 @@ Run playTour(const std::filesystem::path& data) {
 }
 
 TEST_F(PlayProgram, TheTourGivesTheSameTraceByteForByteOnEveryRun) {
+    // At the same time, each on its own folder and server: neither run's trace may depend on the other.
+    auto running = std::async(std::launch::async, playTour, dir / "second");
     auto first = playTour(dir / "first");
-    auto second = playTour(dir / "second");
+    auto second = running.get();
     ASSERT_EQ(first.status, 0) << first.err;
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_NE(first.out.find("web GET http://127.0.0.1:8731/tarvena/Assets/Android/catedral.bundle\n"),
@@ -174,8 +177,11 @@ TEST_F(PlayProgram, JsonLinesCarryTheSameEvents) {
 
 TEST_F(PlayProgram, TheTourAsJsonIsTheSameEventsAsItsTextLineForLine) {
     const std::string tour = std::string(TARVENA_SOURCE_DIR) + "/scenarios/tour.scn";
+    // The two runs are apart from each other (each its own folder and server), so they run at once.
+    auto running = std::async(std::launch::async, runProgram,
+                              "play " + tour + " --json --data " + (dir / "json").string(), std::string());
     auto text = runProgram("play " + tour + " --data " + (dir / "text").string());
-    auto json = runProgram("play " + tour + " --json --data " + (dir / "json").string());
+    auto json = running.get();
     ASSERT_EQ(text.status, 0) << text.err;
     ASSERT_EQ(json.status, 0) << json.err;
     std::istringstream textLines(text.out), jsonLines(json.out);
