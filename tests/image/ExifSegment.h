@@ -13,7 +13,7 @@ class TiffWriter {
 public:
     explicit TiffWriter(bool bigEndian = false) : big_(bigEndian) {}
     TiffWriter& bytes(std::initializer_list<std::uint8_t> values) {
-        data_.insert(data_.end(), values);
+        for (std::uint8_t value : values) data_.push_back(value);
         return *this;
     }
     TiffWriter& u16(std::uint32_t value) {
@@ -56,11 +56,15 @@ inline std::vector<std::uint8_t> withExif(const std::vector<std::uint8_t>& jpeg,
                                           const std::vector<std::uint8_t>& tiff) {
     const std::size_t length = 2 + 6 + tiff.size();
     if (jpeg.size() < 2 || length > 0xFFFF) throw std::runtime_error("no room for the EXIF segment");
-    std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
-    out.insert(out.end(),
-               {0xFF, 0xE1, std::uint8_t(length >> 8), std::uint8_t(length), 'E', 'x', 'i', 'f', 0, 0});
-    out.insert(out.end(), tiff.begin(), tiff.end());
-    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    const std::uint8_t head[] = {
+        jpeg[0], jpeg[1], 0xFF, 0xE1, std::uint8_t(length >> 8), std::uint8_t(length), 'E', 'x',
+        'i',     'f',     0,    0};
+    // Byte by byte: GCC 12's optimiser takes an insert that grows a short vector for an overflow.
+    std::vector<std::uint8_t> out;
+    out.reserve(jpeg.size() + 2 + length);
+    for (std::uint8_t byte : head) out.push_back(byte);
+    for (std::uint8_t byte : tiff) out.push_back(byte);
+    for (std::size_t at = 2; at < jpeg.size(); ++at) out.push_back(jpeg[at]);
     return out;
 }
 
