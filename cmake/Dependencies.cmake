@@ -39,10 +39,11 @@ target_link_libraries(bullet_collision INTERFACE ${BULLET_LIBRARIES})
 
 if(TARVENA_TESTS)
   find_package(GTest REQUIRED)
-  # Print files for the decoders' tests in every form: TurboJPEG writes CMYK only as YCCK.
-  pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
 endif()
 if(TARVENA_TESTS OR TARVENA_BENCH)
+  # Print files for the decoders' tests and benchmarks in every form: TurboJPEG writes CMYK only
+  # as YCCK.
+  pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
   # The tests' and benchmarks' HTTP clients and stand-in servers.
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
