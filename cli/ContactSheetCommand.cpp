@@ -48,7 +48,7 @@ const glm::vec3 kFront(0.f, 0.3f, -0.65f);
 const Moment kMoments[] = {
     {"moon", "Luna", 17, kFront},
     // Rising, with the tornado's stamps whirling over it.
-    {"cathedral", "Catedral", 8, {0.f, 0.1f, -0.65f}, "Catedral", true, nullptr, 0, 4.f},
+    {"cathedral", "Catedral", 6.5, {0.f, 0.1f, -0.65f}, "Catedral", true, nullptr, 0, 3.f},
     {"palace", "Palacio", 3, {0.f, 0.2f, -0.8f}},
     {"astronaut", "Astronauta", 2, {0.f, 0.12f, -0.6f}},
     {"cartoonist", "Mirtel", 3, kFront},
