@@ -16,7 +16,7 @@ out vec4 vColour;
 void main() {
     vUv = uv;
     vColour = colour;
-    gl_Position = vec4(position.x * 2.0 / screen.x - 1.0, 1.0 - position.y * 2.0 / screen.y, 0.0, 1.0);
+    gl_Position = vec4(position.x * 2.0 / screen.x - 1.0, position.y * 2.0 / screen.y - 1.0, 0.0, 1.0);
 }
 )";
 
@@ -102,10 +102,10 @@ void DrawList2DPass::draw(const DrawList2D& list, int width, int height) {
         } else {
             state_.useProgram(plain_->id());
         }
-        state_.scissor(c.clip.x, c.clip.y, c.clip.width, c.clip.height, height);
+        state_.scissor(c.clip.x, c.clip.y, c.clip.width, c.clip.height);
         arrays_.draw(c.firstIndex, c.indexCount);
     }
-    state_.scissor(0, 0, 0, 0, height);
+    state_.scissor(0, 0, 0, 0);
 }
 
 }  // namespace runtime::render

@@ -35,7 +35,7 @@ bool FrameDrawer::begin(int width, int height, const glm::vec3& clear) {
     width_ = width;
     height_ = height;
     state_->forget();
-    state_->scissor(0, 0, 0, 0, height);
+    state_->scissor(0, 0, 0, 0);
     state_->depth(true, true);
     const GlApi& gl = context_->gl();
     gl.glClearColor(clear.r, clear.g, clear.b, 1.f);

@@ -64,7 +64,7 @@ void GlState::depth(bool test, bool write) {
     }
 }
 
-void GlState::scissor(int x, int y, int width, int height, int framebufferHeight) {
+void GlState::scissor(int x, int y, int width, int height) {
     const bool on = width > 0;
     if (scissorOn_ != static_cast<int>(on)) {
         if (on)
@@ -75,7 +75,7 @@ void GlState::scissor(int x, int y, int width, int height, int framebufferHeight
         ++changes_;
     }
     if (!on) return;
-    const int box[4] = {x, framebufferHeight - (y + height), width, height < 0 ? 0 : height};
+    const int box[4] = {x, y, width, height < 0 ? 0 : height};
     if (box[0] == scissor_[0] && box[1] == scissor_[1] && box[2] == scissor_[2] && box[3] == scissor_[3])
         return;
     gl_.glScissor(box[0], box[1], box[2], box[3]);

@@ -21,8 +21,9 @@ public:
     // Straight alpha over what is there; the framebuffer's alpha stays opaque.
     void blend(bool on);
     void depth(bool test, bool write);
-    // Pixels with the origin at the top left, as the draw lists give them; a width of 0 clips nothing.
-    void scissor(int x, int y, int width, int height, int framebufferHeight);
+    // Pixels with the origin at the top left, as the draw lists give them (the passes draw the
+    // picture's top row into GL's first); a width of 0 clips nothing.
+    void scissor(int x, int y, int width, int height);
     void bindVertexArray(GLuint vertexArray);
     // Calls that reached the driver since forget(): what batching saved shows in the benchmark.
     std::size_t changes() const { return changes_; }

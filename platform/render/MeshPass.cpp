@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
@@ -72,6 +73,10 @@ void main() {
 }
 )";
 
+// The picture's top row is drawn into GL's first row (the bottom of its clip space), so the frame
+// reads back top row first as a picture holds it, without turning it over on the CPU.
+const glm::mat4 kRowsTopFirst = glm::scale(glm::mat4(1.f), glm::vec3(1.f, -1.f, 1.f));
+
 }  // namespace
 
 Result<std::unique_ptr<MeshPass>> MeshPass::create(const GlApi& gl, GlState& state, TextureCache& textures) {
@@ -105,7 +110,7 @@ MeshPass::MeshPass(const GlApi& gl, GlState& state, TextureCache& textures,
 
 void MeshPass::draw(const DrawList3D& list) {
     if (list.meshes.empty() && list.billboards.empty()) return;
-    const glm::mat4 viewProjection = list.projection * list.view;
+    const glm::mat4 viewProjection = kRowsTopFirst * list.projection * list.view;
     state_.useProgram(meshProgram_->id());
     gl_.glUniformMatrix4fv(mesh_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     gl_.glUniform3f(mesh_.light, -list.lightDirection.x, -list.lightDirection.y, -list.lightDirection.z);
@@ -161,7 +166,7 @@ void MeshPass::drawQuads(const DrawList3D& list) {
     for (std::uint32_t i : list.billboardIndices)
         if (i >= vertexCount) return;  // a list built wrong draws no quads rather than read past it
     state_.useProgram(quadProgram_->id());
-    const glm::mat4 viewProjection = list.projection * list.view;
+    const glm::mat4 viewProjection = kRowsTopFirst * list.projection * list.view;
     gl_.glUniformMatrix4fv(quad_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     gl_.glUniform1i(quad_.image, 0);
     quads_.upload(list.billboardVertices.data(), vertexCount * sizeof(BillboardVertex),

@@ -1,8 +1,5 @@
 #include "platform/render/OffscreenFramebuffer.h"
 
-#include <cstring>
-#include <vector>
-
 namespace runtime::render {
 
 OffscreenFramebuffer::~OffscreenFramebuffer() {
@@ -55,16 +52,8 @@ void OffscreenFramebuffer::read(Picture& picture) const {
     if (picture.rgba.empty()) return;
     gl_.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     gl_.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // The passes draw the picture's top row into GL's first: the rows come back in the picture's order.
     gl_.glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, picture.rgba.data());
-    // GL's first row is the bottom one.
-    std::vector<std::uint8_t> swap(row);
-    for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
-        std::uint8_t* a = picture.rgba.data() + static_cast<std::size_t>(top) * row;
-        std::uint8_t* b = picture.rgba.data() + static_cast<std::size_t>(bottom) * row;
-        std::memcpy(swap.data(), a, row);
-        std::memcpy(a, b, row);
-        std::memcpy(b, swap.data(), row);
-    }
 }
 
 }  // namespace runtime::render
