@@ -33,20 +33,31 @@ std::string playCommand(const std::filesystem::path& program, const std::filesys
 // Whether a command can be run with the source and build trees out of its reach: in a mount
 // namespace of its own (which needs no rights a user lacks, where the system allows user
 // namespaces), each tree covered by an empty folder that only it sees. The other tests, running
-// meanwhile, still see both. The scratch folder must lie outside them.
+// meanwhile, still see both. The scratch folder must lie outside them. The sanitizers' lists of
+// what they let pass, which a sanitizer build's tests name by their place in the source tree, are
+// kept in `scratch` to be put back there: the sanitizer reads them, never the program.
 bool treesCanBeHidden(const std::filesystem::path& scratch) {
     const auto inside = [&](const std::string& tree) { return scratch.string().rfind(tree + "/", 0) == 0; };
-    return !inside(TARVENA_SOURCE_DIR) && !inside(TARVENA_BINARY_DIR) &&
-           shell("unshare --user --map-root-user --mount true").status == 0;
+    if (inside(TARVENA_SOURCE_DIR) || inside(TARVENA_BINARY_DIR) ||
+        shell("unshare --user --map-root-user --mount true").status != 0)
+        return false;
+    std::filesystem::create_directories(scratch / "sanitizer-lists");
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(TARVENA_SOURCE_DIR) / "tests"))
+        if (entry.path().extension() == ".supp")
+            std::filesystem::copy_file(entry.path(), scratch / "sanitizer-lists" / entry.path().filename());
+    return true;
 }
 
 // `cmd` (which holds no single quote) run so, when `hide`; the trees are checked gone first.
-std::string withTheTreesHidden(const std::string& cmd, bool hide) {
+std::string withTheTreesHidden(const std::string& cmd, const std::filesystem::path& scratch, bool hide) {
     if (!hide) return cmd;
     const std::string source = TARVENA_SOURCE_DIR, binary = TARVENA_BINARY_DIR;
     return "unshare --user --map-root-user --mount sh -c 'mount -t tmpfs hidden " + binary +
            " && mount -t tmpfs hidden " + source + " && test ! -e " + source +
-           "/CMakeLists.txt && test ! -e " + binary + "/CMakeCache.txt && " + cmd + "'";
+           "/CMakeLists.txt && test ! -e " + binary + "/CMakeCache.txt && mkdir " + source +
+           "/tests && cp -R " + (scratch / "sanitizer-lists").string() + "/. " + source + "/tests && " + cmd +
+           "'";
 }
 
 // The four runs are apart from each other (each its own data folder and server), so they run at once.
@@ -63,9 +74,9 @@ void expectPlaysAsTheBuildTree(const std::filesystem::path& installed, const std
             {extra,
              std::async(std::launch::async, shell,
                         playCommand(TARVENA_PROGRAM, scratch / ("built" + extra), extra)),
-             std::async(
-                 std::launch::async, shell,
-                 withTheTreesHidden(playCommand(installed, scratch / ("installed" + extra), extra), hide))});
+             std::async(std::launch::async, shell,
+                        withTheTreesHidden(playCommand(installed, scratch / ("installed" + extra), extra),
+                                           scratch, hide))});
     for (auto& tour : tours) {
         SCOPED_TRACE("tour " + tour.extra);
         const auto built = tour.built.get();
@@ -114,7 +125,7 @@ TEST(Install, ACopiedInstallFindsItsFilesAndPlaysTheTour) {
     const auto printed =
         shell(withTheTreesHidden("cd / && " + (moved / "bin/tarvena").string() + " print-stamps " +
                                      (scratch.path() / "sheet.pdf").string(),
-                                 hide));
+                                 scratch.path(), hide));
     EXPECT_EQ(printed.status, 0) << printed.out;
     EXPECT_TRUE(std::filesystem::is_regular_file(scratch.path() / "sheet.pdf"));
     if (!hide)
