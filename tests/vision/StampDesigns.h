@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/image/PictureDecoder.h"
 #include "platform/vision/StampDataset.h"
 #include "platform/vision/SyntheticCamera.h"
+#include "tests/image/StampDesign.h"
 
 // The app's own stamp designs and tracker dataset, as packaged.
 inline std::filesystem::path packagedDatasetFile() {
@@ -33,12 +33,7 @@ inline std::vector<std::uint8_t> fileBytes(const std::filesystem::path& file) {
 inline const std::vector<runtime::Picture>& stampDesigns() {
     static const std::vector<runtime::Picture> designs = [] {
         std::vector<runtime::Picture> out;
-        for (const auto& t : packagedDataset().targets) {
-            auto decoded = runtime::PictureDecoder::decode(
-                fileBytes(std::filesystem::path(TARVENA_SOURCE_DIR) / "assets/stamps" / (t.name + ".png")));
-            if (!decoded) throw std::runtime_error(t.name + ": " + decoded.error().message);
-            out.push_back(std::move(*decoded));
-        }
+        for (const auto& t : packagedDataset().targets) out.push_back(runtime::test::stampDesign(t.name));
         return out;
     }();
     return designs;
