@@ -88,8 +88,10 @@ TEST(UiDrawListBuilder, TransformsMoveAndScaleObjectsWithTheirChildrenAndHiddenO
     EXPECT_TRUE(ui.build(720, 1280).commands.empty());
 }
 
-TEST(UiDrawListBuilder, ScrollViewsStackTheirRowsCutToTheWindowAndScroll) {
-    // Ten rows 100 high, reds 10 to 100, in a window 300 high at y 200.
+namespace {
+
+// A scroll view's content: ten rows as wide as it and 100 high, their reds 10 to 100.
+std::string tenRows() {
     std::string rows;
     for (int i = 0; i < 10; ++i)
         rows +=
@@ -97,6 +99,14 @@ TEST(UiDrawListBuilder, ScrollViewsStackTheirRowsCutToTheWindowAndScroll) {
                                {{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0, 0],
                                  "size": [0, 100]}}]}})",
                         i ? "," : "", i, (i + 1) / 10.0);
+    return rows;
+}
+
+}  // namespace
+
+TEST(UiDrawListBuilder, ScrollViewsStackTheirRowsCutToTheWindowAndScroll) {
+    // Ten rows in a window 300 high at y 200.
+    const std::string rows = tenRows();
     UiScene ui(scene(R"({"id": "bar", "name": "Bar", "components": [{"type": "Scrollbar", "value": 1}]},
         {"name": "Window", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0],
           "pivot": [0, 0], "position": [0, 200], "size": [400, 300]},
@@ -124,14 +134,8 @@ TEST(UiDrawListBuilder, ScrollViewsStackTheirRowsCutToTheWindowAndScroll) {
 }
 
 TEST(UiDrawListBuilder, AScrollViewWithoutABarKeepsItsOwnPositionAndSaysHowFarItsContentMoves) {
-    // Ten rows 100 high in a window 300 high, on a canvas of two pixels a unit.
-    std::string rows;
-    for (int i = 0; i < 10; ++i)
-        rows +=
-            fmt::format(R"({}{{"name": "Row{}", "components": [{{"type": "Image", "color": [{}, 0, 0, 1]}},
-                               {{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
-                                 "size": [100, 100]}}]}})",
-                        i ? "," : "", i, (i + 1) / 10.0);
+    // Ten rows in a window 300 high, on a canvas of two pixels a unit.
+    const std::string rows = tenRows();
     UiScene ui(scene(R"({"name": "Window", "components": [{"type": "UiRect", "anchorMin": [0, 0],
           "anchorMax": [0, 0], "pivot": [0, 0], "position": [0, 100], "size": [200, 300]},
           {"type": "ScrollView", "content": {"ref": "content"}}],
