@@ -37,9 +37,9 @@ public:
 
     // Fewer agreeing points than this place no stamp found afresh. As few as kFewestInliers
     // still place one, since what keeps the chance agreements of a busy background out is that
-    // the points must also cover the design (coversDesign) and the picture there must look like
-    // it; a small stamp (a few dozen pixels) has few features at all. Fewer cost a search more
-    // draws for the stamps not in view.
+    // the points must also cover the design (coversDesign, or confirmedByAlignment) and the
+    // picture there must look like it; a small stamp (a few dozen pixels) has few features at
+    // all. Fewer cost a search more draws for the stamps not in view.
     static constexpr int kMinInliers = 15;
     static constexpr int kFewestInliers = 10;
     // A quadrant of the design counts as covered with this many agreeing points, or this share
