@@ -68,7 +68,9 @@ StampView stampOf(int design, double pixels, const runtime::SyntheticCamera& cam
     StampView v{.design = design, .size = pixels / (fit * std::max(picture.width, picture.height))};
     v.rollDegrees = d.in(0, 360);
     v.tiltAxisDegrees = d.in(0, 180);
-    // The stamp's bounding circle stays inside the frame.
+    // The stamp's centre lies half its long side inside the frame's edges: a turned or tilted
+    // stamp may reach a little past them, as one in a user's picture may (50 of the 972 stamps
+    // shown do, and most of those are found).
     const double rx = 0.5 * pixels / frame.width + 0.01, ry = 0.5 * pixels / frame.height + 0.01;
     v.centre = {d.in(std::min(0.5, rx), std::max(0.5, 1 - rx)),
                 d.in(std::min(0.5, ry), std::max(0.5, 1 - ry))};
