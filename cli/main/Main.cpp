@@ -88,7 +88,8 @@ int run(int argc, char** argv) {
     playCmd->add_option(
         "--camera", camera,
         "Camera pictures for the tracker to see: a folder of numbered JPEG/PNG pictures, one picture held "
-        "before it, a video file, or a camera (/dev/videoN)");
+        "before it, a video file (on the wall clock read as a camera is, at its own pace), or a camera "
+        "(/dev/videoN)");
     playCmd->add_option("--camera-fov", play.cameraFov, "The camera's horizontal field of view in degrees")
         ->check(tarvena::numberFrom(10, 170))
         ->capture_default_str();
