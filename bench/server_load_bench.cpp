@@ -6,7 +6,8 @@
 // each store, and searches while 500 connections trickle their heads and 500 more their bodies. Every reply
 // is checked; counts and times are bounded. Beside each figure, the CPU the servers spent apart from the load
 // clients': the embedded servers' threads (server_cores), nginx's processes (nginx_cores) and PostgreSQL's
-// (db_cores), each per second of the run.
+// (db_cores), each per second of the run, and the replies per second of the embedded servers' own CPU
+// (per_server_core_s).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -133,6 +134,10 @@ void report(benchmark::State& state, const LoadResult& result, const ServerCpu& 
     state.counters["client_cores"] = result.cores - state.counters["server_cores"];
     state.SetIterationTime(result.seconds);
     state.counters["per_s"] = result.perSecond();
+    // Replies per second of the embedded servers' CPU: where the machine gives the server fewer
+    // cores than it could use, this tells whether it would scale with more.
+    const double serverCores = state.counters["server_cores"];
+    state.counters["per_server_core_s"] = serverCores > 0.05 ? result.perSecond() / serverCores : 0;
     state.counters["p50_ms"] = result.p50Ms;
     state.counters["p99_ms"] = result.p99Ms;
     state.counters["max_ms"] = result.maxMs;
