@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "platform/image/JpegEncoder.h"
@@ -108,25 +109,34 @@ TEST_F(CameraPlay, VideoFilesPlayAsThePicturesTheyWereMadeOf) {
         writePng(camera.render(views, {.noiseSigma = 2}, static_cast<std::uint32_t>(i)).picture,
                  dir / "frames" / name);
     }
+    // The films are made, and then played, side by side: each command has files of its own.
     const std::string frames = (dir / "frames" / "frame%04d.png").string();
+    std::vector<std::pair<std::string, std::future<int>>> films;
     for (const auto& [file, codec] : {std::pair{"film.mp4", "-c:v libx264 -pix_fmt yuv420p -crf 18"},
                                       std::pair{"film.mkv", "-c:v ffv1"}}) {
         const std::string make = "ffmpeg -v error -y -framerate 5 -i '" + frames + "' " + codec + " '" +
                                  (dir / file).string() + "'";
-        ASSERT_EQ(std::system(make.c_str()), 0) << "the ffmpeg command could not make " << file;
+        films.emplace_back(file,
+                           std::async(std::launch::async, [make] { return std::system(make.c_str()); }));
     }
+    for (auto& [file, made] : films) ASSERT_EQ(made.get(), 0) << "the ffmpeg command could not make " << file;
     const std::string scenario = "fps 5\noffline\nscene 01_PrincipalRA\nuntil 5\n";
-    const std::string fromPictures = play(scenario, "pictures", "--camera " + (dir / "frames").string());
-    EXPECT_NE(fromPictures.find("audio AudioManagerLunaESP play"), std::string::npos) << fromPictures;
-    EXPECT_EQ(play(scenario, "mp4", "--camera " + (dir / "film.mp4").string()), fromPictures);
-    EXPECT_EQ(play(scenario, "mkv", "--camera " + (dir / "film.mkv").string()), fromPictures);
-
+    const auto playing = [&](const std::string& name, const std::filesystem::path& film) {
+        return std::async(std::launch::async, [this, scenario, name, film] {
+            return play(scenario, name, "--camera " + film.string());
+        });
+    };
     // Cut short, the lossless film plays what it holds and ends.
     const auto bytes = fileBytes(dir / "film.mkv");
     std::ofstream(dir / "cut.mkv", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size() / 2));
-    EXPECT_NE(play(scenario, "cut", "--camera " + (dir / "cut.mkv").string()).find("scene 01_PrincipalRA"),
-              std::string::npos);
+    auto fromMp4 = playing("mp4", dir / "film.mp4"), fromMkv = playing("mkv", dir / "film.mkv"),
+         fromCut = playing("cut", dir / "cut.mkv");
+    const std::string fromPictures = play(scenario, "pictures", "--camera " + (dir / "frames").string());
+    EXPECT_NE(fromPictures.find("audio AudioManagerLunaESP play"), std::string::npos) << fromPictures;
+    EXPECT_EQ(fromMp4.get(), fromPictures);
+    EXPECT_EQ(fromMkv.get(), fromPictures);
+    EXPECT_NE(fromCut.get().find("scene 01_PrincipalRA"), std::string::npos);
 
     // The MP4 cut before its index, and a file of noise named like a film: the run does not start,
     // and says why in one line naming the file.
