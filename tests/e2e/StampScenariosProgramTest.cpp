@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,14 +55,23 @@ TEST(StampScenariosProgram, TheCartoonistChristmasAndTwoPartStampsPlayTheSameInB
           "132.000 audio AudioCaldereta play audio/caldereta"}},
     };
     TemporaryFolder folder;
-    int run = 0;
+    // The six runs are apart from each other (each its own data folder and server), so they run at once.
+    const std::vector<std::string> flagsOfBuilds{"", " --offline"};
+    std::vector<std::future<e2e::Run>> runs;
+    for (const Case& c : cases)
+        for (const auto& flags : flagsOfBuilds)
+            runs.push_back(std::async(std::launch::async, runProgram,
+                                      "play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/" + c.scenario +
+                                          flags + " --data " +
+                                          (folder.path() / std::to_string(runs.size())).string(),
+                                      std::string()));
+    auto run = runs.begin();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
         std::vector<std::vector<std::string>> builds;
-        for (const char* flags : {"", " --offline"}) {
+        for (const auto& flags : flagsOfBuilds) {
             SCOPED_TRACE(flags);
-            auto r = runProgram("play " + std::string(TARVENA_SOURCE_DIR) + "/scenarios/" + c.scenario +
-                                flags + " --data " + (folder.path() / std::to_string(run++)).string());
+            auto r = (run++)->get();
             ASSERT_EQ(r.status, 0) << r.err;
             EXPECT_EQ(r.out.find("log error"), std::string::npos) << r.out;
             for (const auto& line : c.seen)
