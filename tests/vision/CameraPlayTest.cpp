@@ -90,8 +90,10 @@ TEST_F(CameraPlay, TheMoonFromPicturesPlaysAsFromTheSameStatusesByHand) {
 
     const std::string head = "fps 5\nseed 3\noffline\nscene 01_PrincipalRA\nat 5 tap ApoloXI\nuntil " +
                              std::to_string(kUntil) + "\n";
-    const std::string byHand = play(head + statuses.str(), "by-hand");
+    // The two runs are apart from each other (each its own data folder), so they run at once.
+    auto playing = std::async(std::launch::async, [&] { return play(head + statuses.str(), "by-hand"); });
     const std::string fromPictures = play(head, "from-pictures", "--camera " + (dir / "frames").string());
+    const std::string byHand = playing.get();
     EXPECT_NE(byHand.find("create Astronauta(Clone)"), std::string::npos) << byHand;
     EXPECT_EQ(fromPictures, byHand);
 }
