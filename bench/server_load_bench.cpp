@@ -135,9 +135,11 @@ void report(benchmark::State& state, const LoadResult& result, const ServerCpu& 
     state.SetIterationTime(result.seconds);
     state.counters["per_s"] = result.perSecond();
     // Replies per second of the embedded servers' CPU: where the machine gives the server fewer
-    // cores than it could use, this tells whether it would scale with more.
+    // cores than it could use, this tells whether it would scale with more. The threads' CPU comes
+    // in ticks of 10 ms, too coarse for it over a run shorter than a tenth of a second.
     const double serverCores = state.counters["server_cores"];
-    state.counters["per_server_core_s"] = serverCores > 0.05 ? result.perSecond() / serverCores : 0;
+    state.counters["per_server_core_s"] =
+        serverCores > 0.05 && result.seconds >= 0.1 ? result.perSecond() / serverCores : 0;
     state.counters["p50_ms"] = result.p50Ms;
     state.counters["p99_ms"] = result.p99Ms;
     state.counters["max_ms"] = result.maxMs;
