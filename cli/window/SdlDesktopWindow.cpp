@@ -83,21 +83,19 @@ public:
                         out.push_back({.kind = WindowEvent::Kind::Key, .key = key});
                     break;
                 }
-                case SDL_MOUSEMOTION:
-                    // In the picture's pixels, as SDL gives them with the picture's size set.
-                    pointerX_ = e.motion.x;
-                    pointerY_ = e.motion.y;
-                    break;
                 case SDL_TEXTINPUT:
                     out.push_back({.kind = WindowEvent::Kind::Text, .text = e.text.text});
                     break;
                 case SDL_MOUSEWHEEL: {
-                    const bool inside =
-                        pointerX_ >= 0 && pointerY_ >= 0 && pointerX_ < width_ && pointerY_ < height_;
+                    // Where the pointer is, from the event itself (a wheel turned before the pointer
+                    // ever moved has a place too), which SDL gives in the window's pixels.
+                    float x = -1, y = -1;
+                    SDL_RenderWindowToLogical(renderer_, e.wheel.mouseX, e.wheel.mouseY, &x, &y);
+                    const bool inside = x >= 0 && y >= 0 && x < width_ && y < height_;
                     const int turn = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
                     out.push_back({.kind = WindowEvent::Kind::Scroll,
-                                   .x = inside ? pointerX_ : -1.0,
-                                   .y = inside ? pointerY_ : -1.0,
+                                   .x = inside ? static_cast<double>(x) : -1.0,
+                                   .y = inside ? static_cast<double>(y) : -1.0,
                                    .turn = static_cast<double>(turn)});
                     break;
                 }
@@ -145,7 +143,6 @@ private:
     SDL_Texture* texture_ = nullptr;
     bool started_ = false;
     int width_ = 0, height_ = 0, textureWidth_ = 0, textureHeight_ = 0;
-    double pointerX_ = -1, pointerY_ = -1;  // where the pointer last moved to
 };
 
 }  // namespace

@@ -70,13 +70,15 @@ public:
         if (!p) throw std::runtime_error(p.error().message);
         return **p;
     }
-    // The middle of the named UI object as the screen draws it now.
-    std::optional<glm::vec2> uiCentre(const std::string& name) {
+    // The middle of the named UI object as the screen draws it now: the first drawn of that name, or
+    // the last.
+    std::optional<glm::vec2> uiCentre(const std::string& name, bool last = false) {
         picture();
+        std::optional<glm::vec2> found;
         for (const auto& d : screen_->uiDrawn())
-            if (d.object->name() == name)
-                return glm::vec2(d.screen.x + d.screen.width / 2, d.screen.y + d.screen.height / 2);
-        return std::nullopt;
+            if (d.object->name() == name && (last || !found))
+                found = glm::vec2(d.screen.x + d.screen.width / 2, d.screen.y + d.screen.height / 2);
+        return found;
     }
     // The UI object a press at `p` on the screen drawn now would reach.
     runtime::SceneObject* uiAt(const glm::vec2& p) {

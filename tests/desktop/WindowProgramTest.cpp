@@ -58,6 +58,14 @@ std::string lastLine(const std::string& lines) {
     return trimmed.substr(trimmed.rfind('\n') == std::string::npos ? 0 : trimmed.rfind('\n') + 1);
 }
 
+// Makes the window wider than the picture: the picture is fitted in at 400 / 320 of its 180x320,
+// bars left and right. The new size reaches the program before what the display sends after it.
+const std::string kWiden = "xdotool windowsize --sync $W 360 400; ";
+glm::vec2 inWidened(const glm::vec2& p) {
+    const float scale = 400.f / 320.f;
+    return {(360 - 180 * scale) / 2 + p.x * scale, p.y * scale};
+}
+
 const std::string kClose = std::string(TARVENA_CLOSE_WINDOW) + " 'Tarvena AR stamps'";
 
 bool have(const char* command) {
@@ -209,18 +217,13 @@ TEST_F(Window, AClickOnAButtonPressesItAsTheScenariosClickDoesInAnyShapeOfWindow
     probe.runTo(1);
     const auto menu = probe.uiCentre("BotonMenu");
     ASSERT_TRUE(menu);
-    // Made wider than the picture: it is fitted in at 400 / 320 of its size, bars left and right.
-    const float scale = 400.f / 320.f;
-    const glm::vec2 shown((360 - 180 * scale) / 2 + menu->x * scale, menu->y * scale);
     const std::string scripted = scriptedEffect(
         dir, "scene 01_PrincipalRA\nsetting Inicio 1\nat 1 click BotonMenu\nuntil 2\n", "click BotonMenu", 3);
-    // The new size reaches the program before the click, which the display sends after it.
-    const int status = playInWindow(scenario,
-                                    "await 'inspect BotonMenu'; xdotool windowsize --sync $W 360 400; "
-                                    "xdotool mousemove --window $W " +
-                                        at(shown) + " click 1; awaitAfter 'click BotonMenu' " +
-                                        shellWord(lastLine(scripted)) + "; " + kClose,
-                                    "", kFast);
+    const int status = playInWindow(
+        scenario,
+        "await 'inspect BotonMenu'; " + kWiden + "xdotool mousemove --window $W " + at(inWidened(*menu)) +
+            " click 1; awaitAfter 'click BotonMenu' " + shellWord(lastLine(scripted)) + "; " + kClose,
+        "", kFast);
     EXPECT_EQ(status, 0) << readBytes(dir / "err");
     const std::string live = effectOf(readBytes(dir / "trace"), "click BotonMenu", 3);
     EXPECT_NE(live, "");
@@ -355,21 +358,26 @@ TEST_F(Window, TheWheelDragsTheSearchResultsAsAFingerWouldAsFarAsTheyGo) {
         return "";
     };
     const std::string firstName = nameOfRowAt(*first);
+    // Scrolled to its end, the list shows its last row whole at the bottom.
     probe.runTo(2);
-    const std::string lastName = nameOfRowAt(*first);
+    const auto bottom = probe.uiCentre("FilaSello(Clone)", true);
+    ASSERT_TRUE(bottom);
+    const std::string lastName = nameOfRowAt(*bottom);
     ASSERT_NE(lastName, "");
     ASSERT_NE(lastName, firstName);
-    // More notches towards the person than the list is long; then a click where the first row was
-    // presses the row that has come up under it.
+    // In a widened window, more notches towards the person than the list is long; then a click on
+    // the bottom row presses the last row, which has come up there.
     const int notches = 120;
-    const int status =
-        playInWindow(scenario,
-                     "await 'inspect PanelResultados'; xdotool mousemove --window $W " + at(*first) +
-                         " click --repeat " + std::to_string(notches) +
-                         " --delay 1 5; awaitLine 'scroll PanelResultados 0'; xdotool click 1; "
-                         "await 'anim PanelSelloIndividual Abierto=true'; " +
-                         kClose,
-                     "", kFast);
+    const int status = playInWindow(
+        scenario,
+        "await 'inspect PanelResultados'; " + kWiden + "xdotool mousemove --window $W " +
+            at(inWidened(*first)) + " click --repeat " + std::to_string(notches) +
+            " --delay 1 5; awaitLine 'scroll PanelResultados 0'; xdotool mousemove --window $W " +
+            at(inWidened(*bottom)) +
+            " click 1; "
+            "await 'anim PanelSelloIndividual Abierto=true'; " +
+            kClose,
+        "", kFast);
     EXPECT_EQ(status, 0) << readBytes(dir / "err");
     const std::string trace = readBytes(dir / "trace");
     std::vector<double> moves;
