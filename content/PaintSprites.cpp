@@ -1,10 +1,13 @@
 // Paints the pictures the app's screens show as sprites: the search rows' tariff badges and
 // placeholder, the gallery's nine stamps and its cover, the calendar's stamps for its panel, and
-// the faces of the buttons whose picture tells their state (language, torch). Run at build
-// time into the folder of the app's models, where the scenes' sprites name them by file:
+// the faces of the buttons whose picture tells their state (language, torch) or what they do
+// (close, turn the page, play, go back), the panels' backgrounds, the tutorial's pointing hand and
+// caption and the bubble's blue filter. Run at build time into the folder of the app's models,
+// where the scenes' sprites name them by file:
 //   tarvena_sprite_painter assets/stamps OUT_FOLDER
 // The gallery's last four stamps are the printed designs of assets/stamps/ (the stamps whose
 // experiences the app plays); the first five are drawn here as the scenes that name them.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +21,8 @@
 #include "platform/files/FileReader.h"
 #include "platform/image/PictureDecoder.h"
 #include "platform/image/PngFileWriter.h"
+#include "platform/ui/BoundedText.h"
+#include "platform/ui/FontFace.h"
 
 namespace {
 
@@ -233,6 +238,179 @@ cv::Mat buttonFace(int width, int height, const cv::Scalar& colour,
     return m;
 }
 
+// The buttons' marks, and the pictures whose colour comes from their Image's tint (the panels, the
+// hand, the filter): there the picture's shades and alpha give the shape.
+const cv::Scalar kWhite = cv::Scalar(255, 255, 255, 255);
+
+// A panel's background: white, with rounded corners and a soft blue-grey border that fades inwards.
+cv::Mat panelBackground(int width, int height) {
+    cv::Mat m(height, width, CV_8UC4, cv::Scalar(255, 255, 255, 0));
+    const int r = 28, border = 14;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            // Distance inside the rounded rectangle's edge.
+            const double dx = std::max({r - x, x - (width - 1 - r), 0}),
+                         dy = std::max({r - y, y - (height - 1 - r), 0});
+            const double inside =
+                r - std::hypot(dx, dy) + std::min({x, y, width - 1 - x, height - 1 - y, r}) - r;
+            if (inside < 0) continue;
+            const double edge = std::clamp(1.0 - inside / border, 0.0, 1.0);
+            const double shade = edge * edge;
+            m.at<cv::Vec4b>(y, x) = cv::Vec4b(static_cast<std::uint8_t>(255 - 120 * shade),
+                                              static_cast<std::uint8_t>(255 - 95 * shade),
+                                              static_cast<std::uint8_t>(255 - 60 * shade),
+                                              static_cast<std::uint8_t>(std::min(inside, 1.0) * 255));
+        }
+    return m;
+}
+
+// A hand pointing up with its index finger, drawn white with a dark outline (its Image gives the
+// skin's tint). The fingertip is at the top centre; below the wrist the picture is clear, so the
+// hand ends above its box's foot.
+cv::Mat pointingHand(int side) {
+    cv::Mat m = blank(side);
+    const double u = side / 256.0;
+    auto at = [u](double x, double y) { return cv::Point(static_cast<int>(x * u), static_cast<int>(y * u)); };
+    const cv::Scalar outline = rgb(70, 45, 30);
+    const int line = std::max(2, static_cast<int>(6 * u));
+    auto finger = [&](cv::Point tip, cv::Point foot, int width, const cv::Scalar& colour, int thickness) {
+        cv::line(m, tip, foot, colour, width + 2 * thickness, cv::LINE_AA);
+    };
+    // Outline first, the white fill over it, so each part reads as one shape.
+    for (const bool fill : {false, true}) {
+        const cv::Scalar c = fill ? kWhite : outline;
+        const int grow = fill ? 0 : line;
+        finger(at(128, 30), at(128, 130), static_cast<int>(40 * u), c, grow);
+        for (int k = 0; k < 3; ++k)
+            finger(at(150 + k * 18, 120), at(150 + k * 18, 150), static_cast<int>(26 * u), c, grow);
+        finger(at(84, 138), at(106, 170), static_cast<int>(28 * u), c, grow);
+        cv::rectangle(m, cv::Rect(at(96 - grow / u, 128 - grow / u), at(196 + grow / u, 204 + grow / u)), c,
+                      cv::FILLED, cv::LINE_AA);
+        cv::ellipse(m, at(146, 200), {static_cast<int>((50 + (fill ? 0 : 6)) * u), static_cast<int>(18 * u)},
+                    0, 0, 180, c, cv::FILLED, cv::LINE_AA);
+        cv::rectangle(m, cv::Rect(at(108 - grow / u, 204), at(184 + grow / u, 226 + grow / u)), c,
+                      cv::FILLED);
+    }
+    cv::circle(m, at(128, 20), static_cast<int>(20 * u), kWhite, cv::FILLED, cv::LINE_AA);
+    cv::ellipse(m, at(128, 20), {static_cast<int>(20 * u) + line / 2, static_cast<int>(20 * u) + line / 2}, 0,
+                180, 360, outline, line, cv::LINE_AA);
+    // The nail and the knuckles' creases.
+    cv::ellipse(m, at(128, 30), {static_cast<int>(10 * u), static_cast<int>(12 * u)}, 0, 0, 360,
+                rgb(215, 215, 215), cv::FILLED, cv::LINE_AA);
+    for (int k = 0; k < 3; ++k)
+        cv::line(m, at(141 + k * 18, 150), at(141 + k * 18, 176), outline, line / 2, cv::LINE_AA);
+    cv::line(m, at(108, 226), at(184, 226), outline, line, cv::LINE_AA);
+    return m;
+}
+
+// An arrow head pointing left (`direction` -1) or right (+1) in white on the button's face.
+cv::Mat pageArrow(int width, int height, const cv::Scalar& colour, int direction) {
+    cv::Mat m = buttonFace(width, height, colour);
+    const cv::Point c(width / 2, height / 2);
+    const int reach = width / 4;
+    const std::vector<cv::Point> head{c + cv::Point(direction * reach, 0),
+                                      c + cv::Point(-direction * reach / 2, -reach * 3 / 2),
+                                      c + cv::Point(-direction * reach / 2, reach * 3 / 2)};
+    cv::polylines(m, std::vector<cv::Point>{head[1], head[0], head[2]}, false, kWhite, width / 8,
+                  cv::LINE_AA);
+    return m;
+}
+
+// A white cross on a round face.
+cv::Mat closeCross(int side, const cv::Scalar& colour) {
+    cv::Mat m = blank(side);
+    const cv::Point c(side / 2, side / 2);
+    cv::circle(m, c, side / 2 - 2, colour, cv::FILLED, cv::LINE_AA);
+    const int arm = side / 5;
+    cv::line(m, c + cv::Point(-arm, -arm), c + cv::Point(arm, arm), kWhite, side / 10, cv::LINE_AA);
+    cv::line(m, c + cv::Point(-arm, arm), c + cv::Point(arm, -arm), kWhite, side / 10, cv::LINE_AA);
+    return m;
+}
+
+// A button's face with a white mark in a circle at its left end; the label drawn over it is
+// aligned to the right of the mark.
+cv::Mat markedFace(int width, int height, const cv::Scalar& colour,
+                   const std::function<void(cv::Mat&, cv::Point, int)>& mark) {
+    cv::Mat m = buttonFace(width, height, colour);
+    const int r = height / 4;
+    const cv::Point c(height / 2, height / 2);
+    cv::circle(m, c, r, kWhite, std::max(3, height / 30), cv::LINE_AA);
+    mark(m, c, r);
+    return m;
+}
+
+void playMark(cv::Mat& m, cv::Point c, int r) {
+    const std::vector<cv::Point> triangle{c + cv::Point(-r / 3, -r / 2), c + cv::Point(-r / 3, r / 2),
+                                          c + cv::Point(r / 2, 0)};
+    cv::fillConvexPoly(m, triangle, kWhite, cv::LINE_AA);
+}
+
+void backMark(cv::Mat& m, cv::Point c, int r) {
+    const int w = std::max(3, r / 4);
+    cv::line(m, c + cv::Point(r / 2, 0), c + cv::Point(-r / 2, 0), kWhite, w, cv::LINE_AA);
+    cv::line(m, c + cv::Point(-r / 2, 0), c + cv::Point(0, -r / 2), kWhite, w, cv::LINE_AA);
+    cv::line(m, c + cv::Point(-r / 2, 0), c + cv::Point(0, r / 2), kWhite, w, cv::LINE_AA);
+}
+
+// A small perforated stamp: the button that plays a stamp's demonstration.
+void stampMark(cv::Mat& m, cv::Point c, int r) {
+    const int h = r * 11 / 20;
+    cv::rectangle(m, cv::Rect(c.x - h, c.y - h, 2 * h, 2 * h), kWhite, cv::FILLED, cv::LINE_AA);
+    const cv::Scalar face = m.at<cv::Vec4b>(2, m.cols / 2);
+    for (int k = -1; k <= 1; ++k)
+        for (const cv::Point& edge :
+             {cv::Point(c.x + k * h * 2 / 3, c.y - h), cv::Point(c.x + k * h * 2 / 3, c.y + h),
+              cv::Point(c.x - h, c.y + k * h * 2 / 3), cv::Point(c.x + h, c.y + k * h * 2 / 3)})
+            cv::circle(m, edge, std::max(2, h / 5), face, cv::FILLED, cv::LINE_AA);
+    const std::vector<cv::Point> play{c + cv::Point(-h / 3, -h / 2), c + cv::Point(-h / 3, h / 2),
+                                      c + cv::Point(h / 2, 0)};
+    cv::fillConvexPoly(m, play, face, cv::LINE_AA);
+}
+
+// The bubble's filter: white, clearest in the middle and densest at the edges, so with its Image's
+// blue tint and alpha the view behind stays seen through it.
+cv::Mat filterVeil(int width, int height) {
+    cv::Mat m(height, width, CV_8UC4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double dx = (x - width / 2.0) / (width / 2.0), dy = (y - height / 2.0) / (height / 2.0);
+            const double d = std::min(1.0, std::sqrt(dx * dx + dy * dy) / std::numbers::sqrt2);
+            const double ripple = 0.06 * std::sin(18.0 * d + 3.0 * dx);
+            const double alpha = std::clamp(0.45 + 0.55 * d * d + ripple, 0.0, 1.0);
+            m.at<cv::Vec4b>(y, x) = cv::Vec4b(255, 255, 255, static_cast<std::uint8_t>(alpha * 255));
+        }
+    return m;
+}
+
+// A line of text centred in a clear picture, shaped and drawn by the font the screens use.
+runtime::Result<cv::Mat> textLine(runtime::ui::FontFace& font, std::string_view utf8, int width, int height,
+                                  int pixels, const cv::Scalar& colour) {
+    const std::u32string text = runtime::ui::BoundedText::decode(utf8);
+    std::vector<runtime::ui::ShapedGlyph> glyphs;
+    font.shape(text, pixels, glyphs);
+    float advance = 0;
+    for (const auto& g : glyphs) advance += g.advance;
+    if (advance > width) return runtime::Error{"the caption is wider than its picture"};
+    const runtime::ui::LineMetrics metrics = font.metrics(pixels);
+    cv::Mat m(height, width, CV_8UC4, cv::Scalar(colour[0], colour[1], colour[2], 0));
+    float pen = (width - advance) / 2;
+    const float baseline = (height - metrics.lineHeight) / 2 + metrics.ascender;
+    runtime::ui::GlyphBitmap bitmap;
+    for (const auto& g : glyphs) {
+        if (font.render(g.glyph, pixels, bitmap))
+            for (int y = 0; y < bitmap.height; ++y)
+                for (int x = 0; x < bitmap.width; ++x) {
+                    const int px = static_cast<int>(pen + g.offsetX) + bitmap.left + x;
+                    const int py = static_cast<int>(baseline - g.offsetY) - bitmap.top + y;
+                    if (px < 0 || py < 0 || px >= width || py >= height) continue;
+                    auto& alpha = m.at<cv::Vec4b>(py, px)[3];
+                    alpha = std::max(alpha, bitmap.coverage[static_cast<std::size_t>(y * bitmap.width + x)]);
+                }
+        pen += g.advance;
+    }
+    return m;
+}
+
 runtime::Result<cv::Mat> readDesign(const std::filesystem::path& file) {
     auto bytes = runtime::readFileBytes(file, 16u << 20);
     if (!bytes) return bytes.error();
@@ -318,6 +496,30 @@ int main(int argc, char** argv) {
                                                           text(p, "?", {108, 88}, 3.0, rgb(150, 150, 150), 6);
                                                       },
                                                       ""));
+    // The faces laid out at 96 x 160 (the calendar's page turners), 80 x 80 (close), 260 x 88,
+    // 180 x 80 and 420 x 88 (the gallery's labelled buttons), painted at twice that.
+    pictures.emplace_back("calendario_izq.png", pageArrow(192, 320, blue, -1));
+    pictures.emplace_back("calendario_der.png", pageArrow(192, 320, blue, 1));
+    pictures.emplace_back("cerrar_panel.png", closeCross(160, blue));
+    pictures.emplace_back("boton_cerrar.png", closeCross(160, blue));
+    pictures.emplace_back("boton_ver_video.png", markedFace(520, 176, blue, playMark));
+    pictures.emplace_back("boton_volver.png", markedFace(360, 160, blue, backMark));
+    pictures.emplace_back("boton_demo_sello.png", markedFace(840, 176, blue, stampMark));
+    pictures.emplace_back("fondo_panel.png", panelBackground(672, 696));
+    pictures.emplace_back("tutorial_panel.png", panelBackground(600, 760));
+    pictures.emplace_back("tutorial_mano.png", pointingHand(256));
+    pictures.emplace_back("filtro_azul.png", filterVeil(180, 320));
+    auto font = runtime::ui::FontFace::open(runtime::ui::FontFace::defaultFile());
+    if (!font) {
+        std::fprintf(stderr, "tarvena_sprite_painter: %s\n", font.error().message.c_str());
+        return 1;
+    }
+    auto caption = textLine(**font, "Así cobran vida los sellos", 1040, 160, 64, rgb(15, 84, 153));
+    if (!caption) {
+        std::fprintf(stderr, "tarvena_sprite_painter: %s\n", caption.error().message.c_str());
+        return 1;
+    }
+    pictures.emplace_back("tutorial_texto.png", std::move(*caption));
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
     for (const auto& [file, picture] : pictures)

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/core/Animator.h"
 #include "platform/core/Ui.h"
 #include "tests/ui/InstalledApp.h"
 
@@ -37,6 +38,36 @@ std::map<std::string, runtime::Rect> drawnAt(const InstalledApp& app) {
     std::map<std::string, runtime::Rect> at;
     for (const auto& d : app.drawn()) at[d.object->name()] = d.screen;
     return at;
+}
+
+// Where a picture shows in its box, as fractions of the box: the whole of a mark or a hand, the
+// left end of a labelled button (its mark, left of the label), a strip along a panel's left edge
+// (its soft border). A plain box is one colour there.
+struct PictureArea {
+    const char* object;
+    float left, top, right, bottom;
+};
+
+constexpr PictureArea kWhole(const char* object) {
+    return {object, 0.f, 0.f, 1.f, 1.f};
+}
+constexpr PictureArea kMarkOf(const char* object) {
+    return {object, 0.f, 0.f, 0.3f, 1.f};
+}
+constexpr PictureArea kBorderOf(const char* object) {
+    return {object, 0.f, 0.3f, 0.04f, 0.7f};
+}
+
+void expectPictures(const runtime::Picture& frame, const std::map<std::string, runtime::Rect>& at,
+                    std::initializer_list<PictureArea> areas) {
+    for (const PictureArea& a : areas) {
+        SCOPED_TRACE(a.object);
+        ASSERT_TRUE(at.count(a.object)) << "not drawn";
+        const runtime::Rect& box = at.at(a.object);
+        const runtime::Rect part{box.x + a.left * box.width, box.y + a.top * box.height,
+                                 (a.right - a.left) * box.width, (a.bottom - a.top) * box.height};
+        EXPECT_GT(coloursIn(frame, part), 4u) << "a plain box";
+    }
 }
 
 }  // namespace
@@ -71,6 +102,7 @@ TEST(ScreenSprites, TheGalleryShowsNineStampsAndThePanelTheOnePressed) {
         tiles[pixelsIn(grid, at.at(name))] = name;
     }
     EXPECT_EQ(tiles.size(), 9u) << "two of the stamps look alike";
+    expectPictures(grid, at, {kMarkOf("BotonVolver"), kMarkOf("BotonDemoSello"), kBorderOf("PanelGaleria")});
 
     app.world().find("BotonSelloGaleria06")->getComponent<runtime::Button>()->click();
     app.run(0.5);  // the panel opens
@@ -79,6 +111,9 @@ TEST(ScreenSprites, TheGalleryShowsNineStampsAndThePanelTheOnePressed) {
     ASSERT_TRUE(shown.count("ImagenSelloGaleria"));
     const runtime::Rect picture = shown.at("ImagenSelloGaleria");
     EXPECT_GT(coloursIn(panel, picture), 50u);
+    expectPictures(
+        panel, shown,
+        {kMarkOf("BotonVerVideo"), kWhole("BotonCerrarGaleria"), kBorderOf("PanelSelloIndividual")});
     // The panel's picture is the pressed stamp's, drawn larger: of the nine tiles, its mean
     // colour is nearest to that one's.
     std::string nearest;
@@ -114,4 +149,22 @@ TEST(ScreenSprites, TheButtonsShowTheLanguageChosenAndTheTorchLit) {
     const glm::vec3 torchOn = meanColour(english, drawnAt(app).at("BotonFlash"));
     EXPECT_LT(torchOff.r, torchOff.b) << "an unlit torch's button is blue";
     EXPECT_GT(torchOn.r, torchOn.b + 60) << "a lit one is amber";
+}
+
+// The main AR scene's pictures, in one frame: the first-run tutorial (its panel, the pointing hand
+// and the caption), the calendar's page buttons and its stamp panel's close button, each shown as
+// the scene's behaviours would.
+TEST(ScreenSprites, TheTutorialTheCalendarAndTheFilterShowTheirPictures) {
+    InstalledApp app("01_PrincipalRA", false);
+    app.run(0.5);  // the tutorial's panel has come in; the scene has hidden the rest at its start
+    for (const char* shown : {"Button Calendario izq", "Button Calendario der", "Panel_sellos_Calendario"})
+        if (auto* o = app.world().findIncludingInactive(shown)) o->setActive(true);
+    app.world().find("Panel_sellos_Calendario")->getComponent<runtime::Animator>()->setBool("Mostrado", true);
+    app.run(0.4);  // the stamp panel has come in
+    const runtime::Picture frame = app.frame();
+    const auto at = drawnAt(app);
+    expectPictures(
+        frame, at,
+        {kBorderOf("Tutorial01"), kWhole("Tutorial02"), kWhole("Tutorial03"), kWhole("Button Calendario izq"),
+         kWhole("Button Calendario der"), kWhole("Button_cerrar_panelSello_calendario")});
 }
