@@ -506,7 +506,7 @@ int main(int argc, char** argv) {
     pictures.emplace_back("boton_volver.png", markedFace(360, 160, blue, backMark));
     pictures.emplace_back("boton_demo_sello.png", markedFace(840, 176, blue, stampMark));
     pictures.emplace_back("fondo_panel.png", panelBackground(672, 696));
-    pictures.emplace_back("tutorial_panel.png", panelBackground(600, 760));
+    pictures.emplace_back("tutorial_panel.png", panelBackground(600, 640));
     pictures.emplace_back("tutorial_mano.png", pointingHand(256));
     pictures.emplace_back("filtro_azul.png", filterVeil(180, 320));
     auto font = runtime::ui::FontFace::open(runtime::ui::FontFace::defaultFile());

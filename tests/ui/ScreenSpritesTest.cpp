@@ -152,8 +152,8 @@ TEST(ScreenSprites, TheButtonsShowTheLanguageChosenAndTheTorchLit) {
 }
 
 // The main AR scene's pictures, in one frame: the first-run tutorial (its panel, the pointing hand
-// and the caption), the calendar's page buttons and its stamp panel's close button, each shown as
-// the scene's behaviours would.
+// and the caption; the hand clear of the panel's first words), the calendar's page buttons and its stamp
+// panel's close button, each shown as the scene's behaviours would.
 TEST(ScreenSprites, TheTutorialTheCalendarAndTheFilterShowTheirPictures) {
     InstalledApp app("01_PrincipalRA", false);
     app.run(0.5);  // the tutorial's panel has come in; the scene has hidden the rest at its start
@@ -167,4 +167,7 @@ TEST(ScreenSprites, TheTutorialTheCalendarAndTheFilterShowTheirPictures) {
         frame, at,
         {kBorderOf("Tutorial01"), kWhole("Tutorial02"), kWhole("Tutorial03"), kWhole("Button Calendario izq"),
          kWhole("Button Calendario der"), kWhole("Button_cerrar_panelSello_calendario")});
+    ASSERT_TRUE(at.count("Tutorial01") && at.count("Tutorial02"));
+    EXPECT_LT(at.at("Tutorial02").y + at.at("Tutorial02").height, at.at("Tutorial01").y)
+        << "the hand covers the panel's first words";
 }
