@@ -152,12 +152,13 @@ TEST(ScreenSprites, TheButtonsShowTheLanguageChosenAndTheTorchLit) {
 }
 
 // The main AR scene's pictures, in one frame: the first-run tutorial (its panel, the pointing hand
-// and the caption; the hand clear of the panel's first words), the calendar's page buttons and its stamp
-// panel's close button, each shown as the scene's behaviours would.
+// and the caption; the hand clear of the panel's first words), the calendar's page buttons and its
+// stamp panel's close button, and the bubble's filter, each shown as the scene's behaviours would.
 TEST(ScreenSprites, TheTutorialTheCalendarAndTheFilterShowTheirPictures) {
     InstalledApp app("01_PrincipalRA", false);
     app.run(0.5);  // the tutorial's panel has come in; the scene has hidden the rest at its start
-    for (const char* shown : {"Button Calendario izq", "Button Calendario der", "Panel_sellos_Calendario"})
+    for (const char* shown :
+         {"Button Calendario izq", "Button Calendario der", "Panel_sellos_Calendario", "Filtro_azul"})
         if (auto* o = app.world().findIncludingInactive(shown)) o->setActive(true);
     app.world().find("Panel_sellos_Calendario")->getComponent<runtime::Animator>()->setBool("Mostrado", true);
     app.run(0.4);  // the stamp panel has come in
@@ -170,4 +171,13 @@ TEST(ScreenSprites, TheTutorialTheCalendarAndTheFilterShowTheirPictures) {
     ASSERT_TRUE(at.count("Tutorial01") && at.count("Tutorial02"));
     EXPECT_LT(at.at("Tutorial02").y + at.at("Tutorial02").height, at.at("Tutorial01").y)
         << "the hand covers the panel's first words";
+
+    // The filter over the whole screen: blue, yet the grey behind it shows through, and denser
+    // towards the edges. Measured along the top, between the menu and the language buttons.
+    ASSERT_TRUE(at.count("Filtro_azul"));
+    const runtime::Rect top{kWidth * 0.3f, 0.f, kWidth * 0.3f, kHeight * 0.08f};
+    EXPECT_GT(coloursIn(frame, top), 4u) << "a plain veil";
+    const glm::vec3 tint = meanColour(frame, top);
+    EXPECT_GT(tint.b, tint.r + 10) << "not blue";
+    EXPECT_GT(tint.r, 60) << "not translucent";
 }
