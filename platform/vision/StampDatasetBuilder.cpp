@@ -83,6 +83,10 @@ Result<StampDataset> StampDatasetBuilder::build(const std::filesystem::path& des
         t.designWidth = design.width;
         t.designHeight = design.height;
         const cv::Mat grey = greyOf(design);
+        // Each shrunk view blurs `grey` itself (its source shares grey's pixels), so the views after
+        // it see the design softer still; the template, which the fine alignment and the likeness
+        // compare the frame with, is made from the design as drawn.
+        const cv::Mat drawn = grey.clone();
         std::vector<cv::Mat> rows;
         for (const auto& view : kDesignViews) {
             const cv::Matx33d warp = viewWarp(grey.size(), view);
@@ -118,7 +122,7 @@ Result<StampDataset> StampDatasetBuilder::build(const std::filesystem::path& des
         cv::vconcat(rows, t.descriptors);
         const double templateScale = std::min(1.0, static_cast<double>(StampTargetFeatures::kTemplateSide) /
                                                        std::max(design.width, design.height));
-        cv::resize(grey, t.templateImage, cv::Size(), templateScale, templateScale, cv::INTER_AREA);
+        cv::resize(drawn, t.templateImage, cv::Size(), templateScale, templateScale, cv::INTER_AREA);
         t.templateScale = static_cast<float>(t.templateImage.cols) / static_cast<float>(design.width);
         if (t.points.empty())
             return Error{"cannot use " + file.string() + ": it has no features to recognise it by"};

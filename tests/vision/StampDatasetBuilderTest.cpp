@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <opencv2/imgproc.hpp>
 #include <sstream>
 
+#include "platform/vision/GreyFrame.h"
 #include "platform/vision/StampDatasetBuilder.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/vision/StampDesigns.h"
 
 namespace {
 
@@ -56,6 +59,21 @@ TEST(StampDatasetBuilder, RefusesWhatTheTrackerWouldRefuseToRead) {
             << c.what << ": " << built.error().message;
         EXPECT_NE(built.error().message.find(c.reason), std::string::npos)
             << c.what << ": " << built.error().message;
+    }
+}
+
+// The template the frame is aligned with is each design as drawn, only shrunk: none of the blur
+// its shrunk views are made with reaches it.
+TEST(StampDatasetBuilder, TheTemplateIsTheDesignAsDrawn) {
+    auto built = runtime::StampDatasetBuilder::build(
+        kSource / "assets/StreamingAssets/ImageTargets/La_Cama_Sol.xml", kSource / "assets/stamps");
+    ASSERT_TRUE(built) << built.error().message;
+    ASSERT_EQ(built->targets.size(), stampDesigns().size());
+    for (std::size_t i = 0; i < built->targets.size(); ++i) {
+        const auto& t = built->targets[i];
+        cv::Mat shrunk;
+        cv::resize(runtime::greyOf(stampDesigns()[i]), shrunk, t.templateImage.size(), 0, 0, cv::INTER_AREA);
+        EXPECT_EQ(cv::norm(shrunk, t.templateImage, cv::NORM_INF), 0) << t.name;
     }
 }
 
