@@ -20,28 +20,32 @@ std::vector<cv::Point3f> stampCorners(float printedWidth, float printedHeight) {
 }
 }  // namespace
 
+std::optional<CameraModel::Fit> CameraModel::fit(const std::array<cv::Point2f, 4>& corners,
+                                                 float printedWidth, float printedHeight) const {
+    Fit f{stampCorners(printedWidth, printedHeight), {}, {}};
+    const std::vector<cv::Point2f> image(corners.begin(), corners.end());
+    if (!cv::solvePnP(f.stamp, image, k_, cv::noArray(), f.rvec, f.tvec, false, cv::SOLVEPNP_IPPE))
+        return std::nullopt;
+    return f;
+}
+
 std::optional<double> CameraModel::offFlat(const std::array<cv::Point2f, 4>& corners, float printedWidth,
                                            float printedHeight) const {
-    const auto stamp = stampCorners(printedWidth, printedHeight);
-    const std::vector<cv::Point2f> image(corners.begin(), corners.end());
-    cv::Vec3d rvec, tvec;
-    if (!cv::solvePnP(stamp, image, k_, cv::noArray(), rvec, tvec, false, cv::SOLVEPNP_IPPE))
-        return std::nullopt;
+    const auto f = fit(corners, printedWidth, printedHeight);
+    if (!f) return std::nullopt;
     std::vector<cv::Point2f> seen;
-    cv::projectPoints(stamp, rvec, tvec, k_, cv::noArray(), seen);
+    cv::projectPoints(f->stamp, f->rvec, f->tvec, k_, cv::noArray(), seen);
     double worst = 0;
     for (std::size_t i = 0; i < 4; ++i)
-        worst = std::max(worst, static_cast<double>(cv::norm(seen[i] - image[i])));
+        worst = std::max(worst, static_cast<double>(cv::norm(seen[i] - corners[i])));
     return std::isfinite(worst) ? std::optional<double>(worst) : std::nullopt;
 }
 
 std::optional<StampPose> CameraModel::poseOf(const std::array<cv::Point2f, 4>& corners, float printedWidth,
                                              float printedHeight) const {
-    const auto stamp = stampCorners(printedWidth, printedHeight);
-    const std::vector<cv::Point2f> image(corners.begin(), corners.end());
-    cv::Vec3d rvec, tvec;
-    if (!cv::solvePnP(stamp, image, k_, cv::noArray(), rvec, tvec, false, cv::SOLVEPNP_IPPE))
-        return std::nullopt;
+    const auto f = fit(corners, printedWidth, printedHeight);
+    if (!f) return std::nullopt;
+    const cv::Vec3d &rvec = f->rvec, &tvec = f->tvec;
     if (!std::isfinite(tvec[0]) || !std::isfinite(tvec[1]) || !(tvec[2] > 0)) return std::nullopt;
     cv::Matx33d r;
     cv::Rodrigues(rvec, r);

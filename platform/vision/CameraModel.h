@@ -4,6 +4,7 @@
 #include <glm/vec3.hpp>
 #include <opencv2/core.hpp>
 #include <optional>
+#include <vector>
 
 namespace runtime {
 
@@ -31,6 +32,14 @@ public:
     const cv::Matx33d& intrinsics() const { return k_; }
 
 private:
+    // The pose (rotation vector, translation) that fits the stamp's corners to these pixels best.
+    struct Fit {
+        std::vector<cv::Point3f> stamp;
+        cv::Vec3d rvec, tvec;
+    };
+    std::optional<Fit> fit(const std::array<cv::Point2f, 4>& corners, float printedWidth,
+                           float printedHeight) const;
+
     cv::Matx33d k_;
 };
 
